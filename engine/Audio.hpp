@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Asset.hpp"
+#include "engine/Component.hpp"
+
+namespace engine {
+
+class SoundSource;
+
+// What the sources were asked to do in one frame: the backend plays it, the trace shows it.
+struct SoundEvent {
+    enum class Kind { Play, PlayOnce, Pause, Stop, Volume };
+    Kind kind{Kind::Play};
+    const SoundSource* source{nullptr};
+    AudioClip clip;
+    float volume{1.0f};
+};
+
+class SoundSource final : public Component {
+public:
+    AudioClip clip;      // the clip that Play starts
+    bool loop{false};
+    bool playOnAwake{false};
+
+    // Starts `clip` from its beginning.
+    void Play();
+    // Plays `once` over whatever this source plays; several may overlap.
+    void PlayOneShot(AudioClip once);
+    void Pause();
+    void Stop();
+    [[nodiscard]] float volume() const noexcept { return volume_; }
+    void SetVolume(float v);
+    [[nodiscard]] bool isPlaying() const noexcept { return playing_; }
+    [[nodiscard]] bool isPaused() const noexcept { return paused_; }
+    // The backend reports the end of a clip that does not loop.
+    void MarkFinished() noexcept { playing_ = false; }
+
+private:
+    void Emit(SoundEvent::Kind kind, AudioClip c);
+    float volume_{1.0f};
+    bool playing_{false};
+    bool paused_{false};
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/Engine.hpp"
+
+#include "engine/NullServices.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Ui.hpp"
+
+namespace engine {
+
+struct Engine::Owned {
+    SettingsStore store;
+    NullUrlOpener urls;
+    OfflineAdClient ads;
+    NullAndroidBridge android;
+};
+
+Engine::Engine(Services services, std::uint64_t seed)
+    : owned_(std::make_unique<Owned>()),
+      random_(seed),
+      store_(services.store != nullptr ? services.store : &owned_->store),
+      urls_(services.urls != nullptr ? services.urls : &owned_->urls),
+      ads_(services.ads != nullptr ? services.ads : &owned_->ads),
+      android_(services.android != nullptr ? services.android : &owned_->android),
+      scenes_(*this) {}
+
+Engine::~Engine() = default;
+
+void Engine::QueuePress(SceneObject& object) { presses_.push_back(&object); }
+
+bool Engine::QueuePress(std::string_view objectName) {
+    Scene* scene = activeScene();
+    SceneObject* o = scene != nullptr ? scene->Find(objectName) : nullptr;
+    if (o == nullptr || o->GetComponent<Button>() == nullptr) {
+        return false;
+    }
+    QueuePress(*o);
+    return true;
+}
+
+void Engine::RunFrame(float dt) {
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    log_.BeginFrame();
+    soundEvents_.clear();
+
+    Scene* scene = activeScene();
+    if (scene != nullptr) {
+        scene->StartPending();
+        // Buttons are pressed only on objects still active, and only in the scene they were
+        // aimed at: a press queued just before a scene load is dropped with the old scene.
+        for (SceneObject* o : presses_) {
+            auto* button = o->GetComponent<Button>();
+            if (button != nullptr && button->interactable && button->enabled &&
+                o->activeInHierarchy() && button->onClick) {
+                button->onClick();
+            }
+        }
+        presses_.clear();
+        scene->UpdateAll();
+        scene->sequences().Resume(time_.time, time_.frameCount);
+        scene->DeliverContacts();
+    }
+    presses_.clear();
+    scenes_.ApplyPending();
+    input_.ClearReleases();
+    ++time_.frameCount;
+    time_.unscaledTime += dt;
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/Audio.hpp"
+#include "engine/Camera.hpp"
+#include "engine/DebugLog.hpp"
+#include "engine/Input.hpp"
+#include "engine/Random.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/Services.hpp"
+#include "engine/SettingsStore.hpp"
+#include "engine/Time.hpp"
+
+namespace engine {
+
+class SceneObject;
+
+// The services a run needs from outside; any left null get a harmless stand-in.
+struct Services {
+    SettingsStore* store{nullptr};
+    UrlOpener* urls{nullptr};
+    AdClient* ads{nullptr};
+    AndroidBridge* android{nullptr};
+};
+
+// The platform the game runs on: it owns the loop and hands the game its services.
+class Engine {
+public:
+    explicit Engine(Services services, std::uint64_t seed = 1);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    [[nodiscard]] Time& time() noexcept { return time_; }
+    [[nodiscard]] Input& input() noexcept { return input_; }
+    [[nodiscard]] DebugLog& log() noexcept { return log_; }
+    [[nodiscard]] Random& random() noexcept { return random_; }
+    [[nodiscard]] SettingsStore& store() noexcept { return *store_; }
+    [[nodiscard]] SceneManager& scenes() noexcept { return scenes_; }
+    [[nodiscard]] Screen& screen() noexcept { return screen_; }
+    [[nodiscard]] UrlOpener& urls() noexcept { return *urls_; }
+    [[nodiscard]] AdClient& ads() noexcept { return *ads_; }
+    [[nodiscard]] AndroidBridge& android() noexcept { return *android_; }
+    [[nodiscard]] Scene* activeScene() const noexcept { return scenes_.active(); }
+
+    // What the sound sources were asked to do during the last frame.
+    [[nodiscard]] const std::vector<SoundEvent>& soundEvents() const noexcept {
+        return soundEvents_;
+    }
+    void RecordSound(const SoundEvent& e) { soundEvents_.push_back(e); }
+
+    // Presses the button on `object` during the next frame, if it is active then.
+    void QueuePress(SceneObject& object);
+    // The same for the first active object of that name; false when there is none with a button.
+    bool QueuePress(std::string_view objectName);
+
+    // One frame of `dt` real seconds, in this order: time, button presses, scene start of
+    // behaviours that have not started, frame ticks in listing order, timed sequences, trigger
+    // contacts, then a scene load asked for during the frame.
+    void RunFrame(float dt);
+
+private:
+    struct Owned;
+    std::unique_ptr<Owned> owned_;  // the stand-ins for services left null
+    Time time_{};
+    Input input_{};
+    DebugLog log_{};
+    Random random_;
+    Screen screen_{};
+    SettingsStore* store_;
+    UrlOpener* urls_;
+    AdClient* ads_;
+    AndroidBridge* android_;
+    SceneManager scenes_;
+    std::vector<SoundEvent> soundEvents_;
+    std::vector<SceneObject*> presses_;
+};
+
+}  // namespace engine

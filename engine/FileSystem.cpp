@@ -1,0 +1,105 @@
+#include "engine/FileSystem.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+std::string ErrnoText() { return std::strerror(errno); }
+}  // namespace
+
+bool FileSystem::Read(const std::string& path, std::string& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = ErrnoText();
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        error = "read error";
+        return false;
+    }
+    out = buffer.str();
+    return true;
+}
+
+bool FileSystem::Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+bool FileSystem::Write(const std::string& path, const std::string& data, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = ErrnoText();
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = ErrnoText();
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        error = ErrnoText();
+        return false;
+    }
+    return true;
+}
+
+bool FileSystem::SyncFile(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = ErrnoText();
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) {
+        error = ErrnoText();
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool FileSystem::Rename(const std::string& from, const std::string& to, std::string& error) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        error = ErrnoText();
+        return false;
+    }
+    return true;
+}
+
+bool FileSystem::SyncDirectory(const std::string& directory, std::string& error) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = ErrnoText();
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) {
+        error = ErrnoText();
+    }
+    ::close(fd);
+    return ok;
+}
+
+void FileSystem::Remove(const std::string& path) { std::remove(path.c_str()); }
+
+FileSystem& FileSystem::Real() {
+    static FileSystem real;
+    return real;
+}
+
+}  // namespace engine

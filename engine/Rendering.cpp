@@ -1,0 +1,23 @@
+#include "engine/Rendering.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+void Animator::SetBool(std::string_view name, bool value) {
+    const auto it = std::find_if(parameters_.begin(), parameters_.end(),
+                                 [name](const auto& p) { return p.first == name; });
+    if (it != parameters_.end()) {
+        it->second = value;
+    } else {
+        parameters_.emplace_back(std::string(name), value);
+    }
+}
+
+bool Animator::GetBool(std::string_view name) const noexcept {
+    const auto it = std::find_if(parameters_.begin(), parameters_.end(),
+                                 [name](const auto& p) { return p.first == name; });
+    return it != parameters_.end() && it->second;
+}
+
+}  // namespace engine

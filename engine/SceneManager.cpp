@@ -1,0 +1,60 @@
+#include "engine/SceneManager.hpp"
+
+#include <algorithm>
+
+#include "engine/Engine.hpp"
+#include "engine/Scene.hpp"
+
+namespace engine {
+
+SceneManager::SceneManager(Engine& engine) : engine_(&engine) {}
+SceneManager::~SceneManager() = default;
+
+int SceneManager::BuildIndexOf(std::string_view name) const noexcept {
+    const auto it = std::find(buildOrder_.begin(), buildOrder_.end(), name);
+    return it == buildOrder_.end() ? -1 : static_cast<int>(it - buildOrder_.begin());
+}
+
+void SceneManager::LoadScene(std::string_view name) { pending_ = std::string(name); }
+
+void SceneManager::LoadScene(int buildIndex) { pending_ = buildIndex; }
+
+bool SceneManager::LoadNow(std::string_view name, std::string& error) {
+    if (source_ == nullptr) {
+        error = "no scene source";
+        return false;
+    }
+    auto scene = source_->Build(name, BuildIndexOf(name), *engine_, error);
+    if (!scene) {
+        return false;
+    }
+    // The old scene goes first, with its components and sequences; statics stay.
+    active_.reset();
+    active_ = std::move(scene);
+    ++loadCount_;
+    return true;
+}
+
+void SceneManager::ApplyPending() {
+    if (!pending_) {
+        return;
+    }
+    const auto request = std::move(*pending_);
+    pending_.reset();
+    std::string name;
+    if (const auto* index = std::get_if<int>(&request)) {
+        if (*index < 0 || *index >= static_cast<int>(buildOrder_.size())) {
+            engine_->log().Log("scene: no scene has build index " + std::to_string(*index));
+            return;
+        }
+        name = buildOrder_[static_cast<std::size_t>(*index)];
+    } else {
+        name = std::get<std::string>(request);
+    }
+    std::string error;
+    if (!LoadNow(name, error)) {
+        engine_->log().Log("scene: cannot load \"" + name + "\": " + error);
+    }
+}
+
+}  // namespace engine

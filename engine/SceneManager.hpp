@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class Scene;
+
+// Builds scenes by name; the game supplies it (its scene files).
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    // A new scene, or nullptr with "FILE:LINE: what is wrong" in `error`.
+    virtual std::unique_ptr<Scene> Build(std::string_view name, int buildIndex, Engine& engine,
+                                         std::string& error) = 0;
+};
+
+// The build order of the scenes and the one active scene. A load asked for during a frame takes
+// effect at the end of that frame; when several are asked for, the last one wins.
+class SceneManager {
+public:
+    explicit SceneManager(Engine& engine);
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+    ~SceneManager();
+
+    void SetSource(SceneSource* source) noexcept { source_ = source; }
+    void SetBuildOrder(std::vector<std::string> names) { buildOrder_ = std::move(names); }
+    [[nodiscard]] const std::vector<std::string>& buildOrder() const noexcept {
+        return buildOrder_;
+    }
+    // -1 for a scene that is not in the build order (test scenes load by name all the same).
+    [[nodiscard]] int BuildIndexOf(std::string_view name) const noexcept;
+
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    [[nodiscard]] bool HasPendingLoad() const noexcept { return pending_.has_value(); }
+
+    // Loads at once, replacing the active scene; false with the reason in `error`.
+    bool LoadNow(std::string_view name, std::string& error);
+    // Carries out the pending load. A scene that cannot be built is reported in the debug log
+    // and the active scene goes on.
+    void ApplyPending();
+
+    [[nodiscard]] Scene* active() const noexcept { return active_.get(); }
+    void Quit() noexcept { quitRequested_ = true; }
+    [[nodiscard]] bool quitRequested() const noexcept { return quitRequested_; }
+    [[nodiscard]] int loadCount() const noexcept { return loadCount_; }
+
+private:
+    Engine* engine_;
+    SceneSource* source_{nullptr};
+    std::vector<std::string> buildOrder_;
+    std::unique_ptr<Scene> active_;
+    std::optional<std::variant<std::string, int>> pending_;
+    bool quitRequested_{false};
+    int loadCount_{0};
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/SceneObject.hpp"
+
+#include <algorithm>
+
+#include "engine/Scene.hpp"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string name, std::size_t order)
+    : scene_(&scene), name_(std::move(name)), order_(order) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetName(std::string name) {
+    if (name == name_) {
+        return;
+    }
+    scene_->Reindex(scene_->names_, name_, name, *this);
+    name_ = std::move(name);
+}
+
+void SceneObject::SetTag(std::string tag) {
+    if (tag == tag_) {
+        return;
+    }
+    scene_->Reindex(scene_->tags_, tag_, tag, *this);
+    tag_ = std::move(tag);
+}
+
+void SceneObject::SetParent(SceneObject* parent) {
+    const Vec3 world = position();
+    if (parent_ != nullptr) {
+        std::erase(parent_->children_, this);
+    }
+    parent_ = parent;
+    if (parent_ != nullptr) {
+        parent_->children_.push_back(this);
+    }
+    SetPosition(world);
+}
+
+Vec3 SceneObject::position() const noexcept {
+    Vec3 p = localPosition_;
+    for (const SceneObject* o = parent_; o != nullptr; o = o->parent_) {
+        p = p + o->localPosition_;
+    }
+    return p;
+}
+
+void SceneObject::SetPosition(Vec3 world) noexcept {
+    const Vec3 base = parent_ != nullptr ? parent_->position() : Vec3{};
+    localPosition_ = world - base;
+}
+
+bool SceneObject::activeInHierarchy() const noexcept {
+    for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
+        if (!o->active_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    scene_->RegisterComponent(*this, ref);
+}
+
+}  // namespace engine

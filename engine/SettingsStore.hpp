@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Signed 32-bit integers under text keys, kept across runs. A key never written reads 0.
+// Reads are served from memory; Save makes every write so far durable.
+class SettingsStore {
+public:
+    SettingsStore() = default;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+    virtual ~SettingsStore() = default;
+
+    [[nodiscard]] std::int32_t GetInt(std::string_view key) const;
+    [[nodiscard]] bool HasKey(std::string_view key) const;
+    void SetInt(std::string_view key, std::int32_t value);
+    // Flushes the values to the device. Failures are logged, never thrown.
+    virtual void Save() {}
+
+    [[nodiscard]] const std::map<std::string, std::int32_t, std::less<>>& values() const noexcept {
+        return values_;
+    }
+
+protected:
+    std::map<std::string, std::int32_t, std::less<>> values_;
+};
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+#include "game/frontend/GameMenu.hpp"
+
+#include <array>
+
+#include "engine/Audio.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Ui.hpp"
+#include "game/frontend/Prefrence.hpp"
+#include "game/play/GameBoard.hpp"
+#include "game/play/Show.hpp"
+#include "game/services/BuildSettings.hpp"
+
+namespace game {
+
+void GameMenu::ResetStatics() {
+    isOnePlayerGame = true;
+    endlessMode = false;
+    puzzleMode = false;
+}
+
+void GameMenu::Start() {
+    body = settings::kStoreUrl;
+    click_ = gameObject().GetComponent<engine::SoundSource>();
+    if (click_ != nullptr) {
+        click_->clip = clicksound;
+    }
+}
+
+void GameMenu::Click() {
+    if (Prefrence::Read(keys::kSound) == 0 && click_ != nullptr) {
+        click_->Play();
+    }
+}
+
+void GameMenu::Update() {
+    const engine::Input& input = engine().input();
+    if (input.GetKeyUp(engine::Key::Up)) {
+        if (!isOnePlayerGame) {
+            isOnePlayerGame = true;
+            MoveSelector(playerText1);
+        }
+    } else if (input.GetKeyUp(engine::Key::Down)) {
+        if (isOnePlayerGame) {
+            isOnePlayerGame = false;
+            MoveSelector(playerText2);
+        }
+    } else if (input.GetKeyUp(engine::Key::Return)) {
+        engine().scenes().LoadScene("Level1");
+    }
+}
+
+void GameMenu::MoveSelector(const engine::TextLabel* to) {
+    if (playerSelector == nullptr || to == nullptr) {
+        return;
+    }
+    engine::SceneObject& selector = playerSelector->gameObject();
+    const engine::Vec3 own = selector.localPosition();
+    selector.SetLocalPosition({own.x, to->gameObject().localPosition().y, own.z});
+}
+
+void GameMenu::Transfer() {
+    Click();
+    SetActive(HomePage, false);
+    SetActive(SelectionMode, true);
+}
+
+void GameMenu::SelectToEndless() {
+    GameBoard::nomletLives = 3;
+    Click();
+    Prefrence::Write(keys::kLevelToken, 1);
+    GameBoard::playerOneLevel = 1;
+    endlessMode = true;
+    puzzleMode = false;
+    engine().scenes().LoadScene("Level1");
+}
+
+void GameMenu::TransferToPuzzleLevelPage() {
+    Click();
+    Prefrence::Write(keys::kLevelToken, GameBoard::playerOneLevel);
+    puzzleMode = true;
+    endlessMode = false;
+    SetActive(SelectionMode, false);
+    SetActive(levelPage, true);
+}
+
+void GameMenu::TransferPuzzleLevelPageToMainLevel() {
+    Click();
+    SetActive(levelPage, false);
+    SetActive(SelectionMode, true);
+}
+
+void GameMenu::TransferMainLevelToHomePage() {
+    Click();
+    SetActive(SelectionMode, false);
+    SetActive(HomePage, true);
+}
+
+bool GameMenu::ClickIfSoundOn() {
+    if (Prefrence::Read(keys::kSound) != 0) {
+        return false;
+    }
+    if (click_ != nullptr) {
+        click_->Play();
+    }
+    return true;
+}
+
+void GameMenu::RateIt() {
+    if (ClickIfSoundOn()) {
+        engine().urls().OpenURL(settings::kStoreUrl);
+    }
+}
+
+void GameMenu::MoreApp() {
+    if (ClickIfSoundOn()) {
+        engine().urls().OpenURL(settings::kDeveloperUrl);
+    }
+}
+
+void GameMenu::SheareIt() {
+    if (!ClickIfSoundOn()) {
+        return;
+    }
+    engine::AndroidBridge& bridge = engine().android();
+    const engine::JavaRef intentClass = bridge.FindClass("android.content.Intent");
+    const engine::JavaRef intent = bridge.NewObject(intentClass, {});
+    const std::array<engine::JavaArg, 1> action{bridge.GetStaticString(intentClass, "ACTION_SEND")};
+    bridge.Call(intent, "setAction", action);
+    const std::array<engine::JavaArg, 1> type{std::string("text/plain")};
+    bridge.Call(intent, "setType", type);
+    const std::array<engine::JavaArg, 2> subjectExtra{
+        bridge.GetStaticString(intentClass, "EXTRA_SUBJECT"), subject};
+    bridge.Call(intent, "putExtra", subjectExtra);
+    const std::array<engine::JavaArg, 2> textExtra{bridge.GetStaticString(intentClass, "EXTRA_TEXT"),
+                                                   body};
+    bridge.Call(intent, "putExtra", textExtra);
+    const engine::JavaRef activity = bridge.CurrentActivity();
+    const std::array<engine::JavaArg, 2> chooserArgs{intent, std::string("Share Via")};
+    const engine::JavaRef chooser = bridge.CallStatic(intentClass, "createChooser", chooserArgs);
+    const std::array<engine::JavaArg, 1> start{chooser};
+    bridge.Call(activity, "startActivity", start);
+}
+
+void MainMenu::LoadLevel(const std::string& name) {
+    SetActive(Loading, true);
+    engine().scenes().LoadScene(name);
+}
+
+void MainMenu::Exit() { engine().scenes().Quit(); }
+
+}  // namespace game

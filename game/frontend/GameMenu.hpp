@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Asset.hpp"
+#include "engine/Component.hpp"
+
+namespace engine {
+class SceneObject;
+class SoundSource;
+class TextLabel;
+}  // namespace engine
+
+namespace game {
+
+// The home menu: its three pages, the mode choice, the keyboard selector and the share, rate
+// and more-apps buttons. Owns the mode flags every level scene reads.
+class GameMenu final : public engine::Behaviour {
+public:
+    static inline bool isOnePlayerGame = true;
+    static inline bool endlessMode = false;
+    static inline bool puzzleMode = false;
+    static void ResetStatics();
+
+    engine::TextLabel* playerText1{nullptr};     // only its vertical position is read
+    engine::TextLabel* playerText2{nullptr};
+    engine::TextLabel* playerSelector{nullptr};  // moved beside the chosen label
+    engine::SceneObject* HomePage{nullptr};
+    engine::SceneObject* levelPage{nullptr};
+    engine::SceneObject* SelectionMode{nullptr};
+    engine::AudioClip clicksound;
+
+    void Start() override;
+    void Update() override;
+
+    void Transfer();
+    void SelectToEndless();
+    void TransferToPuzzleLevelPage();
+    void TransferPuzzleLevelPageToMainLevel();
+    void TransferMainLevelToHomePage();
+    void MoreApp();
+    void RateIt();
+    void SheareIt();
+
+    [[nodiscard]] const std::string& shareSubject() const noexcept { return subject; }
+    [[nodiscard]] const std::string& shareBody() const noexcept { return body; }
+
+private:
+    void Click();
+    // The sound check of the three buttons that lead out of the game; false while sound is off.
+    bool ClickIfSoundOn();
+    void MoveSelector(const engine::TextLabel* to);
+
+    std::string subject{"Orbivale"};
+    std::string body;  // the store listing address, a build setting
+    engine::SoundSource* click_{nullptr};
+};
+
+// Loads scenes from buttons; its static level counter opens the first puzzle level.
+class MainMenu final : public engine::Behaviour {
+public:
+    static inline std::int32_t levelno = 1;
+    static void ResetStatics() { levelno = 1; }
+
+    engine::SceneObject* Loading{nullptr};
+
+    [[nodiscard]] bool HasFrameTick() const override { return false; }
+    void LoadLevel(const std::string& name);
+    void Exit();
+};
+
+}  // namespace game

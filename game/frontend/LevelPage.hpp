@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.hpp"
+#include "engine/Sequence.hpp"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace game {
+
+// The puzzle level-select page: first-run progress, the locks, and the nine level buttons.
+class LevelPage final : public engine::Behaviour {
+public:
+    std::vector<engine::SceneObject*> lvlfont;  // number marks of the buttons
+    std::vector<engine::SceneObject*> locker;   // element i covers puzzle level i + 1
+    engine::SceneObject* LevelSelectMenu{nullptr};
+    engine::SceneObject* Loading{nullptr};
+
+    void Start() override;
+    [[nodiscard]] bool HasFrameTick() const override { return false; }
+
+    void OnTouch1();
+    void OnTouch2();
+    void OnTouch3();
+    void OnTouch4();
+    void OnTouch5();
+    void OnTouch6();
+    void OnTouch7();
+    void OnTouch8();
+    void OnTouch9();
+
+private:
+    void Press(int button);
+    engine::Sequence ontouch1();
+    engine::Sequence ontouch2();
+    engine::Sequence ontouch3();
+    engine::Sequence ontouch4();
+    engine::Sequence ontouch5();
+    engine::Sequence ontouch6();
+    engine::Sequence ontouch7();
+    engine::Sequence ontouch8();
+    engine::Sequence ontouch9();
+    engine::Sequence LoadPuzzleLevel(int button);
+};
+
+}  // namespace game

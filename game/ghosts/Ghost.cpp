@@ -1,0 +1,528 @@
+#include "game/ghosts/Ghost.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/Audio.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Rendering.hpp"
+#include "engine/Scene.hpp"
+#include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Prefrence.hpp"
+#include "game/hero/Nomlet.hpp"
+#include "game/maze/Node.hpp"
+#include "game/maze/Tile.hpp"
+#include "game/play/GameBoard.hpp"
+
+namespace game {
+
+using engine::Vec2;
+
+namespace {
+Vec2 PositionOf(const Node* n) { return n->gameObject().position().xy(); }
+}  // namespace
+
+// ---------------------------------------------------------------- board lookups
+
+GameBoard* Ghost::Board() const {
+    engine::SceneObject* game = scene().Find("Game");
+    return game != nullptr ? game->GetComponent<GameBoard>() : nullptr;
+}
+
+Node* Ghost::GetNodeAtPosition(Vec2 pos) const {
+    const GameBoard* b = Board();
+    return b != nullptr ? b->board.NodeAt(pos) : nullptr;
+}
+
+engine::SceneObject* Ghost::GetTileAtPosition(Vec2 pos) const {
+    const GameBoard* b = Board();
+    return b != nullptr ? b->board.TileAt(pos) : nullptr;
+}
+
+engine::SceneObject* Ghost::GetPortal(Vec2 pos) const {
+    const GameBoard* b = Board();
+    return b != nullptr ? b->board.PortalAt(pos) : nullptr;
+}
+
+// ---------------------------------------------------------------- scene start and frame tick
+
+void Ghost::Start() {
+    SetDifficultyForLevel(engine().store().GetInt(keys::kLevelToken));
+    if (engine::SceneObject* game = scene().Find("Game")) {
+        backgroundAudio = game->GetComponent<engine::SoundSource>();
+    }
+    nomlet = scene().FindWithTag("Nomlet");
+    if (Node* here = GetNodeAtPosition(gameObject().position().xy())) {
+        currentNode = here;
+    }
+    if (isInGhostHouse) {
+        direction = Vec2::Up();
+        targetNode = currentNode != nullptr && !currentNode->neigbours.empty()
+                         ? currentNode->neigbours.front()
+                         : nullptr;
+    } else {
+        direction = Vec2::Left();
+        targetNode = currentNode != nullptr ? ChooseNextNode() : nullptr;
+    }
+    previousNode = currentNode;
+    UpdateAnimatorController();
+}
+
+void Ghost::Update() {
+    if (!canMove) {
+        return;
+    }
+    ModeUpdate();
+    Move();
+    ReleaseGhost();
+    CheckISInGhostHouse();
+}
+
+void Ghost::SetDifficultyForLevel(std::int32_t level) {
+    if (level <= 0) {
+        return;
+    }
+    movespeed = 5.9f;
+    normalMoveSpeed = 5.9f;
+    frightenedModeMoveSpeed = 2.9f;
+    consumeMoveSpeed = 15.0f;
+    frightenedModeDuration = 10;
+    startBlinkingAt = 7;
+    scatterModeTimer1 = 7;
+    chaseModeTimer1 = 20;
+    scatterModeTimer2 = 7;
+    chaseModeTimer2 = 20;
+    scatterModeTimer3 = 5;
+    chaseModeTimer3 = 1033;
+    scatterModeTimer4 = 5;
+    pinkyReleaseTimer = 5;
+    inkyReleaseTimer = 14;
+    clydereleaseTimer = 21;
+}
+
+// ---------------------------------------------------------------- movement and junction choice
+
+void Ghost::Move() {
+    if (targetNode == nullptr || targetNode == currentNode || isInGhostHouse) {
+        return;
+    }
+    engine::SceneObject& self = gameObject();
+    const float z = self.position().z;
+    if (!OverShotTarget()) {
+        const Vec2 p = self.position().xy() + direction * movespeed * engine().time().deltaTime;
+        self.SetPosition({p.x, p.y, z});
+        return;
+    }
+    currentNode = targetNode;
+    Vec2 at = PositionOf(currentNode);
+    self.SetPosition({at.x, at.y, z});
+    if (engine::SceneObject* exit = GetPortal(at)) {
+        at = exit->position().xy();
+        self.SetPosition({at.x, at.y, z});
+        currentNode = exit->GetComponent<Node>();
+    }
+    targetNode = ChooseNextNode();
+    previousNode = currentNode;
+    currentNode = nullptr;
+    UpdateAnimatorController();
+}
+
+bool Ghost::OverShotTarget() const {
+    return LengthFromNode(gameObject().position().xy()) > LengthFromNode(PositionOf(targetNode));
+}
+
+float Ghost::LengthFromNode(Vec2 targetPosition) const {
+    if (previousNode == nullptr) {
+        return 0.0f;
+    }
+    return (targetPosition - PositionOf(previousNode)).SqrMagnitude();
+}
+
+float Ghost::GetDistance(Vec2 posA, Vec2 posB) {
+    const float dx = posA.x - posB.x;
+    const float dy = posA.y - posB.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+Node* Ghost::ChooseNextNode() {
+    if (currentNode == nullptr) {
+        return nullptr;
+    }
+    Vec2 target{};
+    switch (currentMode) {
+        case Mode::Chase:
+            target = GetTagetTile();
+            break;
+        case Mode::Scatter:
+            target = homeNode != nullptr ? PositionOf(homeNode) : Vec2{};
+            break;
+        case Mode::Frightened:
+            target = GetRandomTile();
+            break;
+        case Mode::Consumed:
+            target = ghostHouse != nullptr ? PositionOf(ghostHouse) : Vec2{};
+            break;
+    }
+    bool shutDown = false;
+    if (currentMode != Mode::Consumed) {
+        if (engine::SceneObject* cell = GetTileAtPosition(PositionOf(currentNode))) {
+            const auto* tile = cell->GetComponent<Tile>();
+            shutDown = tile != nullptr && tile->isGhostHouseEntrance;
+        }
+    }
+    const Vec2 back = direction * -1.0f;
+    Node* choice = nullptr;
+    float best = 100000.0f;
+    const auto& dirs = currentNode->ValidDirection;
+    for (std::size_t i = 0; i < currentNode->neigbours.size() && i < dirs.size() && i < 4; ++i) {
+        const Vec2 d = dirs[i];
+        if (d == back || (shutDown && d == Vec2::Down()) || d == Vec2::Zero()) {
+            continue;
+        }
+        Node* candidate = currentNode->neigbours[i];
+        if (candidate == nullptr) {
+            continue;
+        }
+        const float distance = GetDistance(PositionOf(candidate), target);
+        if (distance < best) {
+            best = distance;
+            choice = candidate;
+            direction = d;
+        }
+    }
+    return choice;
+}
+
+void Ghost::MoveToStartingPosition() {
+    if (gameObject().name() != "Ghost_Blinky") {
+        isInGhostHouse = true;
+    }
+    if (startingPosition != nullptr) {
+        engine::SceneObject& self = gameObject();
+        const Vec2 p = PositionOf(startingPosition);
+        self.SetPosition({p.x, p.y, self.position().z});
+    }
+    direction = isInGhostHouse ? Vec2::Up() : Vec2::Left();
+    UpdateAnimatorController();
+}
+
+void Ghost::Restart() {
+    previousMoveSpeed = 0.0f;
+    ghostreleaseTimer = 0.0f;
+    canMove = true;
+    currentMode = Mode::Scatter;
+    modeChangeIteration = 1;
+    modeChangeTimer = 0.0f;
+    movespeed = normalMoveSpeed;
+    currentNode = startingPosition;
+    if (isInGhostHouse) {
+        direction = Vec2::Up();
+        targetNode = currentNode != nullptr && !currentNode->neigbours.empty()
+                         ? currentNode->neigbours.front()
+                         : nullptr;
+    } else {
+        direction = Vec2::Left();
+        targetNode = ChooseNextNode();
+    }
+    previousNode = currentNode;
+    UpdateAnimatorController();
+}
+
+// ---------------------------------------------------------------- targets
+
+Vec2 Ghost::GetTagetTile() const {
+    switch (ghostType) {
+        case GhostType::Red:
+            return GetRedGhostTargetTile();
+        case GhostType::Pink:
+            return GetPinkGhostTargetTile();
+        case GhostType::Blue:
+            return GetBlueGhostTargetTile();
+        case GhostType::Orange:
+            return GetOrangeGhostTargetTile();
+    }
+    return Vec2{};
+}
+
+namespace {
+Vec2 HeroFacing(const engine::SceneObject* nomlet) {
+    const auto* hero = nomlet != nullptr ? nomlet->GetComponent<Nomlet>() : nullptr;
+    return hero != nullptr ? hero->orientation : Vec2{};
+}
+Vec2 HeroAt(const engine::SceneObject* nomlet) {
+    return nomlet != nullptr ? nomlet->position().xy() : Vec2{};
+}
+}  // namespace
+
+Vec2 Ghost::GetRedGhostTargetTile() const { return engine::RoundHalfEven(HeroAt(nomlet)); }
+
+Vec2 Ghost::GetPinkGhostTargetTile() const {
+    return engine::RoundHalfEven(HeroAt(nomlet)) + HeroFacing(nomlet) * 4.0f;
+}
+
+Vec2 Ghost::GetBlueGhostTargetTile() const {
+    const Vec2 a = engine::RoundHalfEven(HeroAt(nomlet)) + HeroFacing(nomlet) * 2.0f;
+    const engine::SceneObject* red = scene().Find("Ghost_Blinky");
+    const Vec2 b = engine::RoundHalfEven(red != nullptr ? red->position().xy() : Vec2{});
+    const float d = GetDistance(b, a);
+    // The same amount on both axes: the target runs up the diagonal from the red ghost.
+    return {b.x + 2.0f * d, b.y + 2.0f * d};
+}
+
+Vec2 Ghost::GetOrangeGhostTargetTile() const {
+    const float d = GetDistance(gameObject().position().xy(), HeroAt(nomlet));
+    Vec2 result{};
+    if (d > 8.0f) {
+        result = engine::RoundHalfEven(HeroAt(nomlet));
+    } else if (d < 8.0f) {
+        result = homeNode != nullptr ? PositionOf(homeNode) : Vec2{};
+    }
+    return result;
+}
+
+Vec2 Ghost::GetRandomTile() const {
+    engine::Random& random = engine().random();
+    const int x = random.Range(0, 28);
+    const int y = random.Range(0, 36);
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// ---------------------------------------------------------------- modes
+
+void Ghost::ModeUpdate() {
+    const float dt = engine().time().deltaTime;
+    if (currentMode == Mode::Frightened) {
+        frightenedModeTimer += dt;
+        if (frightenedModeTimer >= static_cast<float>(frightenedModeDuration)) {
+            if (backgroundAudio != nullptr) {
+                if (const GameBoard* board = Board()) {
+                    backgroundAudio->clip = board->backgroundAudioNormal;
+                }
+                backgroundAudio->Play();
+            }
+            frightenedModeTimer = 0.0f;
+            ChangeMode(previousMode);
+        }
+        if (frightenedModeTimer >= static_cast<float>(startBlinkingAt)) {
+            blinkTimer += dt;
+            if (blinkTimer < 0.1f) {
+                return;
+            }
+            blinkTimer = 0.0f;
+            auto* animator = gameObject().GetComponent<engine::Animator>();
+            if (frightenedMOdeIsWhite) {
+                if (animator != nullptr) {
+                    animator->controller = GhostBlue;
+                }
+                frightenedMOdeIsWhite = false;
+            } else {
+                if (animator != nullptr) {
+                    animator->controller = GhostWhite;
+                }
+                frightenedMOdeIsWhite = true;
+            }
+        }
+        return;
+    }
+    modeChangeTimer += dt;
+    const std::int32_t scatter[4] = {scatterModeTimer1, scatterModeTimer2, scatterModeTimer3,
+                                     scatterModeTimer4};
+    const std::int32_t chase[3] = {chaseModeTimer1, chaseModeTimer2, chaseModeTimer3};
+    const std::int32_t k = modeChangeIteration;
+    if (k >= 1 && k <= 3) {
+        if (currentMode == Mode::Scatter) {
+            if (modeChangeTimer > static_cast<float>(scatter[k - 1])) {
+                currentMode = Mode::Chase;
+                previousMode = Mode::Scatter;
+                UpdateAnimatorController();
+                modeChangeTimer = 0.0f;
+            } else {
+                return;
+            }
+        }
+        if (currentMode == Mode::Chase && modeChangeTimer > static_cast<float>(chase[k - 1])) {
+            previousMode = Mode::Chase;
+            modeChangeIteration = k + 1;
+            currentMode = Mode::Scatter;
+            UpdateAnimatorController();
+            modeChangeTimer = 0.0f;
+        }
+    } else if (k == 4) {
+        if (currentMode == Mode::Scatter && modeChangeTimer > static_cast<float>(scatter[3])) {
+            currentMode = Mode::Chase;
+            previousMode = Mode::Scatter;
+            UpdateAnimatorController();
+            modeChangeTimer = 0.0f;
+        }
+    }
+}
+
+void Ghost::ChangeMode(Mode m) {
+    if (currentMode == Mode::Frightened) {
+        movespeed = previousMoveSpeed;
+    }
+    if (m == Mode::Frightened) {
+        previousMoveSpeed = movespeed;
+        movespeed = frightenedModeMoveSpeed;
+    }
+    if (m != currentMode) {
+        previousMode = currentMode;
+        currentMode = m;
+    }
+    UpdateAnimatorController();
+}
+
+void Ghost::StartFrightenedMode() {
+    if (currentMode == Mode::Consumed) {
+        return;
+    }
+    GameBoard::ghostConsumedRunningScore = 200;
+    frightenedModeTimer = 0.0f;
+    if (backgroundAudio != nullptr) {
+        if (const GameBoard* board = Board()) {
+            backgroundAudio->clip = board->backgroundAudioFrightened;
+        }
+        backgroundAudio->Play();
+    }
+    ChangeMode(Mode::Frightened);
+}
+
+// ---------------------------------------------------------------- the house
+
+void Ghost::ReleaseGhost() {
+    ghostreleaseTimer += engine().time().deltaTime;
+    if (!isInGhostHouse) {
+        return;
+    }
+    if (ghostType == GhostType::Pink && ghostreleaseTimer > static_cast<float>(pinkyReleaseTimer)) {
+        isInGhostHouse = false;
+    }
+    if (ghostType == GhostType::Blue && ghostreleaseTimer > static_cast<float>(inkyReleaseTimer)) {
+        isInGhostHouse = false;
+    }
+    if (ghostType == GhostType::Orange &&
+        ghostreleaseTimer > static_cast<float>(clydereleaseTimer)) {
+        isInGhostHouse = false;
+    }
+}
+
+void Ghost::ReleasePinkGhost() {
+    if (ghostType == GhostType::Pink && isInGhostHouse) {
+        isInGhostHouse = false;
+    }
+}
+
+void Ghost::ReleaseBlueGhost() {
+    if (ghostType == GhostType::Blue && isInGhostHouse) {
+        isInGhostHouse = false;
+    }
+}
+
+void Ghost::ReleaseOrangeGhost() {
+    if (ghostType == GhostType::Orange && isInGhostHouse) {
+        isInGhostHouse = false;
+    }
+}
+
+void Ghost::CheckISInGhostHouse() {
+    if (currentMode != Mode::Consumed) {
+        return;
+    }
+    const Vec2 here = gameObject().position().xy();
+    engine::SceneObject* cell = GetTileAtPosition(here);
+    const auto* tile = cell != nullptr ? cell->GetComponent<Tile>() : nullptr;
+    if (tile == nullptr || !tile->isGhostHouse) {
+        return;
+    }
+    movespeed = normalMoveSpeed;
+    Node* node = GetNodeAtPosition(here);
+    if (node == nullptr) {
+        return;
+    }
+    currentNode = node;
+    direction = Vec2::Up();
+    targetNode = node->neigbours.empty() ? nullptr : node->neigbours.front();
+    previousNode = node;
+    currentMode = Mode::Chase;
+    UpdateAnimatorController();
+}
+
+// ---------------------------------------------------------------- looks and contact
+
+void Ghost::UpdateAnimatorController() {
+    auto* animator = gameObject().GetComponent<engine::Animator>();
+    if (currentMode == Mode::Frightened) {
+        if (animator != nullptr) {
+            animator->controller = GhostBlue;
+        }
+        return;
+    }
+    if (currentMode == Mode::Consumed) {
+        if (animator != nullptr) {
+            animator->controller = engine::AnimatorController{};
+        }
+        engine::Sprite eyes;
+        if (direction == Vec2::Up()) {
+            eyes = eyesUp;
+        } else if (direction == Vec2::Down()) {
+            eyes = eyesDown;
+        } else if (direction == Vec2::Left()) {
+            eyes = eyesLeft;
+        } else if (direction == Vec2::Right()) {
+            eyes = eyesRight;
+        } else {
+            return;  // no direction: the picture stays as it was
+        }
+        if (auto* r = gameObject().GetComponent<engine::SpriteRenderer>()) {
+            r->sprite = eyes;
+        }
+        return;
+    }
+    if (animator == nullptr) {
+        return;
+    }
+    if (direction == Vec2::Up()) {
+        animator->controller = ghostUp;
+    } else if (direction == Vec2::Down()) {
+        animator->controller = ghostDown;
+    } else if (direction == Vec2::Right()) {
+        animator->controller = ghostRight;
+    } else {
+        animator->controller = ghostLeft;
+    }
+}
+
+void Ghost::OnTriggerEnter(engine::SceneObject& other) {
+    if (!other.CompareTag("Nomlet")) {
+        return;
+    }
+    if (currentMode == Mode::Frightened) {
+        Consumed();
+    } else if (currentMode == Mode::Chase || currentMode == Mode::Scatter) {
+        if (GameBoard* board = Board()) {
+            board->StartDeath();
+        }
+    }
+}
+
+void Ghost::Consumed() {
+    if (GameMenu::isOnePlayerGame || GameBoard::isPlayerOneUp) {
+        GameBoard::playerOneScore += GameBoard::ghostConsumedRunningScore;
+    } else {
+        GameBoard::playerTwoScore += GameBoard::ghostConsumedRunningScore;
+    }
+    currentMode = Mode::Consumed;
+    previousMoveSpeed = movespeed;
+    movespeed = consumeMoveSpeed;
+    UpdateAnimatorController();
+    if (GameBoard* board = Board()) {
+        board->StartConsumed(this);
+    }
+    // Doubling saturates: a scene with many ghosts must not overflow the running score.
+    const std::int64_t doubled = static_cast<std::int64_t>(GameBoard::ghostConsumedRunningScore) * 2;
+    GameBoard::ghostConsumedRunningScore =
+        static_cast<std::int32_t>(std::min<std::int64_t>(doubled, INT32_MAX));
+}
+
+}  // namespace game

@@ -1,0 +1,345 @@
+#include "game/hero/Nomlet.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "engine/Audio.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Rendering.hpp"
+#include "engine/Scene.hpp"
+#include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Prefrence.hpp"
+#include "game/ghosts/Ghost.hpp"
+#include "game/maze/Node.hpp"
+#include "game/maze/Tile.hpp"
+#include "game/play/GameBoard.hpp"
+#include "game/play/Show.hpp"
+
+namespace game {
+
+using engine::Vec2;
+
+// ---------------------------------------------------------------- board lookups
+
+GameBoard* Nomlet::Board() const {
+    engine::SceneObject* game = scene().Find("Game");
+    return game != nullptr ? game->GetComponent<GameBoard>() : nullptr;
+}
+
+Node* Nomlet::GetNodeAtPosition(Vec2 pos) const {
+    const GameBoard* b = Board();
+    return b != nullptr ? b->board.NodeAt(pos) : nullptr;
+}
+
+engine::SceneObject* Nomlet::GetTileAtPosition(Vec2 pos) const {
+    const GameBoard* b = Board();
+    return b != nullptr ? b->board.TileAt(pos) : nullptr;
+}
+
+engine::SceneObject* Nomlet::GetPortal(Vec2 pos) const {
+    const GameBoard* b = Board();
+    return b != nullptr ? b->board.PortalAt(pos) : nullptr;
+}
+
+// ---------------------------------------------------------------- scene start and frame tick
+
+void Nomlet::Start() {
+    audio = gameObject().GetComponent<engine::SoundSource>();
+    startingPosition = GetNodeAtPosition(gameObject().position().xy());
+    if (startingPosition != nullptr) {
+        currentNode = startingPosition;
+    }
+    direction = Vec2::Left();
+    orientation = Vec2::Left();
+    ChangePosition(direction);
+    SetDifficultyForLevel(engine().store().GetInt(keys::kLevelToken));
+    engine().log().Log("NomletGameBoard.playerOneLevel======" +
+                       std::to_string(GameBoard::playerOneLevel));
+    tempspeed = speed;
+}
+
+void Nomlet::Update() {
+    if (!canMove) {
+        return;
+    }
+    TouchInp();
+    Move();
+    UpdateOrientation();
+    UpdateAnimationState();
+    ConsumePellet();
+}
+
+void Nomlet::SetDifficultyForLevel(std::int32_t level) {
+    if (level >= 1 && level <= 22) {
+        speed = kSpeedByLevel[level];
+    }
+}
+
+// ---------------------------------------------------------------- movement
+
+void Nomlet::ChangePosition(Vec2 d) {
+    if (!(d == direction)) {
+        nextDirection = d;
+    }
+    if (currentNode == nullptr) {
+        return;
+    }
+    Node* n = CanMove(d);
+    if (n == nullptr) {
+        return;
+    }
+    direction = d;
+    previousNode = currentNode;
+    currentNode = nullptr;
+    targetNode = n;
+}
+
+Node* Nomlet::CanMove(Vec2 d) const {
+    if (currentNode == nullptr) {
+        return nullptr;
+    }
+    // The hero never walks into the ghost house: at its entrance the way down is shut.
+    if (d == Vec2::Down()) {
+        if (engine::SceneObject* cell = GetTileAtPosition(currentNode->gameObject().position().xy())) {
+            if (const auto* tile = cell->GetComponent<Tile>();
+                tile != nullptr && tile->isGhostHouseEntrance) {
+                return nullptr;
+            }
+        }
+    }
+    const auto& dirs = currentNode->ValidDirection;
+    for (std::size_t i = 0; i < currentNode->neigbours.size() && i < dirs.size(); ++i) {
+        if (dirs[i] == d) {
+            return currentNode->neigbours[i];
+        }
+    }
+    return nullptr;
+}
+
+void Nomlet::Move() {
+    if (targetNode == nullptr || targetNode == currentNode) {
+        return;
+    }
+    if (nextDirection == direction * -1.0f) {
+        direction = direction * -1.0f;
+        std::swap(previousNode, targetNode);
+    }
+    engine::SceneObject& self = gameObject();
+    if (!OverShotTarget()) {
+        const Vec2 step = direction * speed * engine().time().deltaTime;
+        const engine::Vec3 p = self.position();
+        self.SetPosition({p.x + step.x, p.y + step.y, p.z});
+        return;
+    }
+    currentNode = targetNode;
+    const float z = self.position().z;
+    self.SetPosition({currentNode->gameObject().position().xy().x,
+                      currentNode->gameObject().position().xy().y, z});
+    if (engine::SceneObject* exit = GetPortal(currentNode->gameObject().position().xy())) {
+        const Vec2 to = exit->position().xy();
+        self.SetPosition({to.x, to.y, z});
+        currentNode = exit->GetComponent<Node>();
+    }
+    Node* n = CanMove(nextDirection);
+    if (n != nullptr) {
+        direction = nextDirection;
+    } else {
+        n = CanMove(direction);
+    }
+    if (n != nullptr) {
+        previousNode = currentNode;
+        currentNode = nullptr;
+        targetNode = n;
+    } else {
+        direction = Vec2::Zero();
+    }
+}
+
+bool Nomlet::OverShotTarget() const {
+    return LengthFromNode(gameObject().position().xy()) >
+           LengthFromNode(targetNode->gameObject().position().xy());
+}
+
+float Nomlet::LengthFromNode(Vec2 targetPosition) const {
+    if (previousNode == nullptr) {
+        return 0.0f;
+    }
+    return (targetPosition - previousNode->gameObject().position().xy()).SqrMagnitude();
+}
+
+void Nomlet::MoveToStartingPosition() {
+    engine::SceneObject& self = gameObject();
+    SetSprite(self, idealSprite);
+    if (startingPosition != nullptr) {
+        const Vec2 p = startingPosition->gameObject().position().xy();
+        self.SetPosition({p.x, p.y, self.position().z});
+    }
+    direction = Vec2::Left();
+    orientation = Vec2::Left();
+    UpdateOrientation();
+}
+
+void Nomlet::Restart() {
+    canMove = true;
+    SetActive(arrowUp, false);
+    SetActive(arrowLeft, false);
+    SetActive(arrowRight, false);
+    SetActive(arrowDown, false);
+    currentNode = startingPosition;
+    nextDirection = Vec2::Left();
+    if (auto* a = gameObject().GetComponent<engine::Animator>()) {
+        a->controller = chompAnimation;
+        a->enabled = true;
+    }
+    ChangePosition(direction);
+}
+
+// ---------------------------------------------------------------- swipes
+
+void Nomlet::TouchInp() {
+    const engine::Input& input = engine().input();
+    if (input.touchCount() != 1) {
+        return;
+    }
+    const engine::Touch t = input.GetTouch(0);
+    const engine::Vec3 at{t.position.x, t.position.y, 0.0f};
+    switch (t.phase) {
+        case engine::TouchPhase::Began:
+            fp = at;
+            lp = at;
+            return;
+        case engine::TouchPhase::Moved:
+            lp = at;
+            return;
+        case engine::TouchPhase::Ended:
+            lp = at;
+            break;
+        case engine::TouchPhase::Stationary:
+        case engine::TouchPhase::Canceled:
+            return;
+    }
+    const float dx = lp.x - fp.x;
+    const float dy = lp.y - fp.y;
+    if (!(std::abs(dx) > dragDistance || std::abs(dy) > dragDistance)) {
+        return;
+    }
+    Vec2 d{};
+    if (std::abs(dx) > std::abs(dy)) {
+        d = lp.x > fp.x ? Vec2::Right() : Vec2::Left();
+    } else {
+        d = lp.y > fp.y ? Vec2::Up() : Vec2::Down();
+    }
+    ChangePosition(d);
+    ShowMarker(d);
+}
+
+void Nomlet::ShowMarker(Vec2 d) {
+    SetActive(arrowRight, d == Vec2::Right());
+    SetActive(arrowUp, d == Vec2::Up());
+    SetActive(arrowLeft, d == Vec2::Left());
+    SetActive(arrowDown, d == Vec2::Down());
+}
+
+// ---------------------------------------------------------------- eating, facing, sound
+
+void Nomlet::ConsumePellet() {
+    engine::SceneObject* cell = GetTileAtPosition(gameObject().position().xy());
+    if (cell == nullptr) {
+        return;
+    }
+    auto* tile = cell->GetComponent<Tile>();
+    if (tile == nullptr || tile->didConsume || !(tile->isPellet || tile->isSuperPellet)) {
+        return;
+    }
+    ShowSprite(*cell, false);
+    tile->didConsume = true;
+    GameBoard* board = Board();
+    const bool playerOne = GameMenu::isOnePlayerGame || GameBoard::isPlayerOneUp;
+    if (playerOne) {
+        GameBoard::playerOneScore += 10;
+        if (board != nullptr) {
+            ++board->playerOnePelletsConsume;
+        }
+    } else {
+        GameBoard::playerTwoScore += 10;
+        if (board != nullptr) {
+            ++board->playerTwoPelletsConsume;
+        }
+    }
+    PlayChompSound();
+    if (tile->isSuperPellet) {
+        engine().log().Log("foodddddddd");
+        ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.StartFrightenedMode(); });
+    }
+}
+
+void Nomlet::PlayChompSound() {
+    const bool soundOn = engine().store().GetInt(keys::kMusic) == 0;
+    if (playedChomp1) {
+        if (soundOn && audio != nullptr) {
+            audio->PlayOneShot(chomp2);
+        }
+        playedChomp1 = false;
+    } else {
+        if (soundOn && audio != nullptr) {
+            audio->PlayOneShot(chomp1);
+        }
+        playedChomp1 = true;
+    }
+}
+
+void Nomlet::UpdateOrientation() {
+    engine::SceneObject& self = gameObject();
+    if (direction == Vec2::Left()) {
+        orientation = Vec2::Left();
+        self.SetLocalScale({-1.0f, 1.0f, 1.0f});
+        self.SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    } else if (direction == Vec2::Right()) {
+        orientation = Vec2::Right();
+        self.SetLocalScale({1.0f, 1.0f, 1.0f});
+        self.SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    } else if (direction == Vec2::Up()) {
+        orientation = Vec2::Up();
+        self.SetLocalScale({1.0f, 1.0f, 1.0f});
+        self.SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    } else if (direction == Vec2::Down()) {
+        orientation = Vec2::Down();
+        self.SetLocalScale({1.0f, 1.0f, 1.0f});
+        self.SetLocalEulerAngles({0.0f, 0.0f, 270.0f});
+    }
+}
+
+void Nomlet::UpdateAnimationState() {
+    auto* a = gameObject().GetComponent<engine::Animator>();
+    if (direction == Vec2::Zero()) {
+        if (a != nullptr) {
+            a->enabled = false;
+        }
+        SetSprite(gameObject(), idealSprite);
+    } else if (a != nullptr) {
+        a->enabled = true;
+    }
+}
+
+void Nomlet::OnTriggerEnter(engine::SceneObject& other) {
+    if (!other.CompareTag("bonus")) {
+        return;
+    }
+    if (auto* tile = other.GetComponent<Tile>(); tile != nullptr && tile->isBonusItem) {
+        ConsumedBonusItem(1, tile);
+    }
+}
+
+void Nomlet::ConsumedBonusItem(std::int32_t playernum, Tile* bonusItem) {
+    engine().log().Log("bonussss");
+    if (playernum == 1) {
+        GameBoard::playerOneScore += bonusItem->pointValue;
+    } else {
+        GameBoard::playerTwoScore += bonusItem->pointValue;
+    }
+    if (GameBoard* board = Board()) {
+        board->StartConsumedBonusItem(&bonusItem->gameObject(), bonusItem->pointValue);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Asset.hpp"
+#include "engine/Component.hpp"
+#include "engine/Sequence.hpp"
+#include "game/maze/Board.hpp"
+
+namespace engine {
+class Image;
+class SceneObject;
+class SoundSource;
+class TextLabel;
+}  // namespace engine
+
+namespace game {
+
+class Ghost;
+class Nomlet;
+
+// The game controller, on the scene object "Game" of every level scene. It holds the play state:
+// statics carried from one level scene to the next, and what lives for one level scene.
+class GameBoard final : public engine::Behaviour {
+public:
+    // --- Statics: set to these defaults at program start, kept across scene loads. ---
+    static inline std::int32_t boardWidth = 32;               // columns of the board grid
+    static inline std::int32_t boardheight = 36;              // rows of the board grid
+    static inline std::int32_t ghostConsumedRunningScore = 0; // points the next eaten ghost is worth
+    static inline std::int32_t playerOneScore = 0;
+    static inline std::int32_t playerTwoScore = 0;
+    static inline std::int32_t playerOneLevel = 1;            // the level number
+    static inline std::int32_t playerTwoLevel = 1;
+    static inline bool pause = false;                         // the pause page is open
+    static inline bool isPlayerOneUp = true;
+    static inline std::int32_t nomletLives = 3;               // lives left, the one in play included
+
+    // Back to the program-start values (tests start every case from a fresh program).
+    static void ResetStatics();
+
+    // --- Run time, for one level scene. ---
+    bool didStartConsumed{false};               // a ghost-eaten sequence is running
+    std::int32_t playerOnePelletsConsume{0};    // pellets eaten by player one in this level
+    std::int32_t playerTwoPelletsConsume{0};
+    bool shouldBlink{false};                    // the maze picture flashes
+    float blinkIntervalTime{0.1f};              // seconds between two flashes (designer may set)
+    float blinkIntervalTimer{0.0f};             // seconds gathered toward the next flash
+    bool didStartDeath{false};                  // a death is being processed
+    std::int32_t totalPellets{0};               // pellets and super pellets of the level
+    Board board;                                // the board grid
+    bool didIncrementLevel{false};              // the level number rose for this level's win
+    bool didSpawnBonusItem1_Player1{false};
+    bool didSpawnBonusItem2_Player1{false};
+    bool didSpawnBonusItem1_Player2{false};
+    bool didSpawnBonusItem2_Player2{false};
+    bool settingbool{false};                    // the settings page is open
+
+    // --- Set by the level designer. ---
+    engine::AudioClip backgroundAudioNormal;
+    engine::AudioClip backgroundAudioFrightened;
+    engine::AudioClip backgroundAudioDeath;
+    engine::AudioClip consumedGhostAudioClip;
+    engine::AudioClip CLICKSOUND;
+    engine::SoundSource* clickaudiosource{nullptr};
+    engine::TextLabel* PlayerText{nullptr};
+    engine::TextLabel* ReadyText{nullptr};
+    engine::TextLabel* highScoreText{nullptr};  // may be left unassigned
+    engine::TextLabel* failhighsc{nullptr};
+    engine::TextLabel* fascore{nullptr};
+    engine::TextLabel* playerOneScoreText{nullptr};
+    engine::TextLabel* playerTwoScoreText{nullptr};
+    engine::TextLabel* levelno{nullptr};
+    engine::Image* playerLives2{nullptr};
+    engine::Image* playerLives3{nullptr};
+    engine::TextLabel* consumedGhostScoreText{nullptr};
+    engine::Sprite mazeBlue;
+    engine::Sprite mazeWhite;
+    engine::Sprite musicOn;
+    engine::Sprite musicOff;
+    engine::Sprite soundOn;
+    engine::Sprite soundOff;
+    engine::SceneObject* PausePage{nullptr};
+    engine::SceneObject* settingpanel{nullptr};  // may be left empty
+    engine::SceneObject* settingPage{nullptr};
+    engine::SceneObject* failedPage{nullptr};
+    engine::SceneObject* SoundButton{nullptr};
+    engine::SceneObject* MusicButton{nullptr};
+    engine::Image* Ball{nullptr};
+    std::vector<engine::Image*> levelImages;
+    std::vector<engine::SceneObject*> BonusItemfood;
+
+    void Start() override;
+    void Update() override;
+    [[nodiscard]] int StartOrder() const override { return 0; }
+
+    // Level start.
+    void StartGame();
+
+    // Death, restart and game over.
+    void StartDeath();
+    void Restart();
+
+    // Eating a ghost.
+    void StartConsumed(Ghost* consumedGhost);
+
+    // Bonus items.
+    void StartConsumedBonusItem(engine::SceneObject* bonusItem, std::int32_t scorevalue);
+
+    // Pause and settings, bound to buttons.
+    void TransferGamePlayToPausePage();
+    void TransferPausePageToGamePlay();
+    void TransferPausePageToHomePage();
+    void TransferPAusePageToSetting();
+    void Sound();
+    void music();
+    void settingCnacle();
+    void ResetScene();
+
+    // The game controller's own sound source, which plays the music.
+    [[nodiscard]] engine::SoundSource* musicSource() const noexcept { return audio_; }
+    [[nodiscard]] bool didStartNextLevel() const noexcept { return didStartNextLevel_; }
+
+private:
+    void UpdateUI();
+    void CheckHighScore(const char* key);
+    void CheckPelletsConsumed();
+    void PlayerWin(std::int32_t playerNum);
+    void CheckShouldBlink();
+    void StartNextLevel();
+    void BonusItems();
+    void SpawnBonusItemForPlayer(std::int32_t playernum);
+    void SpawnBonusItemForLevel(std::int32_t level);
+    void PlayClick();
+
+    engine::Sequence ShowObjectsAfter(float delay);
+    engine::Sequence StartGameAfter(float delay);
+    engine::Sequence ProcessWin(float delay);
+    engine::Sequence BlinkBoard(float delay);
+    engine::Sequence ProcessDeathAfter(float delay);
+    engine::Sequence ProcessDeathAnimation(float delay);
+    engine::Sequence ProcessRestart(float delay);
+    engine::Sequence ProcessRestartShowObject(float delay);
+    engine::Sequence ProcessGameOver(float delay);
+    engine::Sequence ProcessGameOverFinal(float delay);
+    engine::Sequence ProcessConsumedAfter(float delay, Ghost* consumedGhost);
+    engine::Sequence ProcessConsumedBonusItem(float delay);
+    engine::Sequence PausePageCo();
+    engine::Sequence SoundEnum();
+    engine::Sequence SettingPopUp();
+
+    [[nodiscard]] Nomlet* Hero() const;
+
+    engine::SoundSource* audio_{nullptr};  // the first sound source on "Game"
+    bool didStartNextLevel_{false};         // a won level moves on once
+    std::uint64_t pauseGeneration_{0};      // a freeze acts only for the pause that asked for it
+};
+
+}  // namespace game

@@ -1,0 +1,392 @@
+// The game controller's outcomes: a cleared maze, a death, an eaten ghost, a bonus item.
+#include <string>
+
+#include "engine/Audio.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Rendering.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Ui.hpp"
+#include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Prefrence.hpp"
+#include "game/ghosts/Ghost.hpp"
+#include "game/hero/Nomlet.hpp"
+#include "game/play/GameBoard.hpp"
+#include "game/play/Show.hpp"
+#include "game/services/Loadads.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr std::size_t BonusEntryForLevel(std::int32_t level) {
+    if (level >= 1 && level <= 13) {
+        return static_cast<std::size_t>(level - 1);
+    }
+    if (level >= 14 && level <= 22) {
+        return static_cast<std::size_t>(level - 14);
+    }
+    return 1;  // every level outside 1 to 22 shows entry 1, not entry 0
+}
+static_assert(BonusEntryForLevel(1) == 0 && BonusEntryForLevel(13) == 12);
+static_assert(BonusEntryForLevel(14) == 0 && BonusEntryForLevel(22) == 8);
+static_assert(BonusEntryForLevel(0) == 1 && BonusEntryForLevel(23) == 1);
+
+void StopAnimation(engine::SceneObject& o) {
+    if (auto* a = o.GetComponent<engine::Animator>()) {
+        a->enabled = false;
+    }
+}
+
+void HideArrows(Nomlet& hero) {
+    SetActive(hero.arrowDown, false);
+    SetActive(hero.arrowLeft, false);
+    SetActive(hero.arrowUp, false);
+    SetActive(hero.arrowRight, false);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- level win
+
+void GameBoard::CheckPelletsConsumed() {
+    const std::int32_t eaten = isPlayerOneUp ? playerOnePelletsConsume : playerTwoPelletsConsume;
+    if (eaten == totalPellets) {
+        PlayerWin(1);
+    }
+}
+
+void GameBoard::PlayerWin(std::int32_t playerNum) {
+    if (!didIncrementLevel) {
+        didIncrementLevel = true;
+        if (playerNum == 1) {
+            ++playerOneLevel;
+        } else {
+            ++playerTwoLevel;
+        }
+    }
+    StartSequence(ProcessWin(2.0f));
+}
+
+engine::Sequence GameBoard::ProcessWin(float delay) {
+    if (Nomlet* hero = Hero()) {
+        hero->canMove = false;
+        StopAnimation(hero->gameObject());
+        HideArrows(*hero);
+    }
+    Enable(playerLives3, false);
+    Enable(playerLives2, false);
+    for (engine::SceneObject* item : BonusItemfood) {
+        SetActive(item, false);
+    }
+    for (engine::Image* image : levelImages) {
+        Enable(image, false);
+    }
+    if (audio_ != nullptr) {
+        audio_->Stop();
+    }
+    ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
+        g.canMove = false;
+        StopAnimation(g.gameObject());
+    });
+    co_await engine::Wait(delay);
+    StartSequence(BlinkBoard(2.0f));
+}
+
+engine::Sequence GameBoard::BlinkBoard(float delay) {
+    if (Nomlet* hero = Hero()) {
+        ShowSprite(hero->gameObject(), false);
+    }
+    ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { ShowSprite(g.gameObject(), false); });
+    shouldBlink = true;
+    co_await engine::Wait(delay);
+    shouldBlink = false;
+    StartNextLevel();
+}
+
+void GameBoard::CheckShouldBlink() {
+    if (!shouldBlink) {
+        return;
+    }
+    if (blinkIntervalTimer < blinkIntervalTime) {
+        blinkIntervalTimer += engine().time().deltaTime;
+        return;
+    }
+    blinkIntervalTimer = 0.0f;
+    if (engine::SceneObject* map = scene().Find("map")) {
+        if (auto* r = map->GetComponent<engine::SpriteRenderer>()) {
+            r->sprite = r->sprite == mazeBlue ? mazeWhite : mazeBlue;
+        }
+    }
+}
+
+void GameBoard::StartNextLevel() {
+    // One win sequence is launched per frame while the maze stays cleared, so several can end
+    // in one frame (a long frame, or a pause during the win): the level moves on once.
+    if (didStartNextLevel_) {
+        return;
+    }
+    didStartNextLevel_ = true;
+    didSpawnBonusItem1_Player1 = false;
+    didSpawnBonusItem2_Player1 = false;
+    engine::Engine& e = engine();
+    if (GameMenu::endlessMode) {
+        Prefrence::Write(keys::kLevelToken, playerOneLevel);
+        e.scenes().LoadScene(10);
+    } else if (GameMenu::puzzleMode) {
+        playerOneScore = 0;
+        nomletLives = 3;
+        Prefrence::setcompletelevel(Prefrence::getCompleteLevel() + 1);
+        if (Prefrence::getLevel() < scene().buildIndex() + 1) {
+            Prefrence::setLevel(Prefrence::getLevel() + 1);
+        }
+        if (Prefrence::getLevel() <= 9) {
+            e.log().Log("levelcomp" + std::to_string(Prefrence::getCompleteLevel()));
+        } else {
+            Prefrence::setcompletelevel(1);
+        }
+        e.scenes().LoadScene(Prefrence::getCompleteLevel());
+    }
+    Loadads::GameOver();
+}
+
+// ---------------------------------------------------------------- death, restart, game over
+
+void GameBoard::StartDeath() {
+    if (didStartDeath) {
+        return;
+    }
+    StopAllSequences();
+    // A ghost-eaten sequence cut short here would leave its flag set for the rest of the level,
+    // and every later ghost would be eaten with no freeze, label or sound: end it cleanly.
+    if (didStartConsumed) {
+        Enable(consumedGhostScoreText, false);
+        didStartConsumed = false;
+    }
+    if (scene().Find("bonusItem") != nullptr) {
+        for (engine::SceneObject* item : BonusItemfood) {
+            SetActive(item, false);
+        }
+    }
+    didStartDeath = true;
+    ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.canMove = false; });
+    if (Nomlet* hero = Hero()) {
+        hero->canMove = false;
+        StopAnimation(hero->gameObject());
+    }
+    if (audio_ != nullptr) {
+        audio_->Stop();
+    }
+    StartSequence(ProcessDeathAfter(2.0f));
+}
+
+engine::Sequence GameBoard::ProcessDeathAfter(float delay) {
+    co_await engine::Wait(delay);
+    if (Nomlet* hero = Hero()) {
+        HideArrows(*hero);
+    }
+    ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { ShowSprite(g.gameObject(), false); });
+    StartSequence(ProcessDeathAnimation(1.9f));
+}
+
+engine::Sequence GameBoard::ProcessDeathAnimation(float delay) {
+    if (Nomlet* hero = Hero()) {
+        engine::SceneObject& o = hero->gameObject();
+        o.SetLocalScale({1.0f, 1.0f, 1.0f});
+        o.SetLocalEulerAngles({});
+        if (auto* a = o.GetComponent<engine::Animator>()) {
+            a->controller = hero->deathAnimation;
+            a->enabled = true;
+        }
+    }
+    if (audio_ != nullptr) {
+        audio_->clip = backgroundAudioDeath;
+        audio_->Play();
+    }
+    co_await engine::Wait(delay);
+    StartSequence(ProcessRestart(1.0f));
+}
+
+engine::Sequence GameBoard::ProcessRestart(float delay) {
+    --nomletLives;
+    Nomlet* hero = Hero();
+    if (nomletLives != 0) {
+        Enable(PlayerText, true);
+        Enable(ReadyText, true);
+        if (hero != nullptr) {
+            ShowSprite(hero->gameObject(), true);
+        }
+        if (audio_ != nullptr) {
+            audio_->Stop();
+        }
+        co_await engine::Wait(delay);
+        StartSequence(ProcessRestartShowObject(1.0f));
+    } else {
+        if (hero != nullptr) {
+            HideArrows(*hero);
+            ShowSprite(hero->gameObject(), true);
+        }
+        if (audio_ != nullptr) {
+            audio_->Stop();
+        }
+        StartSequence(ProcessGameOver(0.3f));
+    }
+}
+
+engine::Sequence GameBoard::ProcessRestartShowObject(float delay) {
+    Enable(PlayerText, false);
+    ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
+        ShowSprite(g.gameObject(), true);
+        g.MoveToStartingPosition();
+    });
+    if (Nomlet* hero = Hero()) {
+        StopAnimation(hero->gameObject());
+        ShowSprite(hero->gameObject(), true);
+        hero->MoveToStartingPosition();
+    }
+    co_await engine::Wait(delay);
+    Restart();
+}
+
+void GameBoard::Restart() {
+    Enable(ReadyText, false);
+    if (Nomlet* hero = Hero()) {
+        hero->Restart();
+    }
+    ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.Restart(); });
+    if (audio_ != nullptr) {
+        audio_->clip = backgroundAudioNormal;
+        audio_->Play();
+    }
+    didStartDeath = false;
+}
+
+engine::Sequence GameBoard::ProcessGameOver(float delay) {
+    co_await engine::Wait(delay);
+    Enable(ReadyText, false);
+    SetActive(failedPage, true);
+    if (Nomlet* hero = Hero()) {
+        hero->canMove = false;
+    }
+    StartSequence(ProcessGameOverFinal(2.5f));
+    Loadads::GameOver();
+}
+
+engine::Sequence GameBoard::ProcessGameOverFinal(float delay) {
+    co_await engine::Wait(delay);
+    playerOneScore = 0;
+    SetActive(failedPage, false);
+    if (playerOneLevel >= 1 && playerOneLevel <= 13) {
+        engine().scenes().LoadScene("GameMenu2");
+    } else if (playerOneLevel >= 14) {
+        engine().scenes().LoadScene("GameMenu1");
+    }
+}
+
+// ---------------------------------------------------------------- eating a ghost
+
+void GameBoard::StartConsumed(Ghost* consumedGhost) {
+    if (didStartConsumed || consumedGhost == nullptr) {
+        return;
+    }
+    didStartConsumed = true;
+    ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.canMove = false; });
+    Nomlet* hero = Hero();
+    if (hero != nullptr) {
+        hero->canMove = false;
+        ShowSprite(hero->gameObject(), false);
+    }
+    ShowSprite(consumedGhost->gameObject(), false);
+    if (audio_ != nullptr) {
+        audio_->Stop();
+    }
+    if (consumedGhostScoreText != nullptr) {
+        const engine::Vec2 p = scene().camera().WorldToViewportPoint(
+            engine::Vec3(consumedGhost->gameObject().position().xy()), engine().screen());
+        consumedGhostScoreText->rect.anchorMin = p;
+        consumedGhostScoreText->rect.anchorMax = p;
+        SetText(consumedGhostScoreText, ghostConsumedRunningScore);
+        consumedGhostScoreText->enabled = true;
+    }
+    if (audio_ != nullptr) {
+        audio_->PlayOneShot(consumedGhostAudioClip);
+    }
+    StartSequence(ProcessConsumedAfter(0.75f, consumedGhost));
+}
+
+engine::Sequence GameBoard::ProcessConsumedAfter(float delay, Ghost* consumedGhost) {
+    co_await engine::Wait(delay);
+    Enable(consumedGhostScoreText, false);
+    Nomlet* hero = Hero();
+    if (hero != nullptr) {
+        ShowSprite(hero->gameObject(), true);
+    }
+    ShowSprite(consumedGhost->gameObject(), true);
+    ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.canMove = true; });
+    if (hero != nullptr) {
+        hero->canMove = true;
+    }
+    if (audio_ != nullptr) {
+        audio_->Play();
+    }
+    didStartConsumed = false;
+}
+
+// ---------------------------------------------------------------- bonus items
+
+void GameBoard::BonusItems() {
+    if (GameMenu::isOnePlayerGame || isPlayerOneUp) {
+        SpawnBonusItemForPlayer(1);
+    } else {
+        SpawnBonusItemForPlayer(2);
+    }
+}
+
+void GameBoard::SpawnBonusItemForPlayer(std::int32_t playernum) {
+    const bool one = playernum == 1;
+    const std::int32_t count = one ? playerOnePelletsConsume : playerTwoPelletsConsume;
+    bool& first = one ? didSpawnBonusItem1_Player1 : didSpawnBonusItem1_Player2;
+    bool& second = one ? didSpawnBonusItem2_Player1 : didSpawnBonusItem2_Player2;
+    if (count >= 70 && count <= 169) {
+        if (first) {
+            return;
+        }
+        first = true;
+    } else if (count >= 170) {
+        if (second) {
+            return;
+        }
+        second = true;
+    } else {
+        return;
+    }
+    SpawnBonusItemForLevel(playerOneLevel);
+}
+
+void GameBoard::SpawnBonusItemForLevel(std::int32_t level) {
+    const std::size_t entry = BonusEntryForLevel(level);
+    if (entry < BonusItemfood.size()) {
+        SetActive(BonusItemfood[entry], true);
+    }
+}
+
+void GameBoard::StartConsumedBonusItem(engine::SceneObject* bonusItem, std::int32_t scorevalue) {
+    if (consumedGhostScoreText != nullptr && bonusItem != nullptr) {
+        const engine::Vec2 p = scene().camera().WorldToViewportPoint(bonusItem->position(),
+                                                                     engine().screen());
+        consumedGhostScoreText->rect.anchorMin = p;
+        consumedGhostScoreText->rect.anchorMax = p;
+        SetText(consumedGhostScoreText, scorevalue);
+        consumedGhostScoreText->enabled = true;
+    }
+    for (engine::SceneObject* item : BonusItemfood) {
+        SetActive(item, false);
+    }
+    StartSequence(ProcessConsumedBonusItem(0.75f));
+}
+
+engine::Sequence GameBoard::ProcessConsumedBonusItem(float delay) {
+    co_await engine::Wait(delay);
+    Enable(consumedGhostScoreText, false);
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#include "game/services/Loadads.hpp"
+
+#include "engine/Engine.hpp"
+#include "game/services/BuildSettings.hpp"
+
+namespace game {
+
+void Loadads::Start() {
+    engine().ads().Initialize(settings::kAdAppId);
+    RequestBanner();
+    RequestInterstitial();
+}
+
+void Loadads::RequestBanner() {
+    engine().ads().LoadBanner(settings::kBannerUnitId, engine::AdSize{320, 50},
+                              engine::AdPosition::Bottom, engine::AdRequest{});
+}
+
+void Loadads::RequestInterstitial() {
+    interstitial = &engine().ads().CreateInterstitial(settings::kInterstitialUnitId);
+    interstitial->LoadAd(engine::AdRequest{});
+}
+
+void Loadads::GameOver() {
+    if (interstitial == nullptr) {
+        return;
+    }
+    if (interstitial->IsLoaded()) {
+        interstitial->Show();
+    } else {
+        interstitial->LoadAd(engine::AdRequest{});
+    }
+}
+
+}  // namespace game

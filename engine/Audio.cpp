@@ -1,11 +1,13 @@
 #include "engine/Audio.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/SceneObject.hpp"
 
 namespace engine {
 
 void SoundSource::Emit(SoundEvent::Kind kind, AudioClip c) {
-    engine().RecordSound(SoundEvent{kind, this, c, volume_});
+    engine().RecordSound(
+        SoundEvent{kind, this, internal::InternName(gameObject().name()), c, volume_});
 }
 
 void SoundSource::Play() {

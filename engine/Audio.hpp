@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/Asset.hpp"
@@ -13,7 +14,10 @@ class SoundSource;
 struct SoundEvent {
     enum class Kind { Play, PlayOnce, Pause, Stop, Volume };
     Kind kind{Kind::Play};
+    // The source that was asked; null once the frame has loaded another scene, which ends
+    // every sound of the old one.
     const SoundSource* source{nullptr};
+    const std::string* sourceName{nullptr};  // the source's object name, kept past a scene load
     AudioClip clip;
     float volume{1.0f};
 };

@@ -61,7 +61,14 @@ void Engine::RunFrame(float dt) {
         scene->DeliverContacts();
     }
     presses_.clear();
+    const int loadsBefore = scenes_.loadCount();
     scenes_.ApplyPending();
+    sceneChanged_ = scenes_.loadCount() != loadsBefore;
+    if (sceneChanged_) {
+        for (SoundEvent& e : soundEvents_) {
+            e.source = nullptr;
+        }
+    }
     input_.ClearReleases();
     ++time_.frameCount;
     time_.unscaledTime += dt;

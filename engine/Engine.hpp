@@ -52,6 +52,8 @@ public:
         return soundEvents_;
     }
     void RecordSound(const SoundEvent& e) { soundEvents_.push_back(e); }
+    // Whether the last frame ended by loading another scene.
+    [[nodiscard]] bool sceneChanged() const noexcept { return sceneChanged_; }
 
     // Presses the button on `object` during the next frame, if it is active then.
     void QueuePress(SceneObject& object);
@@ -78,6 +80,7 @@ private:
     SceneManager scenes_;
     std::vector<SoundEvent> soundEvents_;
     std::vector<SceneObject*> presses_;
+    bool sceneChanged_{false};
 };
 
 }  // namespace engine

@@ -1,1 +1,31 @@
-int main() { return 0; }
+// orbivale-lint: checks scene files for everything the game relies on, one fault a line.
+#include <iostream>
+#include <string>
+
+#include "engine/Engine.hpp"
+#include "engine/Scene.hpp"
+#include "game/Boot.hpp"
+#include "game/data/SceneCheck.hpp"
+#include "game/data/SceneLoader.hpp"
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::string(argv[1]) == "--help") {
+        std::cout << "usage: orbivale-lint FILE...\n"
+                     "Loads each scene file and prints every fault as FILE:LINE: what is wrong.\n"
+                     "Exits 1 when any file has a fault, 0 when all are clean.\n";
+        return argc < 2 ? 2 : 0;
+    }
+    int faults = 0;
+    for (int i = 1; i < argc; ++i) {
+        engine::Engine eng(engine::Services{});
+        game::LoadResult r = game::LoadSceneFile(argv[i], -1, eng);
+        if (r.scene) {
+            r.errors = game::CheckScene(*r.scene, r.info);
+        }
+        for (const std::string& e : r.errors) {
+            std::cout << e << '\n';
+        }
+        faults += static_cast<int>(r.errors.size());
+    }
+    return faults > 0 ? 1 : 0;
+}

@@ -1,0 +1,240 @@
+#include "app/sim/Trace.hpp"
+
+#include "engine/Audio.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Rendering.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Ui.hpp"
+#include "engine/headless/Recorders.hpp"
+#include "game/ghosts/Ghost.hpp"
+#include "game/hero/Nomlet.hpp"
+#include "game/maze/Node.hpp"
+#include "game/play/GameBoard.hpp"
+
+namespace sim {
+
+using nlohmann::json;
+
+namespace {
+
+json Pair(engine::Vec2 v) { return json::array({v.x, v.y}); }
+
+const char* ModeName(game::Mode m) {
+    switch (m) {
+        case game::Mode::Chase: return "Chase";
+        case game::Mode::Scatter: return "Scatter";
+        case game::Mode::Frightened: return "Frightened";
+        case game::Mode::Consumed: return "Consumed";
+    }
+    return "?";
+}
+
+const char* TypeName(game::GhostType t) {
+    switch (t) {
+        case game::GhostType::Red: return "Red";
+        case game::GhostType::Pink: return "Pink";
+        case game::GhostType::Blue: return "Blue";
+        case game::GhostType::Orange: return "Orange";
+    }
+    return "?";
+}
+
+std::string SpriteOf(const engine::SceneObject& o) {
+    const auto* r = o.GetComponent<engine::SpriteRenderer>();
+    return r != nullptr ? std::string(r->sprite.Name()) : std::string();
+}
+
+bool Visible(const engine::SceneObject& o) {
+    const auto* r = o.GetComponent<engine::SpriteRenderer>();
+    return o.activeInHierarchy() && r != nullptr && r->enabled;
+}
+
+// What the object shows: a running controller, or its still picture.
+std::string LookOf(const engine::SceneObject& o) {
+    if (const auto* a = o.GetComponent<engine::Animator>(); a != nullptr && a->controller) {
+        return std::string(a->controller.Name());
+    }
+    return SpriteOf(o);
+}
+
+json Board(const engine::Scene& scene) {
+    const engine::SceneObject* game = scene.FindAny("Game");
+    const auto* b = game != nullptr ? game->GetComponent<game::GameBoard>() : nullptr;
+    if (b == nullptr) {
+        return nullptr;
+    }
+    using G = game::GameBoard;
+    return json{{"score", {G::playerOneScore, G::playerTwoScore}},
+                {"lives", G::nomletLives},
+                {"level", G::playerOneLevel},
+                {"pellets", {b->playerOnePelletsConsume, b->playerTwoPelletsConsume}},
+                {"totalPellets", b->totalPellets},
+                {"didStartDeath", b->didStartDeath},
+                {"didStartConsumed", b->didStartConsumed},
+                {"didIncrementLevel", b->didIncrementLevel},
+                {"shouldBlink", b->shouldBlink},
+                {"ghostConsumedRunningScore", G::ghostConsumedRunningScore},
+                {"pause", G::pause}};
+}
+
+json Music(const engine::Scene& scene) {
+    const engine::SceneObject* game = scene.FindAny("Game");
+    const auto* s = game != nullptr ? game->GetComponent<engine::SoundSource>() : nullptr;
+    if (s == nullptr || game->GetComponent<game::GameBoard>() == nullptr) {
+        return nullptr;
+    }
+    return json{{"clip", std::string(s->clip.Name())},
+                {"playing", s->isPlaying() && !s->isPaused()},
+                {"volume", s->volume()}};
+}
+
+json Hero(const engine::Scene& scene) {
+    const engine::SceneObject* o = scene.FindAny("Nomlet");
+    const auto* h = o != nullptr ? o->GetComponent<game::Nomlet>() : nullptr;
+    if (h == nullptr) {
+        return nullptr;
+    }
+    const auto* a = o->GetComponent<engine::Animator>();
+    return json{{"x", o->position().x},
+                {"y", o->position().y},
+                {"direction", Pair(h->direction)},
+                {"nextDirection", Pair(h->nextDirection)},
+                {"orientation", Pair(h->orientation)},
+                {"speed", h->speed},
+                {"canMove", h->canMove},
+                {"visible", Visible(*o)},
+                {"scale", {o->localScale().x, o->localScale().y}},
+                {"rotation", o->localEulerAngles().z},
+                {"sprite", SpriteOf(*o)},
+                {"animating", a != nullptr && a->enabled && a->controller.IsSet()}};
+}
+
+json Ghosts(const engine::Scene& scene) {
+    json list = json::array();
+    for (const auto& owned : scene.objects()) {
+        const auto* g = owned->GetComponent<game::Ghost>();
+        if (g == nullptr) {
+            continue;
+        }
+        const engine::SceneObject& o = *owned;
+        json target = nullptr;
+        if (g->targetNode != nullptr) {
+            target = Pair(g->targetNode->gameObject().position().xy());
+        }
+        list.push_back(json{{"name", o.name()},
+                            {"type", TypeName(g->ghostType)},
+                            {"x", o.position().x},
+                            {"y", o.position().y},
+                            {"mode", ModeName(g->currentMode)},
+                            {"previousMode", ModeName(g->previousMode)},
+                            {"direction", Pair(g->direction)},
+                            {"speed", g->movespeed},
+                            {"canMove", g->canMove},
+                            {"visible", Visible(o)},
+                            {"inHouse", g->isInGhostHouse},
+                            {"target", target},
+                            {"look", LookOf(o)}});
+    }
+    return list;
+}
+
+json Pages(const engine::Scene& scene) {
+    const engine::SceneObject* game = scene.FindAny("Game");
+    json pages = json::object();
+    if (const auto* b = game != nullptr ? game->GetComponent<game::GameBoard>() : nullptr) {
+        const auto shown = [](const engine::SceneObject* p) {
+            return p != nullptr && p->activeInHierarchy();
+        };
+        pages["pause"] = shown(b->PausePage);
+        pages["settings"] = shown(b->settingPage);
+        pages["gameOver"] = shown(b->failedPage);
+    }
+    for (const char* name : {"HomePage", "SelectionMode", "LevelPage", "Loading"}) {
+        if (const engine::SceneObject* p = scene.FindAny(name)) {
+            pages[name] = p->activeInHierarchy();
+        }
+    }
+    return pages;
+}
+
+}  // namespace
+
+json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
+    json out;
+    engine::Scene* scene = engine.activeScene();
+    out["frame"] = frame;
+    out["time"] = time;
+    out["scene"] = scene != nullptr ? scene->name() : "";
+    out["buildIndex"] = scene != nullptr ? scene->buildIndex() : -1;
+    out["timeScale"] = engine.time().timeScale;
+    out["log"] = engine.log().frameLines();
+    json settings = json::object();
+    for (const auto& [k, v] : engine.store().values()) {
+        settings[k] = v;
+    }
+    out["settings"] = settings;
+    json sounds = json::array();
+    for (const engine::SoundEvent& e : engine.soundEvents()) {
+        if (e.kind != engine::SoundEvent::Kind::Play && e.kind != engine::SoundEvent::Kind::PlayOnce) {
+            continue;
+        }
+        sounds.push_back(json{{"source", e.sourceName != nullptr ? *e.sourceName : std::string()},
+                              {"clip", std::string(e.clip.Name())},
+                              {"oneShot", e.kind == engine::SoundEvent::Kind::PlayOnce}});
+    }
+    out["sounds"] = sounds;
+    json objects = json::array();
+    if (scene != nullptr) {
+        for (const std::string& name : watched) {
+            const engine::SceneObject* o = scene->FindAny(name);
+            if (o == nullptr) {
+                objects.push_back(json{{"name", name}, {"missing", true}});
+                continue;
+            }
+            json entry{{"name", name},
+                       {"active", o->activeInHierarchy()},
+                       {"visible", Visible(*o)},
+                       {"x", o->position().x},
+                       {"y", o->position().y},
+                       {"sprite", SpriteOf(*o)}};
+            if (const auto* label = o->GetComponent<engine::TextLabel>()) {
+                entry["text"] = label->text;
+                entry["enabled"] = label->enabled;
+            }
+            if (const auto* image = o->GetComponent<engine::Image>()) {
+                entry["enabled"] = image->enabled;
+                entry["sprite"] = std::string(image->sprite.Name());
+            }
+            objects.push_back(entry);
+        }
+        out["board"] = Board(*scene);
+        out["music"] = Music(*scene);
+        out["hero"] = Hero(*scene);
+        out["ghosts"] = Ghosts(*scene);
+        out["pages"] = Pages(*scene);
+    }
+    out["objects"] = objects;
+    if (ads != nullptr) {
+        const auto* current = ads->current();
+        out["ads"] = json{{"initialised", ads->initialised},
+                          {"bannerRequests", ads->bannerRequests},
+                          {"interstitialLoads", ads->interstitialLoads},
+                          {"interstitialLoaded", current != nullptr && current->IsLoaded()},
+                          {"interstitialShows", ads->interstitialShows}};
+    }
+    json services{{"opened", json::array()}, {"android", json::array()}};
+    if (urls != nullptr) {
+        for (; urlsSeen_ < urls->opened.size(); ++urlsSeen_) {
+            services["opened"].push_back(urls->opened[urlsSeen_]);
+        }
+    }
+    if (android != nullptr) {
+        for (; callsSeen_ < android->calls.size(); ++callsSeen_) {
+            services["android"].push_back(android->calls[callsSeen_]);
+        }
+    }
+    out["services"] = services;
+    return out;
+}
+
+}  // namespace sim

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+class RecordingAdClient;
+class RecordingAndroidBridge;
+class RecordingUrlOpener;
+}  // namespace engine
+
+namespace sim {
+
+// Writes the observable state after each frame as one JSON object: the platform's part
+// (time, scene, log, settings, watched objects, sounds) and the game's sections.
+class Tracer {
+public:
+    engine::RecordingAdClient* ads{nullptr};
+    engine::RecordingUrlOpener* urls{nullptr};
+    engine::RecordingAndroidBridge* android{nullptr};
+    std::vector<std::string> watched;
+
+    nlohmann::json Frame(engine::Engine& engine, std::uint64_t frame, double time);
+
+private:
+    std::size_t urlsSeen_{0};
+    std::size_t callsSeen_{0};
+};
+
+}  // namespace sim

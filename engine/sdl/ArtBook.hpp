@@ -1,0 +1,57 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/sdl/SpriteArt.hpp"
+
+namespace engine::sdl {
+
+// The textures of the sprite catalogue, made on first use at the exact pixel size they are
+// drawn at (so the software renderer never scales a shape and leaves gaps), and kept until the
+// display scale changes or they go unused for a while.
+class ArtBook {
+public:
+    explicit ArtBook(SDL_Renderer* renderer);
+    ArtBook(const ArtBook&) = delete;
+    ArtBook& operator=(const ArtBook&) = delete;
+    ~ArtBook();
+
+    // The texture of sprite `name` at `width` x `height` pixels; an unknown name gives the
+    // placeholder. `pixelsPerWorldUnit` as in SpriteArt::Paint. Null only if SDL fails.
+    [[nodiscard]] SDL_Texture* Sprite(std::string_view name, int width, int height,
+                                      float pixelsPerWorldUnit);
+    // The maze traced from `grid` in its blue or white look at `pixelsPerCell`; it covers the
+    // grid plus kMazeMargin cells all round. Null for an empty grid.
+    [[nodiscard]] SDL_Texture* Maze(const std::string& grid, bool white, float pixelsPerCell);
+    static constexpr int kMazeMargin = 1;  // cells of glow around the grid
+
+    [[nodiscard]] const SpriteArt& art() const noexcept { return art_; }
+    [[nodiscard]] std::size_t textureCount() const noexcept { return cache_.size(); }
+
+    // Forgets every texture: the display scale changed.
+    void Clear();
+    // Once a frame: frees textures not drawn for a while, so sizes that came and went do not pile up.
+    void EndFrame();
+
+private:
+    struct Entry {
+        SDL_Texture* texture{nullptr};
+        std::uint64_t lastUsed{0};  // frame number
+    };
+    SDL_Texture* Upload(const Raster& raster);
+    SDL_Texture* Remember(std::string key, SDL_Texture* texture);
+    SDL_Texture* Find(const std::string& key);
+
+    SDL_Renderer* renderer_;
+    SpriteArt art_;
+    std::unordered_map<std::string, Entry> cache_;
+    std::uint64_t frame_{0};
+    int maxSize_{4096};  // the renderer's largest texture side
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/sdl/Raster.hpp"
+
+namespace engine::sdl {
+
+// The maze picture traced from a level's ASCII grid ('#' wall, '=' house door; the last line is
+// row 0 and a character's index is its column; cell (c, r) is centred at world (c, r)).
+//
+// Each wall is drawn as one rounded outline set a little inside the wall cells, so corridors
+// read wider than the walls; cells outside the grid count as open, which gives the outer border
+// its double line.
+class MazeArt {
+public:
+    explicit MazeArt(std::string_view grid);
+
+    [[nodiscard]] int columns() const noexcept { return columns_; }
+    [[nodiscard]] int rows() const noexcept { return rows_; }
+    [[nodiscard]] bool Wall(int column, int row) const noexcept;
+    [[nodiscard]] bool Door(int column, int row) const noexcept;
+
+    // Distance in cells from world point (x, y) to the wall outline, negative inside a wall.
+    // Points farther than `reach` from every outline report a distance of at least `reach`.
+    [[nodiscard]] float OutlineDistance(float x, float y, float reach = 0.5f) const noexcept;
+
+    // The picture of cells -margin to columns+margin-1 across and the same in rows, at
+    // `pixelsPerCell`, in the blue or the white look.
+    [[nodiscard]] Raster Paint(float pixelsPerCell, bool white, int margin) const;
+
+    // How far the outline sits inside a wall cell, and the radius of a wall's outer corners.
+    static constexpr float kInset = 0.22f;
+    static constexpr float kCorner = 0.26f;
+
+private:
+    [[nodiscard]] char At(int column, int row) const noexcept;
+    [[nodiscard]] bool Inside(float x, float y) const noexcept;
+    // Distance in cells to the nearest house door bar.
+    [[nodiscard]] float DoorDistance(float x, float y) const noexcept;
+    [[nodiscard]] float QuadrantDistance(int column, int row, int sx, int sy, float x,
+                                         float y) const noexcept;
+
+    std::vector<std::string> lines_;  // top line first, as written
+    int columns_{0};
+    int rows_{0};
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,379 @@
+#include "game/data/SceneCheck.hpp"
+
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+
+#include "engine/Audio.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Ui.hpp"
+#include "game/data/SceneLoader.hpp"
+#include "game/ghosts/Ghost.hpp"
+#include "game/hero/Nomlet.hpp"
+#include "game/maze/Board.hpp"
+#include "game/maze/Node.hpp"
+#include "game/maze/Tile.hpp"
+#include "game/play/BonusItem.hpp"
+#include "game/play/GameBoard.hpp"
+
+namespace game {
+
+namespace {
+
+class Checker {
+public:
+    Checker(const engine::Scene& scene, const SceneInfo& info) : scene_(scene), info_(info) {}
+
+    std::vector<std::string> Run() {
+        CheckJunctions();
+        // Only a level's game controller fills the board grid.
+        if (const engine::SceneObject* game = scene_.FindAny("Game");
+            game != nullptr && game->GetComponent<GameBoard>() != nullptr) {
+            CheckGrid();
+            CheckLevel(*game, *game->GetComponent<GameBoard>());
+        }
+        return std::move(errors_);
+    }
+
+private:
+    void Fail(const engine::SceneObject* o, const std::string& what) {
+        SourceLine where{info_.file, 1};
+        if (o != nullptr) {
+            if (const auto it = info_.origin.find(o); it != info_.origin.end()) {
+                where = it->second;
+            }
+        }
+        errors_.push_back(where.file + ':' + std::to_string(where.line) + ": " + what);
+    }
+
+    static bool SkippedByGrid(const engine::SceneObject& o) {
+        for (const char* n : {"Nomlet", "Nodes", "NonNodes", "map", "Pellets", "Canvas", "Ball"}) {
+            if (o.name() == n) {
+                return true;
+            }
+        }
+        return o.CompareTag("Ghost") || o.CompareTag("ghostHome") || o.CompareTag("UIElements");
+    }
+
+    static std::string At(engine::Vec2 p) {
+        const auto n = [](float v) {
+            std::string s = std::to_string(v);
+            s.erase(s.find_last_not_of('0') + 1);
+            if (s.back() == '.') {
+                s.pop_back();
+            }
+            return s;
+        };
+        return "(" + n(p.x) + ", " + n(p.y) + ")";
+    }
+
+    // The cells the board registration will fill, as it fills them.
+    void CheckGrid() {
+        std::map<std::pair<int, int>, const engine::SceneObject*> taken;
+        for (const auto& owned : scene_.objects()) {
+            const engine::SceneObject& o = *owned;
+            if (!o.activeInHierarchy() || SkippedByGrid(o)) {
+                continue;
+            }
+            const engine::Vec2 p = o.position().xy();
+            const int col = engine::TruncToInt(p.x);
+            const int row = engine::TruncToInt(p.y);
+            if (!Board::Inside(col, row)) {
+                Fail(&o, "\"" + o.name() + "\" at " + At(p) +
+                             " is outside the board's columns 0 to 31 and rows 0 to 35");
+                continue;
+            }
+            const auto [it, fresh] = taken.emplace(std::pair{col, row}, &o);
+            if (!fresh) {
+                Fail(&o, "\"" + o.name() + "\" shares cell (" + std::to_string(col) + ", " +
+                             std::to_string(row) + ") with \"" + it->second->name() +
+                             "\"; a cell holds one object");
+            }
+        }
+    }
+
+    void CheckJunctions() {
+        for (const auto& owned : scene_.objects()) {
+            const engine::SceneObject& o = *owned;
+            if (const Node* node = o.GetComponent<Node>()) {
+                if (node->neigbours.size() > 4) {
+                    Fail(&o, "junction \"" + o.name() + "\" has more than four neighbours");
+                }
+                for (const Node* n : node->neigbours) {
+                    if (n == nullptr) {
+                        Fail(&o, "junction \"" + o.name() + "\" lists an empty neighbour");
+                        continue;
+                    }
+                    const engine::Vec2 d =
+                        n->gameObject().localPosition().xy() - o.localPosition().xy();
+                    if ((d.x != 0.0f) == (d.y != 0.0f)) {
+                        Fail(&o, "junction \"" + o.name() + "\" has neighbour \"" +
+                                     n->gameObject().name() +
+                                     "\" that is not straight up, down, left or right of it");
+                    }
+                }
+            }
+            if (const Tile* tile = o.GetComponent<Tile>(); tile != nullptr && tile->isPortal) {
+                if (tile->poatalReciever == nullptr ||
+                    tile->poatalReciever->GetComponent<Node>() == nullptr) {
+                    Fail(&o, "tunnel mouth \"" + o.name() +
+                                 "\" must send movers to an object that carries a junction");
+                }
+            }
+        }
+    }
+
+    [[nodiscard]] const Node* JunctionUnder(const engine::SceneObject& o) const {
+        const engine::Vec2 p = o.position().xy();
+        const std::string name = "Cell_" + std::to_string(engine::TruncToInt(p.x)) + "_" +
+                                 std::to_string(engine::TruncToInt(p.y));
+        const engine::SceneObject* cell = scene_.FindAny(name);
+        const Node* node = cell != nullptr ? cell->GetComponent<Node>() : nullptr;
+        if (node == nullptr) {
+            // A scene drawn without a maze grid: any junction object on that cell will do.
+            for (const auto& owned : scene_.objects()) {
+                if (const Node* n = owned->GetComponent<Node>();
+                    n != nullptr &&
+                    engine::TruncToInt(owned->position().x) == engine::TruncToInt(p.x) &&
+                    engine::TruncToInt(owned->position().y) == engine::TruncToInt(p.y)) {
+                    return n;
+                }
+            }
+        }
+        return node;
+    }
+
+    void CheckLevel(const engine::SceneObject& game, const GameBoard& board) {
+        if (game.GetComponent<engine::SoundSource>() == nullptr) {
+            Fail(&game, "\"Game\" needs a sound source: it plays the music");
+        }
+        struct Required {
+            const char* field;
+            bool set;
+        };
+        const Required required[] = {
+            {"PlayerText", board.PlayerText != nullptr},
+            {"ReadyText", board.ReadyText != nullptr},
+            {"failhighsc", board.failhighsc != nullptr},
+            {"fascore", board.fascore != nullptr},
+            {"playerOneScoreText", board.playerOneScoreText != nullptr},
+            {"playerTwoScoreText", board.playerTwoScoreText != nullptr},
+            {"levelno", board.levelno != nullptr},
+            {"playerLives2", board.playerLives2 != nullptr},
+            {"playerLives3", board.playerLives3 != nullptr},
+            {"consumedGhostScoreText", board.consumedGhostScoreText != nullptr},
+            {"clickaudiosource", board.clickaudiosource != nullptr},
+            {"PausePage", board.PausePage != nullptr},
+            {"settingPage", board.settingPage != nullptr},
+            {"failedPage", board.failedPage != nullptr},
+            {"SoundButton", board.SoundButton != nullptr},
+            {"MusicButton", board.MusicButton != nullptr},
+            {"Ball", board.Ball != nullptr},
+            {"mazeBlue", board.mazeBlue.IsSet()},
+            {"mazeWhite", board.mazeWhite.IsSet()},
+        };
+        for (const Required& r : required) {
+            if (!r.set) {
+                Fail(&game, std::string("GameBoard.") + r.field + " must be set");
+            }
+        }
+        if (scene_.FindAny("map") == nullptr) {
+            Fail(&game, "a level needs its maze picture, a scene object named \"map\"");
+        }
+        CheckBonusItems(game, board);
+        CheckMovers();
+        CheckBonusCell();
+        CheckReachable();
+    }
+
+    void CheckBonusItems(const engine::SceneObject& game, const GameBoard& board) {
+        if (board.BonusItemfood.size() < 13) {
+            Fail(&game, "GameBoard.BonusItemfood lists " +
+                            std::to_string(board.BonusItemfood.size()) +
+                            " bonus items; the level table needs 13");
+        }
+        for (const engine::SceneObject* item : board.BonusItemfood) {
+            if (item == nullptr) {
+                continue;
+            }
+            const Tile* tile = item->GetComponent<Tile>();
+            if (!item->CompareTag("bonus") || item->GetComponent<BonusItem>() == nullptr ||
+                tile == nullptr || !tile->isBonusItem) {
+                Fail(item, "bonus item \"" + item->name() +
+                               "\" needs the tag \"bonus\", a BonusItem and a Tile with isBonusItem");
+            }
+            if (item->activeSelf()) {
+                Fail(item, "bonus item \"" + item->name() + "\" must start switched off");
+            }
+            if (tile != nullptr && (tile->pointValue < 0 || tile->pointValue > 100000)) {
+                Fail(item, "bonus item \"" + item->name() + "\" is worth 0 to 100000 points");
+            }
+        }
+        for (const auto& owned : scene_.objects()) {
+            if (owned->CompareTag("bonus") && owned->GetComponent<Tile>() == nullptr) {
+                Fail(owned.get(), "\"" + owned->name() + "\" is tagged \"bonus\" but has no Tile");
+            }
+        }
+    }
+
+    void CheckMovers() {
+        const engine::SceneObject* hero = scene_.FindAny("Nomlet");
+        if (hero == nullptr || hero->GetComponent<Nomlet>() == nullptr) {
+            Fail(hero, "a level needs the hero: a scene object named \"Nomlet\" with a Nomlet");
+        } else {
+            if (!hero->CompareTag("Nomlet")) {
+                Fail(hero, "the hero must carry the tag \"Nomlet\"");
+            }
+            if (JunctionUnder(*hero) == nullptr) {
+                Fail(hero, "the hero must start on a junction, not at " + At(hero->position().xy()));
+            }
+        }
+        bool anyGhost = false;
+        for (const auto& owned : scene_.objects()) {
+            const Ghost* ghost = owned->GetComponent<Ghost>();
+            if (ghost == nullptr) {
+                continue;
+            }
+            anyGhost = true;
+            const engine::SceneObject* o = owned.get();
+            const std::string name = "ghost \"" + o->name() + "\"";
+            if (!o->CompareTag("Ghost")) {
+                Fail(o, name + " must carry the tag \"Ghost\"");
+            }
+            const Node* start = JunctionUnder(*o);
+            if (start == nullptr) {
+                Fail(o, name + " must start on a junction, not at " + At(o->position().xy()));
+            } else if (ghost->startingPosition != start) {
+                Fail(o, name + ": its startingPosition must be the junction it starts on");
+            }
+            if (ghost->homeNode == nullptr || ghost->ghostHouse == nullptr) {
+                Fail(o, name + " needs a home junction and a house junction");
+            }
+            if (ghost->isInGhostHouse && start != nullptr) {
+                const bool up = !start->neigbours.empty() && start->neigbours.front() != nullptr &&
+                                start->neigbours.front()->gameObject().position().x ==
+                                    start->gameObject().position().x &&
+                                start->neigbours.front()->gameObject().position().y >
+                                    start->gameObject().position().y;
+                if (!up) {
+                    Fail(o, name + " waits in the house: its junction's first neighbour must be "
+                                   "its way out, straight up");
+                }
+            }
+        }
+        if (anyGhost) {
+            const engine::SceneObject* red = scene_.FindAny("Ghost_Blinky");
+            if (red == nullptr || red->GetComponent<Ghost>() == nullptr) {
+                Fail(nullptr, "a level with ghosts needs the red one: a ghost named \"Ghost_Blinky\"");
+            }
+        }
+    }
+
+    void CheckBonusCell() {
+        const engine::SceneObject* cell = scene_.FindAny("Cell_14_13");
+        const Tile* tile = cell != nullptr ? cell->GetComponent<Tile>() : nullptr;
+        if (tile != nullptr && (tile->isPellet || tile->isSuperPellet)) {
+            Fail(cell, "the cell at column 14, row 13 holds a pellet, but the bonus item takes that "
+                       "cell and the pellet could never be eaten");
+        }
+    }
+
+    // Every pellet must be reachable by the hero from its start, and no junction a ghost can
+    // reach may be a dead end, where a ghost would stand still for good.
+    void CheckReachable() {
+        if (!info_.maze) {
+            return;
+        }
+        const engine::SceneObject* hero = scene_.FindAny("Nomlet");
+        const Node* start = hero != nullptr ? JunctionUnder(*hero) : nullptr;
+        if (start == nullptr) {
+            return;
+        }
+        std::set<const Node*> seen{start};
+        std::deque<const Node*> todo{start};
+        while (!todo.empty()) {
+            const Node* n = todo.front();
+            todo.pop_front();
+            const Tile* here = n->gameObject().GetComponent<Tile>();
+            for (const Node* next : n->neigbours) {
+                if (next == nullptr) {
+                    continue;
+                }
+                const bool down = next->gameObject().position().y < n->gameObject().position().y;
+                if (here != nullptr && here->isGhostHouseEntrance && down) {
+                    continue;  // the hero never goes down into the house
+                }
+                if (seen.insert(next).second) {
+                    todo.push_back(next);
+                }
+                if (const Tile* t = next->gameObject().GetComponent<Tile>();
+                    t != nullptr && t->isPortal && t->poatalReciever != nullptr) {
+                    if (const Node* through = t->poatalReciever->GetComponent<Node>();
+                        through != nullptr && seen.insert(through).second) {
+                        todo.push_back(through);
+                    }
+                }
+            }
+        }
+        const MazeLayout& m = *info_.maze;
+        for (int row = 0; row < m.rows(); ++row) {
+            for (int col = 0; col < m.columns(); ++col) {
+                const MazeLayout::Square& sq = m.At({col, row});
+                if (!(sq.pellet || sq.superPellet)) {
+                    continue;
+                }
+                // A pellet between junctions is reached when both ends of its corridor are.
+                const engine::SceneObject* cell =
+                    scene_.FindAny("Cell_" + std::to_string(col) + "_" + std::to_string(row));
+                const Node* node = cell != nullptr ? cell->GetComponent<Node>() : nullptr;
+                bool reached = node != nullptr && seen.contains(node);
+                if (node == nullptr) {
+                    for (const Cell d : MazeLayout::kDirections) {
+                        Cell at{col, row};
+                        while (m.Walkable({at.column + d.column, at.row + d.row}) &&
+                               m.Connected(at, {at.column + d.column, at.row + d.row})) {
+                            at = {at.column + d.column, at.row + d.row};
+                            if (m.At(at).junction) {
+                                break;
+                            }
+                        }
+                        const engine::SceneObject* end = scene_.FindAny(
+                            "Cell_" + std::to_string(at.column) + "_" + std::to_string(at.row));
+                        const Node* endNode = end != nullptr ? end->GetComponent<Node>() : nullptr;
+                        reached = reached || (endNode != nullptr && seen.contains(endNode));
+                    }
+                }
+                if (!reached) {
+                    errors_.push_back(info_.file + ':' + std::to_string(m.LineOf(row)) +
+                                      ": the pellet at column " + std::to_string(col) +
+                                      " cannot be reached from the hero's start");
+                }
+            }
+        }
+        for (const Node* n : seen) {
+            const Tile* t = n->gameObject().GetComponent<Tile>();
+            const bool portal = t != nullptr && t->isPortal;
+            if (n->neigbours.size() < 2 && !portal) {
+                const engine::Vec2 p = n->gameObject().position().xy();
+                errors_.push_back(info_.file + ':' +
+                                  std::to_string(m.LineOf(engine::TruncToInt(p.y))) +
+                                  ": the corridor ends at column " +
+                                  std::to_string(engine::TruncToInt(p.x)) +
+                                  "; a ghost that got there would stand still for good");
+            }
+        }
+    }
+
+    const engine::Scene& scene_;
+    const SceneInfo& info_;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace
+
+std::vector<std::string> CheckScene(const engine::Scene& scene, const SceneInfo& info) {
+    return Checker(scene, info).Run();
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/SceneManager.hpp"
+#include "game/data/MazeLayout.hpp"
+
+namespace engine {
+class Engine;
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace game {
+
+// The game's scenes in build order: the build index is a scene's place in this list.
+inline constexpr std::string_view kSceneTable[] = {
+    "GameMenu", "Level14", "Level15", "Level16", "Level17",   "Level18",  "Level19",
+    "Level20",  "Level21", "Level22", "Level1",  "GameMenu1", "GameMenu2"};
+
+// Where each object of a loaded scene was declared, for messages that name file and line.
+struct SourceLine {
+    std::string file;
+    int line{0};
+};
+
+struct SceneInfo {
+    std::string file;                  // the scene's own file
+    std::optional<MazeLayout> maze;    // the level's maze, if it draws one
+    int mazeLine{0};                   // line of the maze grid's first row
+    std::unordered_map<const engine::SceneObject*, SourceLine> origin;
+};
+
+struct LoadResult {
+    std::unique_ptr<engine::Scene> scene;  // null when the file has faults
+    SceneInfo info;
+    std::vector<std::string> errors;       // "FILE:LINE: what is wrong", one a fault
+};
+
+// Reads scenes/NAME.toml (and the files it includes) into a new scene.
+LoadResult LoadScene(const std::string& dataDir, std::string_view name, int buildIndex,
+                     engine::Engine& engine);
+// The same for a file at any path, the scene named after it (for tools and tests).
+LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine& engine);
+
+// Serves the scene manager from a data folder; a scene whose file has faults, or fails the
+// checks of the scene checker, is refused with its first fault rather than run.
+class SceneFiles final : public engine::SceneSource {
+public:
+    explicit SceneFiles(std::string dataDir, bool check = true)
+        : dataDir_(std::move(dataDir)), check_(check) {}
+    std::unique_ptr<engine::Scene> Build(std::string_view name, int buildIndex,
+                                         engine::Engine& engine, std::string& error) override;
+    [[nodiscard]] const std::string& dataDir() const noexcept { return dataDir_; }
+
+private:
+    std::string dataDir_;
+    bool check_;
+};
+
+// Installs the build order of kSceneTable.
+void UseSceneTable(engine::SceneManager& scenes);
+
+}  // namespace game

@@ -32,6 +32,10 @@ public:
             game != nullptr && game->GetComponent<GameBoard>() != nullptr) {
             CheckGrid();
             CheckLevel(*game, *game->GetComponent<GameBoard>());
+        } else if (info_.maze) {
+            errors_.push_back(info_.file + ':' + std::to_string(info_.mazeLine) +
+                              ": a scene with a maze needs its game controller: an object named "
+                              "\"Game\" with a GameBoard (include \"common/level.toml\")");
         }
         return std::move(errors_);
     }

@@ -14,7 +14,7 @@ const std::string* InternName(std::string_view name);
 // A default handle is "none", as an unassigned reference of a scene object is.
 template <class Kind>
 class Asset {
-public:
+  public:
     constexpr Asset() = default;
     explicit Asset(std::string_view name)
         : name_(name.empty() ? nullptr : internal::InternName(name)) {}
@@ -26,7 +26,7 @@ public:
     }
     friend bool operator==(Asset a, Asset b) noexcept { return a.name_ == b.name_; }
 
-private:
+  private:
     const std::string* name_{nullptr};
 };
 

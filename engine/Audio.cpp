@@ -16,7 +16,9 @@ void SoundSource::Play() {
     Emit(SoundEvent::Kind::Play, clip);
 }
 
-void SoundSource::PlayOneShot(AudioClip once) { Emit(SoundEvent::Kind::PlayOnce, once); }
+void SoundSource::PlayOneShot(AudioClip once) {
+    Emit(SoundEvent::Kind::PlayOnce, once);
+}
 
 void SoundSource::Pause() {
     if (playing_) {

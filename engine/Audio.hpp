@@ -23,8 +23,8 @@ struct SoundEvent {
 };
 
 class SoundSource final : public Component {
-public:
-    AudioClip clip;      // the clip that Play starts
+  public:
+    AudioClip clip;  // the clip that Play starts
     bool loop{false};
     bool playOnAwake{false};
 
@@ -41,7 +41,7 @@ public:
     // The backend reports the end of a clip that does not loop.
     void MarkFinished() noexcept { playing_ = false; }
 
-private:
+  private:
     void Emit(SoundEvent::Kind kind, AudioClip c);
     float volume_{1.0f};
     bool playing_{false};

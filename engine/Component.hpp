@@ -9,7 +9,7 @@ class Sequence;
 
 // A part of a scene object. The scene owns objects; objects own their components.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -21,14 +21,14 @@ public:
 
     bool enabled{true};  // a disabled component is passed over by its object's users and the loop
 
-private:
+  private:
     friend class SceneObject;
     SceneObject* owner_{nullptr};
 };
 
 // A component the loop calls: scene start, frame tick and contacts. Game components derive from it.
 class Behaviour : public Component {
-public:
+  public:
     // Scene start: once, on the first frame the object is active, before its first frame tick.
     virtual void Start() {}
     // Frame tick: once a frame while the object is active and the behaviour enabled.
@@ -48,7 +48,7 @@ public:
 
     [[nodiscard]] bool HasStarted() const noexcept { return started_; }
 
-private:
+  private:
     friend class Scene;
     bool started_{false};
 };

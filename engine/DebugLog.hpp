@@ -9,7 +9,7 @@ namespace engine {
 
 // Plain lines, no level or time stamp. Collected per frame for the trace, and passed to a sink.
 class DebugLog {
-public:
+  public:
     using Sink = std::function<void(std::string_view)>;
 
     void Log(std::string line);
@@ -17,7 +17,7 @@ public:
     [[nodiscard]] const std::vector<std::string>& frameLines() const noexcept { return lines_; }
     void BeginFrame() noexcept { lines_.clear(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
     Sink sink_;
 };

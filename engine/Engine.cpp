@@ -24,7 +24,9 @@ Engine::Engine(Services services, std::uint64_t seed)
 
 Engine::~Engine() = default;
 
-void Engine::QueuePress(SceneObject& object) { presses_.push_back(&object); }
+void Engine::QueuePress(SceneObject& object) {
+    presses_.push_back(&object);
+}
 
 bool Engine::QueuePress(std::string_view objectName) {
     Scene* scene = activeScene();

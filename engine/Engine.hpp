@@ -29,7 +29,7 @@ struct Services {
 
 // The platform the game runs on: it owns the loop and hands the game its services.
 class Engine {
-public:
+  public:
     explicit Engine(Services services, std::uint64_t seed = 1);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -65,7 +65,7 @@ public:
     // contacts, then a scene load asked for during the frame.
     void RunFrame(float dt);
 
-private:
+  private:
     struct Owned;
     std::unique_ptr<Owned> owned_;  // the stand-ins for services left null
     Time time_{};

@@ -11,7 +11,7 @@ namespace engine {
 
 // Settings kept in a small, human-readable text file: one `"key" = value` line per key.
 class FileSettingsStore final : public SettingsStore {
-public:
+  public:
     using Report = std::function<void(std::string_view)>;
 
     FileSettingsStore(std::string path, Report report, FileSystem& fs = FileSystem::Real());
@@ -29,7 +29,7 @@ public:
     static bool Parse(std::string_view text, const std::string& file, SettingsStore& into,
                       std::string& error);
 
-private:
+  private:
     void KeepAside(const std::string& reason);
 
     std::string path_;

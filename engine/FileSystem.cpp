@@ -12,7 +12,9 @@
 namespace engine {
 
 namespace {
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
 }  // namespace
 
 bool FileSystem::Read(const std::string& path, std::string& out, std::string& error) {
@@ -31,7 +33,9 @@ bool FileSystem::Read(const std::string& path, std::string& out, std::string& er
     return true;
 }
 
-bool FileSystem::Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool FileSystem::Exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
 
 bool FileSystem::Write(const std::string& path, const std::string& data, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -95,7 +99,9 @@ bool FileSystem::SyncDirectory(const std::string& directory, std::string& error)
     return ok;
 }
 
-void FileSystem::Remove(const std::string& path) { std::remove(path.c_str()); }
+void FileSystem::Remove(const std::string& path) {
+    std::remove(path.c_str());
+}
 
 FileSystem& FileSystem::Real() {
     static FileSystem real;

@@ -6,7 +6,7 @@ namespace engine {
 
 // The few file operations a safe save needs, behind a seam so tests can make each one fail.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     // Reads a whole file. False (with errno text in `error`) when it cannot be read.
     virtual bool Read(const std::string& path, std::string& out, std::string& error);

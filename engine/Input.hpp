@@ -18,7 +18,7 @@ enum class Key : std::uint8_t { Up, Down, Left, Right, Return, Escape, Count };
 
 // The input of one frame, filled by the backend before the frame runs.
 class Input {
-public:
+  public:
     [[nodiscard]] int touchCount() const noexcept { return touchCount_; }
     // Only the first touch is reported; the game reads no other.
     [[nodiscard]] Touch GetTouch(int /*index*/) const noexcept { return firstTouch_; }
@@ -34,7 +34,7 @@ public:
     // Key releases last one frame.
     void ClearReleases() noexcept { released_.fill(false); }
 
-private:
+  private:
     int touchCount_{0};
     Touch firstTouch_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> released_{};

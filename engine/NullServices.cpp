@@ -3,7 +3,7 @@
 namespace engine {
 
 class OfflineAdClient::Interstitial final : public InterstitialAd {
-public:
+  public:
     void LoadAd(const AdRequest& /*request*/) override {}
     [[nodiscard]] bool IsLoaded() const override { return false; }
     void Show() override {}

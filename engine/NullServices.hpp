@@ -10,26 +10,26 @@ namespace engine {
 
 // Opens nothing.
 class NullUrlOpener final : public UrlOpener {
-public:
+  public:
     void OpenURL(std::string_view /*url*/) override {}
 };
 
 // The client of a device with no network: every request is taken, nothing ever loads.
 class OfflineAdClient final : public AdClient {
-public:
+  public:
     void Initialize(std::string_view /*appId*/) override {}
     void LoadBanner(std::string_view /*adUnitId*/, AdSize /*size*/, AdPosition /*position*/,
                     const AdRequest& /*request*/) override {}
     InterstitialAd& CreateInterstitial(std::string_view adUnitId) override;
 
-private:
+  private:
     class Interstitial;
     std::vector<std::unique_ptr<InterstitialAd>> interstitials_;
 };
 
 // A platform without the phone's classes: every call answers null.
 class NullAndroidBridge final : public AndroidBridge {
-public:
+  public:
     JavaRef FindClass(std::string_view /*className*/) override { return 0; }
     JavaRef NewObject(JavaRef /*javaClass*/, std::span<const JavaArg> /*args*/) override {
         return 0;

@@ -13,15 +13,15 @@ namespace engine {
 
 // The picture of a scene object. Hiding it (enabled = false) keeps the object in play.
 class SpriteRenderer final : public Component {
-public:
-    Sprite sprite;                // the picture shown, or none
-    Vec2 size{1.0f, 1.0f};        // bounds in world units at scale 1
-    int sortingOrder{0};          // higher draws later, over lower
+  public:
+    Sprite sprite;          // the picture shown, or none
+    Vec2 size{1.0f, 1.0f};  // bounds in world units at scale 1
+    int sortingOrder{0};    // higher draws later, over lower
 };
 
 // Plays an animation controller on the object's sprite. State only: the backend animates.
 class Animator final : public Component {
-public:
+  public:
     AnimatorController controller;  // none: nothing animates the sprite
 
     void SetBool(std::string_view name, bool value);
@@ -30,7 +30,7 @@ public:
         return parameters_;
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, bool>> parameters_;
 };
 

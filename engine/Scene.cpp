@@ -31,7 +31,9 @@ bool Overlap(const TriggerArea& a, const TriggerArea& b) {
     return (c - nearest).SqrMagnitude() < circle.radius * circle.radius;
 }
 
-bool Live(const Component& c) { return c.enabled && c.gameObject().activeInHierarchy(); }
+bool Live(const Component& c) {
+    return c.enabled && c.gameObject().activeInHierarchy();
+}
 
 void Deliver(SceneObject& to, SceneObject& other) {
     for (const auto& c : to.components()) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/Camera.hpp"
-#include "engine/Sequence.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/Sequence.hpp"
 
 namespace engine {
 
@@ -30,7 +30,7 @@ using ObjectIndex =
 
 // A loaded scene: its objects in a stable listing order, their behaviours, their sequences.
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex, Engine& engine);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -80,7 +80,7 @@ public:
     void UpdateAll();
     void DeliverContacts();
 
-private:
+  private:
     friend class SceneObject;
     void Reindex(internal::ObjectIndex& index, const std::string& from, const std::string& to,
                  SceneObject& object);

@@ -15,9 +15,13 @@ int SceneManager::BuildIndexOf(std::string_view name) const noexcept {
     return it == buildOrder_.end() ? -1 : static_cast<int>(it - buildOrder_.begin());
 }
 
-void SceneManager::LoadScene(std::string_view name) { pending_ = std::string(name); }
+void SceneManager::LoadScene(std::string_view name) {
+    pending_ = std::string(name);
+}
 
-void SceneManager::LoadScene(int buildIndex) { pending_ = buildIndex; }
+void SceneManager::LoadScene(int buildIndex) {
+    pending_ = buildIndex;
+}
 
 bool SceneManager::LoadNow(std::string_view name, std::string& error) {
     if (source_ == nullptr) {

@@ -14,7 +14,7 @@ class Scene;
 
 // Builds scenes by name; the game supplies it (its scene files).
 class SceneSource {
-public:
+  public:
     virtual ~SceneSource() = default;
     // A new scene, or nullptr with "FILE:LINE: what is wrong" in `error`.
     virtual std::unique_ptr<Scene> Build(std::string_view name, int buildIndex, Engine& engine,
@@ -24,7 +24,7 @@ public:
 // The build order of the scenes and the one active scene. A load asked for during a frame takes
 // effect at the end of that frame; when several are asked for, the last one wins.
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Engine& engine);
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
@@ -53,7 +53,7 @@ public:
     [[nodiscard]] bool quitRequested() const noexcept { return quitRequested_; }
     [[nodiscard]] int loadCount() const noexcept { return loadCount_; }
 
-private:
+  private:
     Engine* engine_;
     SceneSource* source_{nullptr};
     std::vector<std::string> buildOrder_;

@@ -15,7 +15,7 @@ class Scene;
 // An object of a scene: a name, a tag, a place in a parent-child tree, a position, a local
 // scale and rotation, an active flag, and components.
 class SceneObject {
-public:
+  public:
     SceneObject(Scene& scene, std::string name, std::size_t order);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -74,7 +74,7 @@ public:
         return components_;
     }
 
-private:
+  private:
     void Attach(std::unique_ptr<Component> component);
 
     Scene* scene_;

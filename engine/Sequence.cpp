@@ -75,8 +75,8 @@ void SequenceRunner::Clear() {
 }
 
 std::size_t SequenceRunner::Count() const noexcept {
-    return static_cast<std::size_t>(std::count_if(
-        entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
 std::size_t SequenceRunner::CountOf(const void* owner) const noexcept {

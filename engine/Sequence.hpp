@@ -17,7 +17,7 @@ namespace engine {
 //     }
 //     StartSequence(ShowAfter(2.25f));
 class Sequence {
-public:
+  public:
     struct promise_type {
         float pendingDelay{0.0f};  // seconds asked for by the wait it is suspended in
 
@@ -45,7 +45,7 @@ public:
 
     [[nodiscard]] Handle Release() noexcept { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Sequence(Handle h) : handle_(h) {}
     void Reset() noexcept {
         if (handle_) {
@@ -68,7 +68,7 @@ struct Wait {
 
 // The scene's list of running sequences, resumed once a frame after the frame ticks.
 class SequenceRunner {
-public:
+  public:
     SequenceRunner() = default;
     SequenceRunner(const SequenceRunner&) = delete;
     SequenceRunner& operator=(const SequenceRunner&) = delete;
@@ -84,12 +84,12 @@ public:
     [[nodiscard]] std::size_t Count() const noexcept;
     [[nodiscard]] std::size_t CountOf(const void* owner) const noexcept;
 
-private:
+  private:
     struct Entry {
         const void* owner{nullptr};
         Sequence::Handle handle{};
-        double wakeAt{0.0};        // scaled clock at which the wait has passed
-        std::uint64_t frame{0};    // frame in which the wait began; it never ends in that frame
+        double wakeAt{0.0};      // scaled clock at which the wait has passed
+        std::uint64_t frame{0};  // frame in which the wait began; it never ends in that frame
         bool stopped{false};
     };
     void Compact();

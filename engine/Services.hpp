@@ -12,7 +12,7 @@ namespace engine {
 
 // Opens a web address outside the game; the game never waits for it.
 class UrlOpener {
-public:
+  public:
     virtual ~UrlOpener() = default;
     virtual void OpenURL(std::string_view url) = 0;
 };
@@ -29,7 +29,7 @@ struct AdSize {
 };
 
 class InterstitialAd {
-public:
+  public:
     virtual ~InterstitialAd() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
     [[nodiscard]] virtual bool IsLoaded() const = 0;
@@ -38,7 +38,7 @@ public:
 };
 
 class AdClient {
-public:
+  public:
     virtual ~AdClient() = default;
     virtual void Initialize(std::string_view appId) = 0;
     // Creates a banner view and asks it to load; the client shows it once loaded.
@@ -54,12 +54,13 @@ using JavaRef = std::int32_t;  // 0 is null
 using JavaArg = std::variant<std::string, JavaRef>;
 
 class AndroidBridge {
-public:
+  public:
     virtual ~AndroidBridge() = default;
     virtual JavaRef FindClass(std::string_view className) = 0;
     virtual JavaRef NewObject(JavaRef javaClass, std::span<const JavaArg> args) = 0;
     virtual std::string GetStaticString(JavaRef javaClass, std::string_view field) = 0;
-    virtual JavaRef Call(JavaRef object, std::string_view method, std::span<const JavaArg> args) = 0;
+    virtual JavaRef Call(JavaRef object, std::string_view method,
+                         std::span<const JavaArg> args) = 0;
     virtual JavaRef CallStatic(JavaRef javaClass, std::string_view method,
                                std::span<const JavaArg> args) = 0;
     virtual JavaRef CurrentActivity() = 0;

@@ -7,7 +7,9 @@ std::int32_t SettingsStore::GetInt(std::string_view key) const {
     return it == values_.end() ? 0 : it->second;
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return values_.contains(key); }
+bool SettingsStore::HasKey(std::string_view key) const {
+    return values_.contains(key);
+}
 
 void SettingsStore::SetInt(std::string_view key, std::int32_t value) {
     const auto it = values_.find(key);

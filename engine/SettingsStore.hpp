@@ -11,7 +11,7 @@ namespace engine {
 // Signed 32-bit integers under text keys, kept across runs. A key never written reads 0.
 // Reads are served from memory; Save makes every write so far durable.
 class SettingsStore {
-public:
+  public:
     SettingsStore() = default;
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -27,7 +27,7 @@ public:
         return values_;
     }
 
-protected:
+  protected:
     std::map<std::string, std::int32_t, std::less<>> values_;
 };
 

@@ -22,16 +22,16 @@ struct Colour {
 };
 
 class TextLabel final : public Component {
-public:
+  public:
     std::string text;
     UiRect rect;
     float fontSize{24.0f};  // canvas pixels
     Colour colour{};
-    int align{0};           // -1 left, 0 centre, 1 right
+    int align{0};  // -1 left, 0 centre, 1 right
 };
 
 class Image final : public Component {
-public:
+  public:
     Sprite sprite;
     UiRect rect;
     Colour colour{};
@@ -39,7 +39,7 @@ public:
 
 // A pressable element; the loader binds it to a public operation of a game component.
 class Button final : public Component {
-public:
+  public:
     UiRect rect;
     std::string operation;          // the name of the bound operation, for the trace and tools
     std::function<void()> onClick;  // runs when the button is pressed while active

@@ -17,24 +17,34 @@ using nlohmann::json;
 
 namespace {
 
-json Pair(engine::Vec2 v) { return json::array({v.x, v.y}); }
+json Pair(engine::Vec2 v) {
+    return json::array({v.x, v.y});
+}
 
 const char* ModeName(game::Mode m) {
     switch (m) {
-        case game::Mode::Chase: return "Chase";
-        case game::Mode::Scatter: return "Scatter";
-        case game::Mode::Frightened: return "Frightened";
-        case game::Mode::Consumed: return "Consumed";
+        case game::Mode::Chase:
+            return "Chase";
+        case game::Mode::Scatter:
+            return "Scatter";
+        case game::Mode::Frightened:
+            return "Frightened";
+        case game::Mode::Consumed:
+            return "Consumed";
     }
     return "?";
 }
 
 const char* TypeName(game::GhostType t) {
     switch (t) {
-        case game::GhostType::Red: return "Red";
-        case game::GhostType::Pink: return "Pink";
-        case game::GhostType::Blue: return "Blue";
-        case game::GhostType::Orange: return "Orange";
+        case game::GhostType::Red:
+            return "Red";
+        case game::GhostType::Pink:
+            return "Pink";
+        case game::GhostType::Blue:
+            return "Blue";
+        case game::GhostType::Orange:
+            return "Orange";
     }
     return "?";
 }
@@ -175,7 +185,8 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
     out["settings"] = settings;
     json sounds = json::array();
     for (const engine::SoundEvent& e : engine.soundEvents()) {
-        if (e.kind != engine::SoundEvent::Kind::Play && e.kind != engine::SoundEvent::Kind::PlayOnce) {
+        if (e.kind != engine::SoundEvent::Kind::Play &&
+            e.kind != engine::SoundEvent::Kind::PlayOnce) {
             continue;
         }
         sounds.push_back(json{{"source", e.sourceName != nullptr ? *e.sourceName : std::string()},
@@ -191,12 +202,9 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
                 objects.push_back(json{{"name", name}, {"missing", true}});
                 continue;
             }
-            json entry{{"name", name},
-                       {"active", o->activeInHierarchy()},
-                       {"visible", Visible(*o)},
-                       {"x", o->position().x},
-                       {"y", o->position().y},
-                       {"sprite", SpriteOf(*o)}};
+            json entry{{"name", name},           {"active", o->activeInHierarchy()},
+                       {"visible", Visible(*o)}, {"x", o->position().x},
+                       {"y", o->position().y},   {"sprite", SpriteOf(*o)}};
             if (const auto* label = o->GetComponent<engine::TextLabel>()) {
                 entry["text"] = label->text;
                 entry["enabled"] = label->enabled;

@@ -18,7 +18,7 @@ namespace sim {
 // Writes the observable state after each frame as one JSON object: the platform's part
 // (time, scene, log, settings, watched objects, sounds) and the game's sections.
 class Tracer {
-public:
+  public:
     engine::RecordingAdClient* ads{nullptr};
     engine::RecordingUrlOpener* urls{nullptr};
     engine::RecordingAndroidBridge* android{nullptr};
@@ -26,7 +26,7 @@ public:
 
     nlohmann::json Frame(engine::Engine& engine, std::uint64_t frame, double time);
 
-private:
+  private:
     std::size_t urlsSeen_{0};
     std::size_t callsSeen_{0};
 };

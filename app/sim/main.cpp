@@ -137,9 +137,8 @@ int main(int argc, char** argv) {
     TempDir temp;
     const std::string settingsPath = o.settings.empty() ? temp.path + "/settings.toml" : o.settings;
     std::vector<std::string> storeReports;
-    engine::FileSettingsStore store(settingsPath, [&storeReports](std::string_view line) {
-        storeReports.emplace_back(line);
-    });
+    engine::FileSettingsStore store(
+        settingsPath, [&storeReports](std::string_view line) { storeReports.emplace_back(line); });
     store.Load();
     for (const auto& [k, v] : presets) {
         store.SetInt(k, v);

@@ -34,21 +34,32 @@ bool ToCount(const std::string& s, int& out) {
 }
 
 std::optional<TouchPhase> PhaseOf(const std::string& s) {
-    if (s == "began") return TouchPhase::Began;
-    if (s == "moved") return TouchPhase::Moved;
-    if (s == "stationary") return TouchPhase::Stationary;
-    if (s == "ended") return TouchPhase::Ended;
-    if (s == "cancelled" || s == "canceled") return TouchPhase::Canceled;
+    if (s == "began")
+        return TouchPhase::Began;
+    if (s == "moved")
+        return TouchPhase::Moved;
+    if (s == "stationary")
+        return TouchPhase::Stationary;
+    if (s == "ended")
+        return TouchPhase::Ended;
+    if (s == "cancelled" || s == "canceled")
+        return TouchPhase::Canceled;
     return std::nullopt;
 }
 
 std::optional<Key> KeyOf(const std::string& s) {
-    if (s == "up") return Key::Up;
-    if (s == "down") return Key::Down;
-    if (s == "left") return Key::Left;
-    if (s == "right") return Key::Right;
-    if (s == "return") return Key::Return;
-    if (s == "escape") return Key::Escape;
+    if (s == "up")
+        return Key::Up;
+    if (s == "down")
+        return Key::Down;
+    if (s == "left")
+        return Key::Left;
+    if (s == "right")
+        return Key::Right;
+    if (s == "return")
+        return Key::Return;
+    if (s == "escape")
+        return Key::Escape;
     return std::nullopt;
 }
 
@@ -174,8 +185,8 @@ bool InputScript::ApplyDue(double time, Engine& engine) {
     const auto setTouch = [&](int count, Touch t) {
         input.SetTouches(count, t);
         touchSet = true;
-        const bool down = count > 0 && t.phase != TouchPhase::Ended &&
-                          t.phase != TouchPhase::Canceled;
+        const bool down =
+            count > 0 && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
         heldCount_ = down ? count : 0;
         held_ = Touch{TouchPhase::Stationary, t.position};
     };

@@ -17,24 +17,24 @@ class Engine;
 // at or after it.
 //
 //   0.5 touch began 270 480      phase began|moved|stationary|ended|cancelled, pixels, [COUNT]
-//   4.3 swipe left 80            one finger from the screen centre, ended 80 pixels away a frame later
-//   6   key return               a key release: up, down, left, right, return, escape
-//   7   button PauseButton       presses the button on that scene object, if it is active
-//   9   quit
+//   4.3 swipe left 80            one finger from the screen centre, ended 80 pixels away a frame
+//   later 6   key return               a key release: up, down, left, right, return, escape 7
+//   button PauseButton       presses the button on that scene object, if it is active 9   quit
 class InputScript {
-public:
+  public:
     struct Event {
         enum class Verb { Touch, Key, Button, Quit };
         double time{0.0};
         Verb verb{Verb::Touch};
-        int count{1};         // touches on the screen
-        Touch touch{};        // for Touch
-        Key key{Key::Up};     // for Key
-        std::string target;   // for Button
+        int count{1};        // touches on the screen
+        Touch touch{};       // for Touch
+        Key key{Key::Up};    // for Key
+        std::string target;  // for Button
         int line{0};
     };
 
-    // Parses a script; on a bad line returns nothing and sets `error` to "FILE:LINE: what is wrong".
+    // Parses a script; on a bad line returns nothing and sets `error` to "FILE:LINE: what is
+    // wrong".
     static std::optional<InputScript> Parse(std::string_view text, const std::string& file,
                                             std::string& error);
 
@@ -44,7 +44,7 @@ public:
 
     [[nodiscard]] const std::vector<Event>& events() const noexcept { return events_; }
 
-private:
+  private:
     std::vector<Event> events_;
     std::size_t next_{0};
     std::deque<Event> deferred_;  // touch phases waiting for a frame of their own

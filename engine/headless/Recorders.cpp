@@ -37,9 +37,12 @@ JavaRef RecordingAndroidBridge::NewObject(JavaRef javaClass, std::span<const Jav
 std::string RecordingAndroidBridge::GetStaticString(JavaRef javaClass, std::string_view field) {
     calls.push_back("GetStatic #" + std::to_string(javaClass) + " " + std::string(field));
     // The values the phone's intent class gives these fields.
-    if (field == "ACTION_SEND") return "android.intent.action.SEND";
-    if (field == "EXTRA_SUBJECT") return "android.intent.extra.SUBJECT";
-    if (field == "EXTRA_TEXT") return "android.intent.extra.TEXT";
+    if (field == "ACTION_SEND")
+        return "android.intent.action.SEND";
+    if (field == "EXTRA_SUBJECT")
+        return "android.intent.extra.SUBJECT";
+    if (field == "EXTRA_TEXT")
+        return "android.intent.extra.TEXT";
     return {};
 }
 
@@ -66,7 +69,7 @@ JavaRef RecordingAndroidBridge::CurrentActivity() {
 }
 
 class RecordingAdClient::Interstitial final : public InterstitialAd {
-public:
+  public:
     Interstitial(RecordingAdClient& client, bool online) : client_(client), online_(online) {}
     void LoadAd(const AdRequest& /*request*/) override {
         ++client_.interstitialLoads;
@@ -80,7 +83,7 @@ public:
         }
     }
 
-private:
+  private:
     RecordingAdClient& client_;
     bool online_;
     bool loaded_{false};

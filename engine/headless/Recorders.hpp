@@ -12,14 +12,14 @@ namespace engine {
 // everything they were asked, for the trace and for assertions.
 
 class RecordingUrlOpener final : public UrlOpener {
-public:
+  public:
     void OpenURL(std::string_view url) override { opened.emplace_back(url); }
     std::vector<std::string> opened;
 };
 
 // Each call as text, for example `Call #2 putExtra("android.intent.extra.SUBJECT", "Orbivale")`.
 class RecordingAndroidBridge final : public AndroidBridge {
-public:
+  public:
     JavaRef FindClass(std::string_view className) override;
     JavaRef NewObject(JavaRef javaClass, std::span<const JavaArg> args) override;
     std::string GetStaticString(JavaRef javaClass, std::string_view field) override;
@@ -30,14 +30,14 @@ public:
 
     std::vector<std::string> calls;
 
-private:
+  private:
     JavaRef Next() { return ++last_; }
     JavaRef last_{0};
 };
 
 // An ad client whose ads load at once when `online`, or never; it counts what it was asked.
 class RecordingAdClient final : public AdClient {
-public:
+  public:
     explicit RecordingAdClient(bool online) : online_(online) {}
     void Initialize(std::string_view appId) override;
     void LoadBanner(std::string_view adUnitId, AdSize size, AdPosition position,
@@ -57,7 +57,7 @@ public:
     std::string bannerUnit;
     std::string interstitialUnit;
 
-private:
+  private:
     class Interstitial;
     bool online_;
     std::vector<std::unique_ptr<InterstitialAd>> interstitials_;

@@ -22,7 +22,9 @@ ArtBook::ArtBook(SDL_Renderer* renderer) : renderer_(renderer) {
     }
 }
 
-ArtBook::~ArtBook() { Clear(); }
+ArtBook::~ArtBook() {
+    Clear();
+}
 
 void ArtBook::Clear() {
     for (auto& [key, entry] : cache_) {
@@ -45,18 +47,18 @@ void ArtBook::EndFrame() {
     });
 }
 
-SDL_Texture* ArtBook::Find(const std::string& key) {
+const ArtBook::Entry* ArtBook::Find(const std::string& key) {
     const auto it = cache_.find(key);
     if (it == cache_.end()) {
         return nullptr;
     }
     it->second.lastUsed = frame_;
-    return it->second.texture;
+    return &it->second;
 }
 
-SDL_Texture* ArtBook::Remember(std::string key, SDL_Texture* texture) {
+SDL_Texture* ArtBook::Remember(std::string key, SDL_Texture* texture, int columns, int rows) {
     if (texture != nullptr) {
-        cache_[std::move(key)] = Entry{texture, frame_};
+        cache_[std::move(key)] = Entry{texture, frame_, columns, rows};
     }
     return texture;
 }
@@ -84,33 +86,35 @@ SDL_Texture* ArtBook::Sprite(std::string_view name, int width, int height,
     if (world) {
         key += '/' + std::to_string(std::lround(pixelsPerWorldUnit * 10.0f));
     }
-    if (SDL_Texture* t = Find(key)) {
-        return t;
+    if (const Entry* e = Find(key)) {
+        return e->texture;
     }
     Raster raster(width, height);
     art_.Paint(name, raster, world ? pixelsPerWorldUnit : 0.0f);
     return Remember(std::move(key), Upload(raster));
 }
 
-SDL_Texture* ArtBook::Maze(const std::string& grid, bool white, float pixelsPerCell) {
+ArtBook::MazeTexture ArtBook::Maze(const std::string& grid, bool white, float pixelsPerCell) {
     const std::string base = "maze#" + std::to_string(std::hash<std::string>{}(grid)) + '@' +
                              std::to_string(std::lround(pixelsPerCell * 100.0f));
     const std::string key = base + (white ? "/white" : "/blue");
-    if (SDL_Texture* t = Find(key)) {
-        return t;
+    if (const Entry* e = Find(key)) {
+        return {e->texture, e->columns, e->rows};
     }
     const MazeArt maze(grid);
     if (maze.columns() == 0 || maze.rows() == 0) {
-        return nullptr;
+        return {};
     }
-    const float cells = static_cast<float>(std::max(maze.columns(), maze.rows()) + 2 * kMazeMargin);
+    const int cols = maze.columns(), rows = maze.rows();
+    const float cells = static_cast<float>(std::max(cols, rows) + 2 * kMazeMargin);
     pixelsPerCell = std::min(pixelsPerCell, static_cast<float>(maxSize_) / cells);
     // Both looks at once: the white one is wanted in the middle of play, when a pause to trace
     // the maze would show.
-    SDL_Texture* blue = Remember(base + "/blue", Upload(maze.Paint(pixelsPerCell, false, kMazeMargin)));
-    SDL_Texture* whiteTexture =
-        Remember(base + "/white", Upload(maze.Paint(pixelsPerCell, true, kMazeMargin)));
-    return white ? whiteTexture : blue;
+    SDL_Texture* blue =
+        Remember(base + "/blue", Upload(maze.Paint(pixelsPerCell, false, kMazeMargin)), cols, rows);
+    SDL_Texture* other =
+        Remember(base + "/white", Upload(maze.Paint(pixelsPerCell, true, kMazeMargin)), cols, rows);
+    return {white ? other : blue, cols, rows};
 }
 
 }  // namespace engine::sdl

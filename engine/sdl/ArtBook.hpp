@@ -15,7 +15,7 @@ namespace engine::sdl {
 // drawn at (so the software renderer never scales a shape and leaves gaps), and kept until the
 // display scale changes or they go unused for a while.
 class ArtBook {
-public:
+  public:
     explicit ArtBook(SDL_Renderer* renderer);
     ArtBook(const ArtBook&) = delete;
     ArtBook& operator=(const ArtBook&) = delete;
@@ -25,9 +25,14 @@ public:
     // placeholder. `pixelsPerWorldUnit` as in SpriteArt::Paint. Null only if SDL fails.
     [[nodiscard]] SDL_Texture* Sprite(std::string_view name, int width, int height,
                                       float pixelsPerWorldUnit);
-    // The maze traced from `grid` in its blue or white look at `pixelsPerCell`; it covers the
-    // grid plus kMazeMargin cells all round. Null for an empty grid.
-    [[nodiscard]] SDL_Texture* Maze(const std::string& grid, bool white, float pixelsPerCell);
+    // The maze traced from a grid: its texture covers the grid plus kMazeMargin cells all round.
+    struct MazeTexture {
+        SDL_Texture* texture{nullptr};  // null for an empty grid
+        int columns{0};
+        int rows{0};
+    };
+    // The maze traced from `grid` in its blue or white look at `pixelsPerCell`.
+    [[nodiscard]] MazeTexture Maze(const std::string& grid, bool white, float pixelsPerCell);
     static constexpr int kMazeMargin = 1;  // cells of glow around the grid
 
     [[nodiscard]] const SpriteArt& art() const noexcept { return art_; }
@@ -35,17 +40,20 @@ public:
 
     // Forgets every texture: the display scale changed.
     void Clear();
-    // Once a frame: frees textures not drawn for a while, so sizes that came and went do not pile up.
+    // Once a frame: frees textures not drawn for a while, so sizes that came and went do not pile
+    // up.
     void EndFrame();
 
-private:
+  private:
     struct Entry {
         SDL_Texture* texture{nullptr};
         std::uint64_t lastUsed{0};  // frame number
+        int columns{0};             // of a maze
+        int rows{0};
     };
     SDL_Texture* Upload(const Raster& raster);
-    SDL_Texture* Remember(std::string key, SDL_Texture* texture);
-    SDL_Texture* Find(const std::string& key);
+    SDL_Texture* Remember(std::string key, SDL_Texture* texture, int columns = 0, int rows = 0);
+    const Entry* Find(const std::string& key);
 
     SDL_Renderer* renderer_;
     SpriteArt art_;

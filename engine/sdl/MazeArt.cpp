@@ -7,7 +7,9 @@ namespace engine::sdl {
 
 namespace {
 
-int FloorDiv2(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+int FloorDiv2(int v) {
+    return v >= 0 ? v / 2 : -((-v + 1) / 2);
+}
 
 // Distance from (u, v) to the quarter circle of centre (cu, cv) and radius r whose points lie
 // from the centre toward signs (du, dv).
@@ -57,8 +59,12 @@ char MazeArt::At(int column, int row) const noexcept {
     return column < static_cast<int>(line.size()) ? line[static_cast<std::size_t>(column)] : ' ';
 }
 
-bool MazeArt::Wall(int column, int row) const noexcept { return At(column, row) == '#'; }
-bool MazeArt::Door(int column, int row) const noexcept { return At(column, row) == '='; }
+bool MazeArt::Wall(int column, int row) const noexcept {
+    return At(column, row) == '#';
+}
+bool MazeArt::Door(int column, int row) const noexcept {
+    return At(column, row) == '=';
+}
 
 // The outline of each wall cell is made quadrant by quadrant: a quadrant sees the cell beside it
 // across (b), the cell above or below it (a) and the one on the diagonal (d). Coordinates (u, v)
@@ -175,9 +181,9 @@ Raster MazeArt::Paint(float pixelsPerCell, bool white, int margin) const {
     const Rgba hot = white ? Hex(0xFFFFFF) : Hex(0xD8EEFF);
     const Rgba doorGlow = Hex(0xFF5FC0);
     const Rgba doorColour = white ? Hex(0xFFE6F6) : Hex(0xFFA0DC);
-    constexpr float kCoreHalf = 0.055f;   // cells
-    constexpr float kGlowFall = 0.11f;    // cells
-    constexpr float kReach = 0.45f;       // cells
+    constexpr float kCoreHalf = 0.055f;  // cells
+    constexpr float kGlowFall = 0.11f;   // cells
+    constexpr float kReach = 0.45f;      // cells
 
     for (int py = 0; py < out.height(); ++py) {
         const float y = static_cast<float>(rows_ + margin) - 0.5f - (py + 0.5f) / ppcY;

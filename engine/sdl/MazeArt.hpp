@@ -15,7 +15,7 @@ namespace engine::sdl {
 // read wider than the walls; cells outside the grid count as open, which gives the outer border
 // its double line.
 class MazeArt {
-public:
+  public:
     explicit MazeArt(std::string_view grid);
 
     [[nodiscard]] int columns() const noexcept { return columns_; }
@@ -35,7 +35,7 @@ public:
     static constexpr float kInset = 0.22f;
     static constexpr float kCorner = 0.26f;
 
-private:
+  private:
     [[nodiscard]] char At(int column, int row) const noexcept;
     [[nodiscard]] bool Inside(float x, float y) const noexcept;
     // Distance in cells to the nearest house door bar.

@@ -25,7 +25,9 @@ struct Rgba {
             a.a + (b.a - a.a) * t};
 }
 
-[[nodiscard]] constexpr Rgba WithAlpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
+[[nodiscard]] constexpr Rgba WithAlpha(Rgba c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 
 // A point of the local drawing space of a raster.
 struct P {
@@ -40,7 +42,9 @@ struct Bounds {
     float x1{std::numeric_limits<float>::infinity()};
     float y1{std::numeric_limits<float>::infinity()};
 
-    [[nodiscard]] static Bounds Around(P c, float r) { return {c.x - r, c.y - r, c.x + r, c.y + r}; }
+    [[nodiscard]] static Bounds Around(P c, float r) {
+        return {c.x - r, c.y - r, c.x + r, c.y + r};
+    }
 };
 
 // An RGBA picture painted on the CPU from signed distance functions, so every shape has an
@@ -49,7 +53,7 @@ struct Bounds {
 // Local space: origin at the centre, y up, one unit is half the shorter side, so a square raster
 // spans -1 to 1 both ways and a wider one spans more than that across.
 class Raster {
-public:
+  public:
     Raster(int width, int height);
 
     [[nodiscard]] int width() const noexcept { return width_; }
@@ -73,7 +77,8 @@ public:
 
     template <class Sdf>
     void Fill(const Sdf& sdf, Rgba colour, Bounds bounds = {}) {
-        Fill(sdf, [colour](P) { return colour; }, bounds);
+        Fill(
+            sdf, [colour](P) { return colour; }, bounds);
     }
 
     // Paints a line `half` units to each side of the outline of `sdf`.
@@ -128,7 +133,7 @@ public:
     // Straight-alpha pixels as 0xAARRGGBB, rows top to bottom.
     [[nodiscard]] std::vector<std::uint32_t> ToArgb() const;
 
-private:
+  private:
     template <class F>
     void Visit(Bounds b, float grow, const F& f) {
         const float x0 = b.x0 - grow, x1 = b.x1 + grow, y0 = b.y0 - grow, y1 = b.y1 + grow;
@@ -151,16 +156,20 @@ private:
 
     int width_;
     int height_;
-    float unit_;                // pixels per local unit
+    float unit_;                 // pixels per local unit
     std::vector<float> pixels_;  // premultiplied RGBA, rows top to bottom
 };
 
 // Signed distances in local units, negative inside.
 namespace sdf {
 
-[[nodiscard]] inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+[[nodiscard]] inline float Length(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
-[[nodiscard]] inline float Circle(P p, P c, float r) { return Length(p.x - c.x, p.y - c.y) - r; }
+[[nodiscard]] inline float Circle(P p, P c, float r) {
+    return Length(p.x - c.x, p.y - c.y) - r;
+}
 
 [[nodiscard]] inline float Ellipse(P p, P c, float rx, float ry) {
     // Scaled-circle distance, corrected by the gradient so edges stay one pixel soft.
@@ -199,9 +208,15 @@ namespace sdf {
 // A convex or concave polygon, points in either winding.
 [[nodiscard]] float Polygon(P p, const std::vector<P>& pts);
 
-[[nodiscard]] inline float Union(float a, float b) { return std::min(a, b); }
-[[nodiscard]] inline float Cut(float a, float b) { return std::max(a, -b); }
-[[nodiscard]] inline float Intersect(float a, float b) { return std::max(a, b); }
+[[nodiscard]] inline float Union(float a, float b) {
+    return std::min(a, b);
+}
+[[nodiscard]] inline float Cut(float a, float b) {
+    return std::max(a, -b);
+}
+[[nodiscard]] inline float Intersect(float a, float b) {
+    return std::max(a, b);
+}
 // A union that melts the two shapes into each other over `k` units.
 [[nodiscard]] inline float SmoothUnion(float a, float b, float k) {
     const float h = std::clamp(0.5f + 0.5f * (b - a) / k, 0.0f, 1.0f);

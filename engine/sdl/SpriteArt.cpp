@@ -14,7 +14,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 // The palette: a night sky, neon lines and warm candy colours on top.
 constexpr Rgba kWhite = Hex(0xFFFFFF);
-constexpr Rgba kInk = Hex(0x141B4D);       // pupils, keyholes, dark details
+constexpr Rgba kInk = Hex(0x141B4D);  // pupils, keyholes, dark details
 constexpr Rgba kHeroLight = Hex(0xFFF4B0);
 constexpr Rgba kHeroMid = Hex(0xFFC635);
 constexpr Rgba kHeroDark = Hex(0xEE8A0C);
@@ -35,8 +35,12 @@ P Rot(P p, P c, float angle) {
     return {x * co - y * s, x * s + y * co};
 }
 
-Rgba Darken(Rgba c, float k) { return Mix(c, Hex(0x000000, c.a), k); }
-Rgba Lighten(Rgba c, float k) { return Mix(c, Hex(0xFFFFFF, c.a), k); }
+Rgba Darken(Rgba c, float k) {
+    return Mix(c, Hex(0x000000, c.a), k);
+}
+Rgba Lighten(Rgba c, float k) {
+    return Mix(c, Hex(0xFFFFFF, c.a), k);
+}
 
 // A light from the upper left: bright near `light`, deep far from it.
 auto Shaded(Rgba base, P light, float reach) {
@@ -57,7 +61,8 @@ template <class Sdf>
 void Glossy(Raster& r, const Sdf& shape, Rgba base, P light, float reach) {
     r.Glow(shape, WithAlpha(Lighten(base, 0.2f), 0.28f), 0.05f);
     r.Fill(shape, Shaded(base, light, reach));
-    r.Fill([&](P p) { return std::abs(shape(p) + 0.02f) - 0.02f; }, WithAlpha(Darken(base, 0.5f), 0.55f));
+    r.Fill([&](P p) { return std::abs(shape(p) + 0.02f) - 0.02f; },
+           WithAlpha(Darken(base, 0.5f), 0.55f));
 }
 
 // ------------------------------------------------------------------ hero
@@ -93,11 +98,13 @@ void PaintHero(Raster& r, const HeroLook& h) {
     const P eyeSeen = h.facing > 1.0f ? P{-0.34f * k, 0.38f * k} : eye;
     r.Fill([&](P p) { return std::max(sdf::Circle(p, eyeSeen, 0.1f * k), body(p)); },
            WithAlpha(kInk, h.alpha));
-    r.Fill([&](P p) {
-        return std::max(sdf::Circle(p, {eyeSeen.x - 0.03f * k, eyeSeen.y + 0.035f * k}, 0.03f * k),
-                        body(p));
-    },
-           WithAlpha(kWhite, 0.9f * h.alpha));
+    r.Fill(
+        [&](P p) {
+            return std::max(
+                sdf::Circle(p, {eyeSeen.x - 0.03f * k, eyeSeen.y + 0.035f * k}, 0.03f * k),
+                body(p));
+        },
+        WithAlpha(kWhite, 0.9f * h.alpha));
 }
 
 // The hero's end: the mouth opens upward until nothing is left, then a ring of sparks.
@@ -162,13 +169,21 @@ void PaintEyes(Raster& r, int dir, float glow) {
         if (glow > 0.0f) {
             r.Glow(sclera, WithAlpha(Hex(0xBFD4FF), glow), 0.06f, Bounds::Around(white, 0.6f));
         }
-        r.Fill(sclera, [&](P p) { return Mix(kWhite, Hex(0xD9E2FF), std::clamp(0.3f - (p.y - white.y) * 2.0f, 0.0f, 1.0f)); },
-               Bounds::Around(white, 0.3f));
+        r.Fill(
+            sclera,
+            [&](P p) {
+                return Mix(kWhite, Hex(0xD9E2FF),
+                           std::clamp(0.3f - (p.y - white.y) * 2.0f, 0.0f, 1.0f));
+            },
+            Bounds::Around(white, 0.3f));
         const P pupil{white.x + d.x * 0.09f, white.y + d.y * 0.12f};
         r.Fill([&](P p) { return sdf::Circle(p, pupil, 0.11f); }, Hex(0x1E2C8C),
                Bounds::Around(pupil, 0.15f));
-        r.Fill([&](P p) { return sdf::Circle(p, {pupil.x - 0.035f, pupil.y + 0.04f}, 0.035f); },
-               WithAlpha(kWhite, 0.9f), Bounds::Around(pupil, 0.15f));
+        r.Fill(
+            [&](P p) {
+                return sdf::Circle(p, {pupil.x - 0.035f, pupil.y + 0.04f}, 0.035f);
+            },
+            WithAlpha(kWhite, 0.9f), Bounds::Around(pupil, 0.15f));
     }
 }
 
@@ -223,7 +238,8 @@ void PaintPellet(Raster& r, float ppw, bool super) {
     if (super) {
         r.Glow(dot, Hex(0xFF8FB8, 0.55f), rad * 0.45f);
         r.Fill(dot, [&](P p) {
-            const float t = std::clamp(sdf::Length(p.x + 0.3f * rad, p.y - 0.35f * rad) / (1.5f * rad), 0.0f, 1.0f);
+            const float t = std::clamp(
+                sdf::Length(p.x + 0.3f * rad, p.y - 0.35f * rad) / (1.5f * rad), 0.0f, 1.0f);
             return t < 0.5f ? Mix(kWhite, Hex(0xFFE28A), t / 0.5f)
                             : Mix(Hex(0xFFE28A), Hex(0xFF9A6A), (t - 0.5f) / 0.5f);
         });
@@ -232,7 +248,8 @@ void PaintPellet(Raster& r, float ppw, bool super) {
     }
     r.Glow(dot, Hex(0xFFB46B, 0.4f), rad * 0.7f);
     r.Fill(dot, [&](P p) {
-        const float t = std::clamp(sdf::Length(p.x + 0.3f * rad, p.y - 0.3f * rad) / (1.4f * rad), 0.0f, 1.0f);
+        const float t =
+            std::clamp(sdf::Length(p.x + 0.3f * rad, p.y - 0.3f * rad) / (1.4f * rad), 0.0f, 1.0f);
         return Mix(Hex(0xFFF6E4), Hex(0xFFC27E), t);
     });
 }
@@ -259,15 +276,20 @@ void PaintButton(Raster& r) {
     r.Fill(shape, [&](P p) {
         return Mix(Hex(0x5847D8), Hex(0x231C76), std::clamp((by - p.y) / (2.0f * by), 0.0f, 1.0f));
     });
-    r.FillSoft([&](P p) { return sdf::Box(p, {0.0f, by * 0.45f}, bx - 0.07f, by * 0.42f, radius * 0.8f); },
-               WithAlpha(kWhite, 0.14f), 0.05f);
+    r.FillSoft(
+        [&](P p) {
+            return sdf::Box(p, {0.0f, by * 0.45f}, bx - 0.07f, by * 0.42f, radius * 0.8f);
+        },
+        WithAlpha(kWhite, 0.14f), 0.05f);
     r.Stroke(shape, Hex(0xA4BDFF, 0.9f), 0.025f);
 }
 
 void PaintBadge(Raster& r, bool on) {
     const auto disk = [](P p) { return sdf::Circle(p, {}, 0.88f); };
     r.Glow(disk, WithAlpha(on ? Hex(0x5C8DFF) : Hex(0x4A4F7A), 0.35f), 0.05f);
-    r.Fill(disk, [](P p) { return Mix(kBadgeTop, kBadgeBottom, std::clamp((0.9f - p.y) / 1.8f, 0.0f, 1.0f)); });
+    r.Fill(disk, [](P p) {
+        return Mix(kBadgeTop, kBadgeBottom, std::clamp((0.9f - p.y) / 1.8f, 0.0f, 1.0f));
+    });
     Gloss(r, {-0.2f, 0.5f}, 0.5f, 0.22f, 0.12f);
     r.Stroke(disk, on ? kNeon : Hex(0x5A618F), 0.035f);
 }
@@ -275,24 +297,26 @@ void PaintBadge(Raster& r, bool on) {
 void PaintSpeaker(Raster& r, bool on) {
     PaintBadge(r, on);
     const Rgba glyph = on ? Hex(0xF2F6FF) : kOffGrey;
-    const std::vector<P> cone{{-0.46f, 0.15f}, {-0.26f, 0.15f}, {-0.02f, 0.38f},
+    const std::vector<P> cone{{-0.46f, 0.15f},  {-0.26f, 0.15f},  {-0.02f, 0.38f},
                               {-0.02f, -0.38f}, {-0.26f, -0.15f}, {-0.46f, -0.15f}};
     r.Fill([&](P p) { return sdf::Polygon(p, cone) - 0.03f; }, glyph);
     if (on) {
         for (const float radius : {0.22f, 0.4f}) {
-            r.Fill([&](P p) {
-                const float ring = std::abs(sdf::Length(p.x + 0.02f, p.y) - radius) - 0.045f;
-                return std::max(ring, sdf::Wedge(p, {-0.02f, 0.0f}, 0.0f, 0.8f));
-            },
-                   glyph);
+            r.Fill(
+                [&](P p) {
+                    const float ring = std::abs(sdf::Length(p.x + 0.02f, p.y) - radius) - 0.045f;
+                    return std::max(ring, sdf::Wedge(p, {-0.02f, 0.0f}, 0.0f, 0.8f));
+                },
+                glyph);
         }
         return;
     }
-    r.Fill([](P p) {
-        return std::min(sdf::Segment(p, {0.16f, -0.15f}, {0.44f, 0.15f}, 0.05f),
-                        sdf::Segment(p, {0.16f, 0.15f}, {0.44f, -0.15f}, 0.05f));
-    },
-           kAlarm);
+    r.Fill(
+        [](P p) {
+            return std::min(sdf::Segment(p, {0.16f, -0.15f}, {0.44f, 0.15f}, 0.05f),
+                            sdf::Segment(p, {0.16f, 0.15f}, {0.44f, -0.15f}, 0.05f));
+        },
+        kAlarm);
 }
 
 void PaintNotes(Raster& r, bool on) {
@@ -309,7 +333,9 @@ void PaintNotes(Raster& r, bool on) {
     };
     r.Fill(notes, glyph);
     if (!on) {
-        const auto slash = [](P p) { return sdf::Segment(p, {-0.52f, -0.52f}, {0.52f, 0.52f}, 0.05f); };
+        const auto slash = [](P p) {
+            return sdf::Segment(p, {-0.52f, -0.52f}, {0.52f, 0.52f}, 0.05f);
+        };
         r.Fill([&](P p) { return slash(p) - 0.05f; }, kBadgeBottom);
         r.Fill(slash, kAlarm);
     }
@@ -324,30 +350,39 @@ void PaintPause(Raster& r) {
 
 void PaintLock(Raster& r) {
     const auto shackle = [](P p) {
-        const float arc = std::max(std::abs(sdf::Length(p.x, p.y - 0.22f) - 0.32f) - 0.085f, 0.22f - p.y);
+        const float arc =
+            std::max(std::abs(sdf::Length(p.x, p.y - 0.22f) - 0.32f) - 0.085f, 0.22f - p.y);
         const float legs = std::min(sdf::Box(p, {-0.32f, 0.07f}, 0.085f, 0.15f),
                                     sdf::Box(p, {0.32f, 0.07f}, 0.085f, 0.15f));
         return std::min(arc, legs);
     };
     r.Glow(shackle, Hex(0xC8D4FF, 0.25f), 0.04f);
-    r.Fill(shackle, [](P p) { return Mix(Hex(0xEEF2FF), Hex(0x8F9AC6), std::clamp((p.x + 0.4f) / 0.8f, 0.0f, 1.0f)); });
+    r.Fill(shackle, [](P p) {
+        return Mix(Hex(0xEEF2FF), Hex(0x8F9AC6), std::clamp((p.x + 0.4f) / 0.8f, 0.0f, 1.0f));
+    });
     const auto body = [](P p) { return sdf::Box(p, {0.0f, -0.38f}, 0.6f, 0.42f, 0.13f); };
     Glossy(r, body, kGold, {-0.3f, -0.1f}, 1.1f);
-    r.Fill([](P p) {
-        return std::min(sdf::Circle(p, {0.0f, -0.3f}, 0.11f), sdf::Box(p, {0.0f, -0.5f}, 0.045f, 0.15f, 0.03f));
-    },
-           Hex(0x5A2E00));
+    r.Fill(
+        [](P p) {
+            return std::min(sdf::Circle(p, {0.0f, -0.3f}, 0.11f),
+                            sdf::Box(p, {0.0f, -0.5f}, 0.045f, 0.15f, 0.03f));
+        },
+        Hex(0x5A2E00));
 }
 
 void PaintBackground(Raster& r) {
     const float hh = r.halfHeight(), hw = r.halfWidth();
-    r.Fill([](P) { return -1.0f; }, [hh](P p) {
-        const float t = std::clamp((hh - p.y) / (2.0f * hh), 0.0f, 1.0f);
-        return t < 0.5f ? Mix(Hex(0x141C52), Hex(0x0C1238), t / 0.5f)
-                        : Mix(Hex(0x0C1238), Hex(0x060A22), (t - 0.5f) / 0.5f);
-    });
-    r.Glow([hh](P p) { return sdf::Circle(p, {0.0f, 0.35f * hh}, 0.1f); }, Hex(0x4A2F9A, 0.18f),
-           0.55f * std::min(hw, hh));
+    r.Fill([](P) { return -1.0f; },
+           [hh](P p) {
+               const float t = std::clamp((hh - p.y) / (2.0f * hh), 0.0f, 1.0f);
+               return t < 0.5f ? Mix(Hex(0x141C52), Hex(0x0C1238), t / 0.5f)
+                               : Mix(Hex(0x0C1238), Hex(0x060A22), (t - 0.5f) / 0.5f);
+           });
+    r.Glow(
+        [hh](P p) {
+            return sdf::Circle(p, {0.0f, 0.35f * hh}, 0.1f);
+        },
+        Hex(0x4A2F9A, 0.18f), 0.55f * std::min(hw, hh));
     // Stars from a fixed seed: the same sky at every size.
     std::uint32_t seed = 0x9E3779B9u;
     const auto next = [&seed] {
@@ -363,9 +398,11 @@ void PaintBackground(Raster& r) {
         const Rgba tint = next() < 0.3f ? Hex(0xBFD0FF) : (next() < 0.2f ? Hex(0xFFE2B8) : kWhite);
         const Bounds around = Bounds::Around(s, size * 6.0f);
         if (bright > 0.8f) {
-            r.Glow([&](P p) { return sdf::Circle(p, s, size); }, WithAlpha(tint, 0.25f), size * 1.5f, around);
+            r.Glow([&](P p) { return sdf::Circle(p, s, size); }, WithAlpha(tint, 0.25f),
+                   size * 1.5f, around);
         }
-        r.Fill([&](P p) { return sdf::Circle(p, s, size); }, WithAlpha(tint, 0.35f + 0.6f * bright), around);
+        r.Fill([&](P p) { return sdf::Circle(p, s, size); }, WithAlpha(tint, 0.35f + 0.6f * bright),
+               around);
     }
 }
 
@@ -377,9 +414,15 @@ void Cherries(Raster& r) {
                         sdf::Segment(p, {0.32f, -0.32f}, {0.08f, 0.62f}, 0.045f));
     };
     r.Fill(stems, kLeafDark);
-    r.Fill([](P p) { return sdf::Ellipse(Rot(p, {0.32f, 0.62f}, -0.35f), {}, 0.24f, 0.1f); }, kLeaf);
+    r.Fill(
+        [](P p) {
+            return sdf::Ellipse(Rot(p, {0.32f, 0.62f}, -0.35f), {}, 0.24f, 0.1f);
+        },
+        kLeaf);
     for (const P c : {P{-0.33f, -0.4f}, P{0.33f, -0.5f}}) {
-        Glossy(r, [c](P p) { return sdf::Circle(p, c, 0.3f); }, Hex(0xFF3B55), {c.x - 0.1f, c.y + 0.12f}, 0.45f);
+        Glossy(
+            r, [c](P p) { return sdf::Circle(p, c, 0.3f); }, Hex(0xFF3B55),
+            {c.x - 0.1f, c.y + 0.12f}, 0.45f);
         Gloss(r, {c.x - 0.1f, c.y + 0.12f}, 0.08f, 0.05f, 0.7f);
     }
 }
@@ -392,7 +435,8 @@ void Strawberry(Raster& r) {
     Glossy(r, berry, Hex(0xFF3050), {-0.2f, 0.25f}, 1.1f);
     for (int row = 0; row < 4; ++row) {
         for (int col = -2; col <= 2; ++col) {
-            const P s{static_cast<float>(col) * 0.2f + ((row & 1) != 0 ? 0.1f : 0.0f), 0.28f - row * 0.22f};
+            const P s{static_cast<float>(col) * 0.2f + ((row & 1) != 0 ? 0.1f : 0.0f),
+                      0.28f - row * 0.22f};
             if (berry(s) > -0.1f) {
                 continue;
             }
@@ -403,8 +447,8 @@ void Strawberry(Raster& r) {
     for (int i = 0; i < 5; ++i) {
         const float a = kPi / 2.0f + (static_cast<float>(i) - 2.0f) * 0.55f;
         const P c{0.28f * std::cos(a), 0.55f + 0.12f * std::sin(a)};
-        r.Fill([&](P p) { return sdf::Ellipse(Rot(p, c, a - kPi / 2.0f), {}, 0.09f, 0.22f); }, kLeaf,
-               Bounds::Around(c, 0.3f));
+        r.Fill([&](P p) { return sdf::Ellipse(Rot(p, c, a - kPi / 2.0f), {}, 0.09f, 0.22f); },
+               kLeaf, Bounds::Around(c, 0.3f));
     }
     r.Fill([](P p) { return sdf::Segment(p, {0.0f, 0.6f}, {0.05f, 0.85f}, 0.04f); }, kLeafDark);
 }
@@ -419,7 +463,8 @@ void Orange(Raster& r) {
         seed = seed * 1664525u + 1013904223u;
         const float d = std::sqrt(static_cast<float>(seed >> 8) / (1u << 24)) * 0.62f;
         const P c{d * std::cos(a), -0.08f + d * std::sin(a)};
-        r.Fill([c](P p) { return sdf::Circle(p, c, 0.018f); }, Hex(0xD9700A, 0.5f), Bounds::Around(c, 0.05f));
+        r.Fill([c](P p) { return sdf::Circle(p, c, 0.018f); }, Hex(0xD9700A, 0.5f),
+               Bounds::Around(c, 0.05f));
     }
     Gloss(r, {-0.28f, 0.25f}, 0.2f, 0.11f, 0.55f);
     r.Fill([](P p) { return sdf::Segment(p, {0.0f, 0.6f}, {0.02f, 0.76f}, 0.04f); }, kStem);
@@ -435,17 +480,27 @@ void Apple(Raster& r) {
     Glossy(r, fruit, Hex(0x74D64B), {-0.28f, 0.2f}, 1.2f);
     Gloss(r, {-0.3f, 0.2f}, 0.17f, 0.1f, 0.6f);
     r.Fill([](P p) { return sdf::Segment(p, {0.0f, 0.45f}, {0.08f, 0.8f}, 0.045f); }, kStem);
-    r.Fill([](P p) { return sdf::Ellipse(Rot(p, {0.3f, 0.72f}, 0.35f), {}, 0.22f, 0.09f); }, kLeafDark);
+    r.Fill(
+        [](P p) {
+            return sdf::Ellipse(Rot(p, {0.3f, 0.72f}, 0.35f), {}, 0.22f, 0.09f);
+        },
+        kLeafDark);
 }
 
 void Grapes(Raster& r) {
-    constexpr std::array<P, 9> berries{P{-0.42f, 0.3f}, P{0.0f, 0.3f},   P{0.42f, 0.3f},
+    constexpr std::array<P, 9> berries{P{-0.42f, 0.3f},   P{0.0f, 0.3f},    P{0.42f, 0.3f},
                                        P{-0.22f, -0.02f}, P{0.22f, -0.02f}, P{-0.42f, -0.02f},
-                                       P{0.0f, -0.34f},  P{0.24f, -0.34f}, P{0.05f, -0.62f}};
+                                       P{0.0f, -0.34f},   P{0.24f, -0.34f}, P{0.05f, -0.62f}};
     r.Fill([](P p) { return sdf::Segment(p, {0.0f, 0.48f}, {0.12f, 0.82f}, 0.045f); }, kStem);
-    r.Fill([](P p) { return sdf::Ellipse(Rot(p, {-0.22f, 0.68f}, -0.4f), {}, 0.24f, 0.1f); }, kLeaf);
+    r.Fill(
+        [](P p) {
+            return sdf::Ellipse(Rot(p, {-0.22f, 0.68f}, -0.4f), {}, 0.24f, 0.1f);
+        },
+        kLeaf);
     for (const P c : berries) {
-        Glossy(r, [c](P p) { return sdf::Circle(p, c, 0.2f); }, Hex(0x9A5CFF), {c.x - 0.07f, c.y + 0.08f}, 0.3f);
+        Glossy(
+            r, [c](P p) { return sdf::Circle(p, c, 0.2f); }, Hex(0x9A5CFF),
+            {c.x - 0.07f, c.y + 0.08f}, 0.3f);
         Gloss(r, {c.x - 0.07f, c.y + 0.08f}, 0.05f, 0.035f, 0.7f);
     }
 }
@@ -457,12 +512,19 @@ void Melon(Raster& r) {
     r.Fill(slice, Hex(0x3FAE3A));
     r.Fill([&](P p) { return std::max(sdf::Circle(p, c, 0.76f), p.y - c.y); }, Hex(0xF4FFE9));
     r.Fill([&](P p) { return std::max(sdf::Circle(p, c, 0.7f), p.y - c.y); },
-           [c](P p) { return Mix(Hex(0xFF6B86), Hex(0xFF2F57), std::clamp((c.y - p.y) / 0.7f, 0.0f, 1.0f)); });
-    for (const P s : {P{-0.35f, 0.05f}, P{0.0f, -0.1f}, P{0.35f, 0.05f}, P{-0.15f, -0.3f}, P{0.17f, -0.28f}}) {
-        r.Fill([s](P p) { return sdf::Ellipse(p, s, 0.035f, 0.06f); }, Hex(0x2A1530), Bounds::Around(s, 0.1f));
+           [c](P p) {
+               return Mix(Hex(0xFF6B86), Hex(0xFF2F57), std::clamp((c.y - p.y) / 0.7f, 0.0f, 1.0f));
+           });
+    for (const P s :
+         {P{-0.35f, 0.05f}, P{0.0f, -0.1f}, P{0.35f, 0.05f}, P{-0.15f, -0.3f}, P{0.17f, -0.28f}}) {
+        r.Fill([s](P p) { return sdf::Ellipse(p, s, 0.035f, 0.06f); }, Hex(0x2A1530),
+               Bounds::Around(s, 0.1f));
     }
-    r.FillSoft([&](P p) { return std::max(sdf::Ellipse(p, {-0.3f, 0.22f}, 0.3f, 0.05f), p.y - c.y); },
-               WithAlpha(kWhite, 0.35f), 0.04f);
+    r.FillSoft(
+        [&](P p) {
+            return std::max(sdf::Ellipse(p, {-0.3f, 0.22f}, 0.3f, 0.05f), p.y - c.y);
+        },
+        WithAlpha(kWhite, 0.35f), 0.04f);
 }
 
 void Bell(Raster& r) {
@@ -482,7 +544,8 @@ void Key(Raster& r) {
     constexpr float a = 0.7f;
     const auto key = [](P p) {
         const P q = Rot(p, {0.0f, 0.0f}, a);
-        const float ring = std::max(sdf::Circle(q, {-0.5f, 0.0f}, 0.3f), -sdf::Circle(q, {-0.5f, 0.0f}, 0.13f));
+        const float ring =
+            std::max(sdf::Circle(q, {-0.5f, 0.0f}, 0.3f), -sdf::Circle(q, {-0.5f, 0.0f}, 0.13f));
         float d = std::min(ring, sdf::Box(q, {0.22f, 0.0f}, 0.48f, 0.075f, 0.03f));
         d = std::min(d, sdf::Box(q, {0.52f, -0.15f}, 0.06f, 0.13f, 0.02f));
         return std::min(d, sdf::Box(q, {0.34f, -0.12f}, 0.05f, 0.1f, 0.02f));
@@ -514,16 +577,22 @@ void Crown(Raster& r) {
     const std::vector<P> points{{-0.66f, -0.36f}, {-0.74f, 0.42f}, {-0.36f, 0.06f}, {0.0f, 0.6f},
                                 {0.36f, 0.06f},   {0.74f, 0.42f},  {0.66f, -0.36f}};
     const auto crown = [&](P p) {
-        return std::min(sdf::Polygon(p, points) - 0.03f, sdf::Box(p, {0.0f, -0.46f}, 0.7f, 0.14f, 0.05f));
+        return std::min(sdf::Polygon(p, points) - 0.03f,
+                        sdf::Box(p, {0.0f, -0.46f}, 0.7f, 0.14f, 0.05f));
     };
     Glossy(r, crown, kGold, {-0.3f, 0.1f}, 1.3f);
     for (const P tipBall : {P{-0.74f, 0.46f}, P{0.0f, 0.64f}, P{0.74f, 0.46f}}) {
-        Glossy(r, [tipBall](P p) { return sdf::Circle(p, tipBall, 0.1f); }, Hex(0xFFF1A8), tipBall, 0.2f);
+        Glossy(
+            r, [tipBall](P p) { return sdf::Circle(p, tipBall, 0.1f); }, Hex(0xFFF1A8), tipBall,
+            0.2f);
     }
-    const std::array<std::pair<P, Rgba>, 3> jewels{
-        {{{-0.38f, -0.46f}, Hex(0x4FE3FF)}, {{0.0f, -0.46f}, Hex(0xFF3D6E)}, {{0.38f, -0.46f}, Hex(0x6CFF7A)}}};
+    const std::array<std::pair<P, Rgba>, 3> jewels{{{{-0.38f, -0.46f}, Hex(0x4FE3FF)},
+                                                    {{0.0f, -0.46f}, Hex(0xFF3D6E)},
+                                                    {{0.38f, -0.46f}, Hex(0x6CFF7A)}}};
     for (const auto& [c, colour] : jewels) {
-        Glossy(r, [c](P p) { return sdf::Circle(p, c, 0.09f); }, colour, {c.x - 0.03f, c.y + 0.03f}, 0.15f);
+        Glossy(
+            r, [c](P p) { return sdf::Circle(p, c, 0.09f); }, colour, {c.x - 0.03f, c.y + 0.03f},
+            0.15f);
     }
 }
 
@@ -537,8 +606,10 @@ void Mushroom(Raster& r) {
         return std::max(sdf::Ellipse(p, {0.0f, 0.04f}, 0.82f, 0.62f), -0.08f - p.y);
     };
     Glossy(r, cap, Hex(0xFF3E62), {-0.3f, 0.45f}, 1.2f);
-    for (const P s : {P{-0.45f, 0.18f}, P{0.0f, 0.42f}, P{0.42f, 0.2f}, P{-0.12f, 0.06f}, P{0.25f, 0.46f}}) {
-        r.Fill([s](P p) { return sdf::Circle(p, s, 0.1f); }, Hex(0xFFF6F0), Bounds::Around(s, 0.15f));
+    for (const P s :
+         {P{-0.45f, 0.18f}, P{0.0f, 0.42f}, P{0.42f, 0.2f}, P{-0.12f, 0.06f}, P{0.25f, 0.46f}}) {
+        r.Fill([s](P p) { return sdf::Circle(p, s, 0.1f); }, Hex(0xFFF6F0),
+               Bounds::Around(s, 0.15f));
     }
 }
 
@@ -554,10 +625,11 @@ void Star(Raster& r) {
     for (const float x : {-0.14f, 0.14f}) {
         r.Fill([x](P p) { return sdf::Ellipse(p, {x, 0.02f}, 0.05f, 0.08f); }, kInk);
     }
-    r.Fill([](P p) {
-        return std::max(std::abs(sdf::Length(p.x, p.y + 0.06f) - 0.12f) - 0.025f, p.y + 0.08f);
-    },
-           kInk);
+    r.Fill(
+        [](P p) {
+            return std::max(std::abs(sdf::Length(p.x, p.y + 0.06f) - 0.12f) - 0.025f, p.y + 0.08f);
+        },
+        kInk);
 }
 
 void Planet(Raster& r) {
@@ -569,9 +641,13 @@ void Planet(Raster& r) {
     const auto back = [&](P p) { return std::max(ring(p), -Rot(p, {}, tilt).y); };
     const auto front = [&](P p) { return std::max(ring(p), Rot(p, {}, tilt).y); };
     r.Fill(back, Hex(0xFFD98A));
-    Glossy(r, [](P p) { return sdf::Circle(p, {}, 0.48f); }, Hex(0xE07BFF), {-0.18f, 0.2f}, 0.8f);
-    r.Fill([](P p) { return std::max(std::abs(p.y - 0.08f + 0.2f * p.x) - 0.05f, sdf::Circle(p, {}, 0.46f)); },
-           Hex(0xFFB0F2, 0.6f));
+    Glossy(
+        r, [](P p) { return sdf::Circle(p, {}, 0.48f); }, Hex(0xE07BFF), {-0.18f, 0.2f}, 0.8f);
+    r.Fill(
+        [](P p) {
+            return std::max(std::abs(p.y - 0.08f + 0.2f * p.x) - 0.05f, sdf::Circle(p, {}, 0.46f));
+        },
+        Hex(0xFFB0F2, 0.6f));
     r.Fill(front, Hex(0xFFE7A8));
     Gloss(r, {-0.2f, 0.24f}, 0.1f, 0.06f, 0.7f);
 }
@@ -587,10 +663,8 @@ struct GhostColour {
     const char* name;
     std::uint32_t rgb;
 };
-constexpr std::array<GhostColour, 4> kGhosts{{{"red", 0xFF4D5E},
-                                              {"pink", 0xFF8AD6},
-                                              {"blue", 0x3FE0FF},
-                                              {"orange", 0xFFA640}}};
+constexpr std::array<GhostColour, 4> kGhosts{
+    {{"red", 0xFF4D5E}, {"pink", 0xFF8AD6}, {"blue", 0x3FE0FF}, {"orange", 0xFFA640}}};
 
 constexpr int kDeathFrames = 23;  // 1.9 seconds at 12 frames a second
 
@@ -607,7 +681,12 @@ SpriteArt::SpriteArt() {
     for (std::size_t i = 0; i < kChomp.size(); ++i) {
         const std::string name = "heroChomp." + std::to_string(i);
         const float mouth = kChomp[i];
-        Add(name, [mouth](Raster& r, float) { PaintHero(r, HeroLook{mouth, 0.0f, 0.86f, 1.0f}); }, false);
+        Add(
+            name,
+            [mouth](Raster& r, float) {
+                PaintHero(r, HeroLook{mouth, 0.0f, 0.86f, 1.0f});
+            },
+            false);
         chomp.frames.push_back(name);
     }
     AddClip("heroChomp", chomp);
@@ -615,7 +694,8 @@ SpriteArt::SpriteArt() {
     Clip death{{}, 12.0f, false};
     for (int i = 0; i < kDeathFrames; ++i) {
         const std::string name = "heroDeath." + std::to_string(i);
-        Add(name, [i](Raster& r, float) { PaintHeroDeath(r, i, kDeathFrames); }, false);
+        Add(
+            name, [i](Raster& r, float) { PaintHeroDeath(r, i, kDeathFrames); }, false);
         death.frames.push_back(name);
     }
     AddClip("heroDeath", death);
@@ -624,10 +704,15 @@ SpriteArt::SpriteArt() {
         for (int d = 0; d < 4; ++d) {
             Clip walk{{}, 7.0f, true};
             for (int f = 0; f < 2; ++f) {
-                const std::string name = std::string(g.name) + kDirections[static_cast<std::size_t>(d)] +
-                                         "." + std::to_string(f);
+                const std::string name = std::string(g.name) +
+                                         kDirections[static_cast<std::size_t>(d)] + "." +
+                                         std::to_string(f);
                 const Rgba colour = Hex(g.rgb);
-                Add(name, [colour, d, f](Raster& r, float) { PaintGhost(r, colour, GhostKind::Normal, d, f); },
+                Add(
+                    name,
+                    [colour, d, f](Raster& r, float) {
+                        PaintGhost(r, colour, GhostKind::Normal, d, f);
+                    },
                     false);
                 walk.frames.push_back(name);
             }
@@ -642,7 +727,8 @@ SpriteArt::SpriteArt() {
             const std::string name = std::string(clipName) + "." + std::to_string(f);
             const Rgba colour = Hex(rgb);
             const GhostKind k = kind;
-            Add(name, [colour, k, f](Raster& r, float) { PaintGhost(r, colour, k, -1, f); }, false);
+            Add(
+                name, [colour, k, f](Raster& r, float) { PaintGhost(r, colour, k, -1, f); }, false);
             fright.frames.push_back(name);
         }
         AddClip(clipName, fright);
@@ -690,7 +776,9 @@ bool SpriteArt::Paint(std::string_view name, Raster& out, float pixelsPerWorldUn
     return true;
 }
 
-bool SpriteArt::Knows(std::string_view name) const { return painters_.contains(name); }
+bool SpriteArt::Knows(std::string_view name) const {
+    return painters_.contains(name);
+}
 
 const SpriteArt::Clip* SpriteArt::Controller(std::string_view name) const {
     const auto it = clips_.find(name);
@@ -718,11 +806,12 @@ bool SpriteArt::KeepsWorldSize(std::string_view name) {
 void SpriteArt::PaintPlaceholder(Raster& out) {
     const float hw = out.halfWidth() - 0.04f, hh = out.halfHeight() - 0.04f;
     out.Fill([&](P p) { return sdf::Box(p, {}, hw, hh); }, Hex(0xFF00FF));
-    out.Fill([&](P p) {
-        return std::min(sdf::Segment(p, {-hw, -hh}, {hw, hh}, 0.06f),
-                        sdf::Segment(p, {-hw, hh}, {hw, -hh}, 0.06f));
-    },
-             Hex(0x2A002A));
+    out.Fill(
+        [&](P p) {
+            return std::min(sdf::Segment(p, {-hw, -hh}, {hw, hh}, 0.06f),
+                            sdf::Segment(p, {-hw, hh}, {hw, -hh}, 0.06f));
+        },
+        Hex(0x2A002A));
 }
 
 }  // namespace engine::sdl

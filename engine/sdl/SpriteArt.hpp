@@ -14,7 +14,7 @@ namespace engine::sdl {
 // controllers that flip between them. Painting happens on the CPU, at whatever pixel size the
 // caller asks for, so the renderer can make each picture at the display's scale.
 class SpriteArt {
-public:
+  public:
     // An animation controller: the sprites it shows in turn.
     struct Clip {
         std::vector<std::string> frames;
@@ -45,7 +45,7 @@ public:
         return controllerNames_;
     }
 
-private:
+  private:
     using Painter = std::function<void(Raster&, float)>;
     struct Hash {
         using is_transparent = void;

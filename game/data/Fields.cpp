@@ -23,7 +23,8 @@ namespace game {
 
 void FieldContext::Fail(const toml::node& at, const std::string& what) const {
     // Values a level's [hero] and [[ghost]] tables hand on keep no place of their own.
-    const auto line = at.source().begin.line != 0 ? static_cast<int>(at.source().begin.line) : fallbackLine;
+    const auto line =
+        at.source().begin.line != 0 ? static_cast<int>(at.source().begin.line) : fallbackLine;
     errors.push_back(file + ':' + std::to_string(line) + ": " + what);
 }
 
@@ -90,7 +91,8 @@ Node* NodeOf(const FieldContext& ctx, const toml::node& value, std::string_view 
             ctx.Fail(value, std::string(field) + " takes [column, row] or an object's name");
             return nullptr;
         }
-        const std::string name = "Cell_" + std::to_string(c->get()) + "_" + std::to_string(r->get());
+        const std::string name =
+            "Cell_" + std::to_string(c->get()) + "_" + std::to_string(r->get());
         o = ctx.scene.FindAny(name);
         if (o == nullptr) {
             ctx.Fail(value, std::string(field) + ": [" + std::to_string(c->get()) + ", " +
@@ -201,65 +203,106 @@ FieldSetter Setter(std::string_view field, T C::*member) {
     };
 }
 
-#define ORBIVALE_FIELD(Class, name) \
-    std::pair<std::string_view, FieldSetter> { #name, Setter(#name, &Class::name) }
+#define ORBIVALE_FIELD(Class, name)            \
+    std::pair<std::string_view, FieldSetter> { \
+#name, Setter(#name, &Class::name)     \
+    }
 
 ComponentKind GameBoardKind() {
     using G = GameBoard;
-    return {"GameBoard", AddOrGet<G>,
-            {ORBIVALE_FIELD(G, blinkIntervalTime), ORBIVALE_FIELD(G, backgroundAudioNormal),
-             ORBIVALE_FIELD(G, backgroundAudioFrightened), ORBIVALE_FIELD(G, backgroundAudioDeath),
-             ORBIVALE_FIELD(G, consumedGhostAudioClip), ORBIVALE_FIELD(G, CLICKSOUND),
-             ORBIVALE_FIELD(G, clickaudiosource), ORBIVALE_FIELD(G, PlayerText),
-             ORBIVALE_FIELD(G, ReadyText), ORBIVALE_FIELD(G, highScoreText),
-             ORBIVALE_FIELD(G, failhighsc), ORBIVALE_FIELD(G, fascore),
-             ORBIVALE_FIELD(G, playerOneScoreText), ORBIVALE_FIELD(G, playerTwoScoreText),
-             ORBIVALE_FIELD(G, levelno), ORBIVALE_FIELD(G, playerLives2),
-             ORBIVALE_FIELD(G, playerLives3), ORBIVALE_FIELD(G, consumedGhostScoreText),
-             ORBIVALE_FIELD(G, mazeBlue), ORBIVALE_FIELD(G, mazeWhite), ORBIVALE_FIELD(G, musicOn),
-             ORBIVALE_FIELD(G, musicOff), ORBIVALE_FIELD(G, soundOn), ORBIVALE_FIELD(G, soundOff),
-             ORBIVALE_FIELD(G, PausePage), ORBIVALE_FIELD(G, settingpanel),
-             ORBIVALE_FIELD(G, settingPage), ORBIVALE_FIELD(G, failedPage),
-             ORBIVALE_FIELD(G, SoundButton), ORBIVALE_FIELD(G, MusicButton),
-             ORBIVALE_FIELD(G, Ball), ORBIVALE_FIELD(G, levelImages),
+    return {"GameBoard",
+            AddOrGet<G>,
+            {ORBIVALE_FIELD(G, blinkIntervalTime),
+             ORBIVALE_FIELD(G, backgroundAudioNormal),
+             ORBIVALE_FIELD(G, backgroundAudioFrightened),
+             ORBIVALE_FIELD(G, backgroundAudioDeath),
+             ORBIVALE_FIELD(G, consumedGhostAudioClip),
+             ORBIVALE_FIELD(G, CLICKSOUND),
+             ORBIVALE_FIELD(G, clickaudiosource),
+             ORBIVALE_FIELD(G, PlayerText),
+             ORBIVALE_FIELD(G, ReadyText),
+             ORBIVALE_FIELD(G, highScoreText),
+             ORBIVALE_FIELD(G, failhighsc),
+             ORBIVALE_FIELD(G, fascore),
+             ORBIVALE_FIELD(G, playerOneScoreText),
+             ORBIVALE_FIELD(G, playerTwoScoreText),
+             ORBIVALE_FIELD(G, levelno),
+             ORBIVALE_FIELD(G, playerLives2),
+             ORBIVALE_FIELD(G, playerLives3),
+             ORBIVALE_FIELD(G, consumedGhostScoreText),
+             ORBIVALE_FIELD(G, mazeBlue),
+             ORBIVALE_FIELD(G, mazeWhite),
+             ORBIVALE_FIELD(G, musicOn),
+             ORBIVALE_FIELD(G, musicOff),
+             ORBIVALE_FIELD(G, soundOn),
+             ORBIVALE_FIELD(G, soundOff),
+             ORBIVALE_FIELD(G, PausePage),
+             ORBIVALE_FIELD(G, settingpanel),
+             ORBIVALE_FIELD(G, settingPage),
+             ORBIVALE_FIELD(G, failedPage),
+             ORBIVALE_FIELD(G, SoundButton),
+             ORBIVALE_FIELD(G, MusicButton),
+             ORBIVALE_FIELD(G, Ball),
+             ORBIVALE_FIELD(G, levelImages),
              ORBIVALE_FIELD(G, BonusItemfood)}};
 }
 
 ComponentKind NomletKind() {
     using N = Nomlet;
-    return {"Nomlet", AddOrGet<N>,
-            {ORBIVALE_FIELD(N, chomp1), ORBIVALE_FIELD(N, chomp2), ORBIVALE_FIELD(N, arrowUp),
-             ORBIVALE_FIELD(N, arrowDown), ORBIVALE_FIELD(N, arrowLeft),
-             ORBIVALE_FIELD(N, arrowRight), ORBIVALE_FIELD(N, chompAnimation),
-             ORBIVALE_FIELD(N, deathAnimation), ORBIVALE_FIELD(N, speed),
-             ORBIVALE_FIELD(N, canMove), ORBIVALE_FIELD(N, idealSprite),
-             ORBIVALE_FIELD(N, tempspeed), ORBIVALE_FIELD(N, pausefirst)}};
+    return {
+        "Nomlet",
+        AddOrGet<N>,
+        {ORBIVALE_FIELD(N, chomp1), ORBIVALE_FIELD(N, chomp2), ORBIVALE_FIELD(N, arrowUp),
+         ORBIVALE_FIELD(N, arrowDown), ORBIVALE_FIELD(N, arrowLeft), ORBIVALE_FIELD(N, arrowRight),
+         ORBIVALE_FIELD(N, chompAnimation), ORBIVALE_FIELD(N, deathAnimation),
+         ORBIVALE_FIELD(N, speed), ORBIVALE_FIELD(N, canMove), ORBIVALE_FIELD(N, idealSprite),
+         ORBIVALE_FIELD(N, tempspeed), ORBIVALE_FIELD(N, pausefirst)}};
 }
 
 ComponentKind GhostKind() {
     using H = Ghost;
-    return {"Ghost", AddOrGet<H>,
-            {ORBIVALE_FIELD(H, movespeed), ORBIVALE_FIELD(H, normalMoveSpeed),
-             ORBIVALE_FIELD(H, frightenedModeMoveSpeed), ORBIVALE_FIELD(H, consumeMoveSpeed),
-             ORBIVALE_FIELD(H, canMove), ORBIVALE_FIELD(H, startingPosition),
-             ORBIVALE_FIELD(H, homeNode), ORBIVALE_FIELD(H, ghostHouse),
-             ORBIVALE_FIELD(H, pinkyReleaseTimer), ORBIVALE_FIELD(H, inkyReleaseTimer),
-             ORBIVALE_FIELD(H, clydereleaseTimer), ORBIVALE_FIELD(H, ghostreleaseTimer),
-             ORBIVALE_FIELD(H, isInGhostHouse), ORBIVALE_FIELD(H, frightenedModeDuration),
-             ORBIVALE_FIELD(H, startBlinkingAt), ORBIVALE_FIELD(H, scatterModeTimer1),
-             ORBIVALE_FIELD(H, chaseModeTimer1), ORBIVALE_FIELD(H, scatterModeTimer2),
-             ORBIVALE_FIELD(H, chaseModeTimer2), ORBIVALE_FIELD(H, scatterModeTimer3),
-             ORBIVALE_FIELD(H, chaseModeTimer3), ORBIVALE_FIELD(H, scatterModeTimer4),
-             ORBIVALE_FIELD(H, chaseModeTimer4), ORBIVALE_FIELD(H, eyesUp),
-             ORBIVALE_FIELD(H, eyesDown), ORBIVALE_FIELD(H, eyesRight), ORBIVALE_FIELD(H, eyesLeft),
-             ORBIVALE_FIELD(H, ghostUp), ORBIVALE_FIELD(H, ghostDown), ORBIVALE_FIELD(H, ghostLeft),
-             ORBIVALE_FIELD(H, ghostRight), ORBIVALE_FIELD(H, GhostWhite),
-             ORBIVALE_FIELD(H, GhostBlue), ORBIVALE_FIELD(H, ghostType)}};
+    return {"Ghost",
+            AddOrGet<H>,
+            {ORBIVALE_FIELD(H, movespeed),
+             ORBIVALE_FIELD(H, normalMoveSpeed),
+             ORBIVALE_FIELD(H, frightenedModeMoveSpeed),
+             ORBIVALE_FIELD(H, consumeMoveSpeed),
+             ORBIVALE_FIELD(H, canMove),
+             ORBIVALE_FIELD(H, startingPosition),
+             ORBIVALE_FIELD(H, homeNode),
+             ORBIVALE_FIELD(H, ghostHouse),
+             ORBIVALE_FIELD(H, pinkyReleaseTimer),
+             ORBIVALE_FIELD(H, inkyReleaseTimer),
+             ORBIVALE_FIELD(H, clydereleaseTimer),
+             ORBIVALE_FIELD(H, ghostreleaseTimer),
+             ORBIVALE_FIELD(H, isInGhostHouse),
+             ORBIVALE_FIELD(H, frightenedModeDuration),
+             ORBIVALE_FIELD(H, startBlinkingAt),
+             ORBIVALE_FIELD(H, scatterModeTimer1),
+             ORBIVALE_FIELD(H, chaseModeTimer1),
+             ORBIVALE_FIELD(H, scatterModeTimer2),
+             ORBIVALE_FIELD(H, chaseModeTimer2),
+             ORBIVALE_FIELD(H, scatterModeTimer3),
+             ORBIVALE_FIELD(H, chaseModeTimer3),
+             ORBIVALE_FIELD(H, scatterModeTimer4),
+             ORBIVALE_FIELD(H, chaseModeTimer4),
+             ORBIVALE_FIELD(H, eyesUp),
+             ORBIVALE_FIELD(H, eyesDown),
+             ORBIVALE_FIELD(H, eyesRight),
+             ORBIVALE_FIELD(H, eyesLeft),
+             ORBIVALE_FIELD(H, ghostUp),
+             ORBIVALE_FIELD(H, ghostDown),
+             ORBIVALE_FIELD(H, ghostLeft),
+             ORBIVALE_FIELD(H, ghostRight),
+             ORBIVALE_FIELD(H, GhostWhite),
+             ORBIVALE_FIELD(H, GhostBlue),
+             ORBIVALE_FIELD(H, ghostType)}};
 }
 
 ComponentKind TileKind() {
     using T = Tile;
-    return {"Tile", AddOrGet<T>,
+    return {"Tile",
+            AddOrGet<T>,
             {ORBIVALE_FIELD(T, isPortal), ORBIVALE_FIELD(T, isPellet),
              ORBIVALE_FIELD(T, isSuperPellet), ORBIVALE_FIELD(T, isGhostHouseEntrance),
              ORBIVALE_FIELD(T, isGhostHouse), ORBIVALE_FIELD(T, isBonusItem),
@@ -268,7 +311,8 @@ ComponentKind TileKind() {
 
 ComponentKind GameMenuKind() {
     using M = GameMenu;
-    return {"GameMenu", AddOrGet<M>,
+    return {"GameMenu",
+            AddOrGet<M>,
             {ORBIVALE_FIELD(M, playerText1), ORBIVALE_FIELD(M, playerText2),
              ORBIVALE_FIELD(M, playerSelector), ORBIVALE_FIELD(M, HomePage),
              ORBIVALE_FIELD(M, levelPage), ORBIVALE_FIELD(M, SelectionMode),
@@ -277,7 +321,8 @@ ComponentKind GameMenuKind() {
 
 ComponentKind LevelPageKind() {
     using L = LevelPage;
-    return {"LevelPage", AddOrGet<L>,
+    return {"LevelPage",
+            AddOrGet<L>,
             {ORBIVALE_FIELD(L, lvlfont), ORBIVALE_FIELD(L, locker),
              ORBIVALE_FIELD(L, LevelSelectMenu), ORBIVALE_FIELD(L, Loading)}};
 }

@@ -26,7 +26,8 @@ struct FieldContext {
     int fallbackLine{0};  // where the object was declared, for values with no line of their own
 
     void Fail(const toml::node& at, const std::string& what) const;
-    [[nodiscard]] engine::SceneObject* Object(const toml::node& value, std::string_view field) const;
+    [[nodiscard]] engine::SceneObject* Object(const toml::node& value,
+                                              std::string_view field) const;
 };
 
 using FieldSetter = std::function<void(engine::Component&, const toml::node&, FieldContext&)>;

@@ -17,13 +17,31 @@ MazeLayout::Square SquareOf(char c) {
     MazeLayout::Square s;
     s.symbol = c;
     switch (c) {
-        case '#': s.kind = Kind::Wall; break;
-        case '.': s.kind = Kind::Corridor; s.pellet = true; break;
-        case 'o': s.kind = Kind::Corridor; s.superPellet = true; break;
-        case ' ': case 'N': case 'F': s.kind = Kind::Corridor; break;
-        case 'E': s.kind = Kind::Entrance; break;
-        case '=': s.kind = Kind::Door; break;
-        case '_': s.kind = Kind::House; break;
+        case '#':
+            s.kind = Kind::Wall;
+            break;
+        case '.':
+            s.kind = Kind::Corridor;
+            s.pellet = true;
+            break;
+        case 'o':
+            s.kind = Kind::Corridor;
+            s.superPellet = true;
+            break;
+        case ' ':
+        case 'N':
+        case 'F':
+            s.kind = Kind::Corridor;
+            break;
+        case 'E':
+            s.kind = Kind::Entrance;
+            break;
+        case '=':
+            s.kind = Kind::Door;
+            break;
+        case '_':
+            s.kind = Kind::House;
+            break;
         default:
             if (c >= '2' && c <= '9') {
                 s.kind = Kind::House;
@@ -45,8 +63,8 @@ std::optional<MazeLayout> MazeLayout::Parse(std::string_view grid, const std::st
     std::size_t start = 0;
     while (start < grid.size()) {
         const std::size_t nl = grid.find('\n', start);
-        std::string_view line = grid.substr(start, nl == std::string_view::npos ? grid.size() - start
-                                                                                 : nl - start);
+        std::string_view line =
+            grid.substr(start, nl == std::string_view::npos ? grid.size() - start : nl - start);
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
@@ -74,8 +92,9 @@ std::optional<MazeLayout> MazeLayout::Parse(std::string_view grid, const std::st
         const std::string& line = m.lines_[static_cast<std::size_t>(i)];
         const int fileLine = firstLine + i;
         if (static_cast<int>(line.size()) != m.columns_) {
-            fail(fileLine, "maze line is " + std::to_string(line.size()) + " characters wide; the " +
-                               "first line is " + std::to_string(m.columns_));
+            fail(fileLine, "maze line is " + std::to_string(line.size()) +
+                               " characters wide; the " + "first line is " +
+                               std::to_string(m.columns_));
             continue;
         }
         for (int col = 0; col < m.columns_; ++col) {
@@ -99,9 +118,9 @@ std::optional<MazeLayout> MazeLayout::Parse(std::string_view grid, const std::st
     }
     for (const auto& [letter, cells] : mouths) {
         if (cells.size() != 2) {
-            fail(m.LineOf(cells.front().row),
-                 std::string("tunnel '") + letter + "' has " + std::to_string(cells.size()) +
-                     " mouths; each tunnel letter marks exactly two");
+            fail(m.LineOf(cells.front().row), std::string("tunnel '") + letter + "' has " +
+                                                  std::to_string(cells.size()) +
+                                                  " mouths; each tunnel letter marks exactly two");
         }
     }
     if (errors.size() != before) {

@@ -26,7 +26,7 @@ struct Cell {
 // (door, inside, ghost places) connect only up and down, so each waiting ghost has a lane of
 // its own; a corridor cell connects down into the house only above a door.
 class MazeLayout {
-public:
+  public:
     enum class Kind : std::uint8_t { Wall, Corridor, Entrance, Door, House };
     struct Square {
         char symbol{'#'};
@@ -67,7 +67,7 @@ public:
 
     static bool IsTunnel(char c) noexcept { return c >= 'a' && c <= 'z' && c != 'o'; }
 
-private:
+  private:
     [[nodiscard]] std::size_t Index(Cell c) const noexcept {
         return static_cast<std::size_t>(c.row) * static_cast<std::size_t>(columns_) +
                static_cast<std::size_t>(c.column);

@@ -22,7 +22,7 @@ namespace game {
 namespace {
 
 class Checker {
-public:
+  public:
     Checker(const engine::Scene& scene, const SceneInfo& info) : scene_(scene), info_(info) {}
 
     std::vector<std::string> Run() {
@@ -40,7 +40,7 @@ public:
         return std::move(errors_);
     }
 
-private:
+  private:
     void Fail(const engine::SceneObject* o, const std::string& what) {
         SourceLine where{info_.file, 1};
         if (o != nullptr) {
@@ -204,8 +204,9 @@ private:
             const Tile* tile = item->GetComponent<Tile>();
             if (!item->CompareTag("bonus") || item->GetComponent<BonusItem>() == nullptr ||
                 tile == nullptr || !tile->isBonusItem) {
-                Fail(item, "bonus item \"" + item->name() +
-                               "\" needs the tag \"bonus\", a BonusItem and a Tile with isBonusItem");
+                Fail(item,
+                     "bonus item \"" + item->name() +
+                         "\" needs the tag \"bonus\", a BonusItem and a Tile with isBonusItem");
             }
             if (item->activeSelf()) {
                 Fail(item, "bonus item \"" + item->name() + "\" must start switched off");
@@ -230,7 +231,8 @@ private:
                 Fail(hero, "the hero must carry the tag \"Nomlet\"");
             }
             if (JunctionUnder(*hero) == nullptr) {
-                Fail(hero, "the hero must start on a junction, not at " + At(hero->position().xy()));
+                Fail(hero,
+                     "the hero must start on a junction, not at " + At(hero->position().xy()));
             }
         }
         bool anyGhost = false;
@@ -261,15 +263,17 @@ private:
                                 start->neigbours.front()->gameObject().position().y >
                                     start->gameObject().position().y;
                 if (!up) {
-                    Fail(o, name + " waits in the house: its junction's first neighbour must be "
-                                   "its way out, straight up");
+                    Fail(o, name +
+                                " waits in the house: its junction's first neighbour must be "
+                                "its way out, straight up");
                 }
             }
         }
         if (anyGhost) {
             const engine::SceneObject* red = scene_.FindAny("Ghost_Blinky");
             if (red == nullptr || red->GetComponent<Ghost>() == nullptr) {
-                Fail(nullptr, "a level with ghosts needs the red one: a ghost named \"Ghost_Blinky\"");
+                Fail(nullptr,
+                     "a level with ghosts needs the red one: a ghost named \"Ghost_Blinky\"");
             }
         }
     }
@@ -278,8 +282,9 @@ private:
         const engine::SceneObject* cell = scene_.FindAny("Cell_14_13");
         const Tile* tile = cell != nullptr ? cell->GetComponent<Tile>() : nullptr;
         if (tile != nullptr && (tile->isPellet || tile->isSuperPellet)) {
-            Fail(cell, "the cell at column 14, row 13 holds a pellet, but the bonus item takes that "
-                       "cell and the pellet could never be eaten");
+            Fail(cell,
+                 "the cell at column 14, row 13 holds a pellet, but the bonus item takes that "
+                 "cell and the pellet could never be eaten");
         }
     }
 
@@ -360,11 +365,10 @@ private:
             const bool portal = t != nullptr && t->isPortal;
             if (n->neigbours.size() < 2 && !portal) {
                 const engine::Vec2 p = n->gameObject().position().xy();
-                errors_.push_back(info_.file + ':' +
-                                  std::to_string(m.LineOf(engine::TruncToInt(p.y))) +
-                                  ": the corridor ends at column " +
-                                  std::to_string(engine::TruncToInt(p.x)) +
-                                  "; a ghost that got there would stand still for good");
+                errors_.push_back(
+                    info_.file + ':' + std::to_string(m.LineOf(engine::TruncToInt(p.y))) +
+                    ": the corridor ends at column " + std::to_string(engine::TruncToInt(p.x)) +
+                    "; a ghost that got there would stand still for good");
             }
         }
     }

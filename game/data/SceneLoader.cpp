@@ -1,8 +1,8 @@
 #include "game/data/SceneLoader.hpp"
 
+#include <toml++/toml.h>
 #include <algorithm>
 #include <map>
-#include <toml++/toml.h>
 
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
@@ -32,16 +32,17 @@ struct Spec {
 };
 
 class Loader {
-public:
-    Loader(std::string dataDir, engine::Engine& engine) : dataDir_(std::move(dataDir)), engine_(engine) {}
+  public:
+    Loader(std::string dataDir, engine::Engine& engine)
+        : dataDir_(std::move(dataDir)), engine_(engine) {}
 
     LoadResult Load(const std::string& path, std::string name, int buildIndex);
 
-private:
+  private:
     bool ParseFile(const std::string& path, toml::table& into);
     void Fail(const std::string& file, const toml::node& at, const std::string& what) {
-        const int line = at.source().begin.line != 0 ? static_cast<int>(at.source().begin.line)
-                                                     : currentLine_;
+        const int line =
+            at.source().begin.line != 0 ? static_cast<int>(at.source().begin.line) : currentLine_;
         result_.errors.push_back(file + ':' + std::to_string(line) + ": " + what);
     }
     int currentLine_{0};  // the declaration being applied
@@ -88,13 +89,14 @@ bool SafeRelativePath(std::string_view p) {
     std::size_t start = 0;
     while (start <= p.size()) {
         const std::size_t slash = p.find('/', start);
-        const std::string_view part =
-            p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view part = p.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == "." || part == "..") {
             return false;
         }
         for (const char c : part) {
-            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) {
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
+                  c == '.')) {
                 return false;
             }
         }
@@ -107,10 +109,9 @@ bool SafeRelativePath(std::string_view p) {
 }
 
 bool SafeSceneName(std::string_view name) {
-    return !name.empty() && name.size() <= 64 &&
-           std::all_of(name.begin(), name.end(), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
-           });
+    return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
 }
 
 bool ParseColour(std::string_view s, engine::Colour& out) {
@@ -120,9 +121,12 @@ bool ParseColour(std::string_view s, engine::Colour& out) {
     float parts[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
         const auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (c >= 'a' && c <= 'f')
+                return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F')
+                return c - 'A' + 10;
             return -1;
         };
         const int hi = hex(s[1 + i * 2]);
@@ -157,9 +161,9 @@ bool ReadPair(const toml::node& n, engine::Vec2& out) {
            ReadNumber(a->get(1), out.y);
 }
 
-constexpr std::string_view kObjectKeys[] = {"name",   "tag",      "parent",  "active", "position",
-                                            "scale",  "rotation", "sprite",  "animator", "sound",
-                                            "label",  "image",    "button",  "trigger"};
+constexpr std::string_view kObjectKeys[] = {"name",  "tag",      "parent", "active",   "position",
+                                            "scale", "rotation", "sprite", "animator", "sound",
+                                            "label", "image",    "button", "trigger"};
 
 }  // namespace
 
@@ -200,7 +204,8 @@ void Loader::CollectObjects(const toml::table& root, const std::string& file) {
             Fail(file, entry, "every [[object]] needs a name");
             continue;
         }
-        Spec& s = SpecFor(name->get(), SourceLine{file, static_cast<int>(entry.source().begin.line)});
+        Spec& s =
+            SpecFor(name->get(), SourceLine{file, static_cast<int>(entry.source().begin.line)});
         s.layers.push_back(Layer{t, file});
     }
 }
@@ -261,9 +266,9 @@ void Loader::BuildMaze(const toml::table& root, const std::string& file) {
             if (sq.kind == MazeLayout::Kind::Wall) {
                 continue;
             }
-            engine::SceneObject* parent = sq.junction ? &nodes : (sq.pellet || sq.superPellet)
-                                                                     ? &pellets
-                                                                     : &nonNodes;
+            engine::SceneObject* parent = sq.junction                     ? &nodes
+                                          : (sq.pellet || sq.superPellet) ? &pellets
+                                                                          : &nonNodes;
             engine::SceneObject& o = scene.CreateObject(
                 "Cell_" + std::to_string(col) + "_" + std::to_string(row), parent);
             o.SetPosition({static_cast<float>(col), static_cast<float>(row), 0.0f});
@@ -352,7 +357,9 @@ void Loader::ReadGhosts(const toml::table& root, const std::string& file) {
         return;
     }
     static const std::map<std::string_view, std::string_view> kRenamed{
-        {"type", "ghostType"}, {"home", "homeNode"}, {"house", "ghostHouse"},
+        {"type", "ghostType"},
+        {"home", "homeNode"},
+        {"house", "ghostHouse"},
         {"inHouse", "isInGhostHouse"}};
     for (const auto& entry : *list) {
         const auto* t = entry.as_table();
@@ -377,7 +384,8 @@ void Loader::ReadGhosts(const toml::table& root, const std::string& file) {
             }
         }
         generated->insert_or_assign("Ghost", std::move(ghost));
-        Spec& s = SpecFor(name->get(), SourceLine{file, static_cast<int>(entry.source().begin.line)});
+        Spec& s =
+            SpecFor(name->get(), SourceLine{file, static_cast<int>(entry.source().begin.line)});
         s.layers.push_back(Layer{generated.get(), file});
         owned_.push_back(std::move(generated));
     }
@@ -387,12 +395,14 @@ void Loader::ApplyPosition(engine::SceneObject& o, const toml::node& v, const st
     if (const auto* marker = v.as_string()) {
         const std::string& m = marker->get();
         const MazeLayout* maze = result_.info.maze ? &*result_.info.maze : nullptr;
-        const auto cells = maze != nullptr && m.size() == 1 ? maze->Find(m[0]) : std::vector<Cell>{};
+        const auto cells =
+            maze != nullptr && m.size() == 1 ? maze->Find(m[0]) : std::vector<Cell>{};
         if (cells.size() != 1) {
             Fail(file, v, "position \"" + m + "\" must name a maze marker that appears once");
             return;
         }
-        o.SetPosition({static_cast<float>(cells[0].column), static_cast<float>(cells[0].row), 0.0f});
+        o.SetPosition(
+            {static_cast<float>(cells[0].column), static_cast<float>(cells[0].row), 0.0f});
         return;
     }
     const auto* a = v.as_array();
@@ -421,12 +431,14 @@ void Loader::ApplyUiRect(engine::UiRect& rect, const toml::table& t, const std::
     }
 }
 
-void Loader::ApplyEngineParts(engine::SceneObject& o, const toml::table& t, const std::string& file) {
+void Loader::ApplyEngineParts(engine::SceneObject& o, const toml::table& t,
+                              const std::string& file) {
     const auto checkKeys = [&](const toml::table& part, std::string_view what,
                                std::initializer_list<std::string_view> allowed) {
         for (const auto& [key, value] : part) {
             if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
-                Fail(file, value, std::string(what) + " has no setting \"" + std::string(key.str()) + "\"");
+                Fail(file, value,
+                     std::string(what) + " has no setting \"" + std::string(key.str()) + "\"");
             }
         }
     };
@@ -440,7 +452,8 @@ void Loader::ApplyEngineParts(engine::SceneObject& o, const toml::table& t, cons
         }
         return n->as_table();
     };
-    const auto text = [&](const toml::table& part, std::string_view key) -> std::optional<std::string> {
+    const auto text = [&](const toml::table& part,
+                          std::string_view key) -> std::optional<std::string> {
         const toml::node* n = part.get(key);
         if (n == nullptr) {
             return std::nullopt;
@@ -489,7 +502,8 @@ void Loader::ApplyEngineParts(engine::SceneObject& o, const toml::table& t, cons
         if (const auto* size = s->get("size"); size != nullptr && !ReadPair(*size, r->size)) {
             Fail(file, *size, "sprite size takes [width, height] in board units");
         }
-        r->sortingOrder = static_cast<int>(number(*s, "order", static_cast<float>(r->sortingOrder)));
+        r->sortingOrder =
+            static_cast<int>(number(*s, "order", static_cast<float>(r->sortingOrder)));
         r->enabled = flag(*s, "visible", r->enabled);
     }
     if (const auto* a = table("animator")) {
@@ -566,7 +580,8 @@ void Loader::ApplyEngineParts(engine::SceneObject& o, const toml::table& t, cons
         const auto action = text(*b, "action");
         const auto target = text(*b, "target");
         if (!action || !target) {
-            Fail(file, *b, "a button needs action = \"Class.Operation\" and target = \"object name\"");
+            Fail(file, *b,
+                 "a button needs action = \"Class.Operation\" and target = \"object name\"");
         } else {
             const auto& ops = Operations();
             const auto op = std::find_if(ops.begin(), ops.end(),
@@ -577,7 +592,8 @@ void Loader::ApplyEngineParts(engine::SceneObject& o, const toml::table& t, cons
             const auto kind = std::find_if(kinds.begin(), kinds.end(),
                                            [&](const ComponentKind& k) { return k.name == cls; });
             if (op == ops.end()) {
-                Fail(file, *b->get("action"), "\"" + *action + "\" is not an operation a button can run");
+                Fail(file, *b->get("action"),
+                     "\"" + *action + "\" is not an operation a button can run");
             } else if (to == nullptr) {
                 Fail(file, *b->get("target"), "no scene object is named \"" + *target + "\"");
             } else if (kind == kinds.end()) {
@@ -616,12 +632,13 @@ void Loader::Apply(engine::SceneObject& o, const Layer& layer) {
     const auto& kinds = ComponentKinds();
     for (const auto& [key, value] : t) {
         const std::string_view k = key.str();
-        const bool known = std::find(std::begin(kObjectKeys), std::end(kObjectKeys), k) !=
-                           std::end(kObjectKeys);
+        const bool known =
+            std::find(std::begin(kObjectKeys), std::end(kObjectKeys), k) != std::end(kObjectKeys);
         const auto kind = std::find_if(kinds.begin(), kinds.end(),
                                        [k](const ComponentKind& c) { return c.name == k; });
         if (!known && kind == kinds.end()) {
-            Fail(file, value, "\"" + std::string(k) + "\" is neither an object setting nor a component");
+            Fail(file, value,
+                 "\"" + std::string(k) + "\" is neither an object setting nor a component");
         }
     }
     if (const auto* tag = t.get("tag")) {
@@ -656,8 +673,8 @@ void Loader::Apply(engine::SceneObject& o, const Layer& layer) {
         o.SetLocalEulerAngles({0.0f, 0.0f, z});
     }
     ApplyEngineParts(o, t, file);
-    const bool ui = t.get("label") != nullptr || t.get("image") != nullptr ||
-                    t.get("button") != nullptr;
+    const bool ui =
+        t.get("label") != nullptr || t.get("image") != nullptr || t.get("button") != nullptr;
     if (ui && t.get("tag") == nullptr && o.tag() == "Untagged") {
         o.SetTag("UIElements");  // the user interface never enters the board grid
     }
@@ -686,11 +703,13 @@ void Loader::ApplyComponents(engine::SceneObject& o, const Layer& layer, bool se
         FieldContext ctx{*result_.scene, result_.info.maze ? &*result_.info.maze : nullptr, file,
                          result_.errors, currentLine_};
         for (const auto& [key, value] : *fields) {
+            const std::string_view wanted = key.str();
             const auto f = std::find_if(kind.fields.begin(), kind.fields.end(),
-                                        [&](const auto& p) { return p.first == key.str(); });
+                                        [wanted](const auto& p) { return p.first == wanted; });
             if (f == kind.fields.end()) {
-                Fail(file, value, std::string(kind.name) + " has no field \"" +
-                                      std::string(key.str()) + "\" that a scene may set");
+                Fail(file, value,
+                     std::string(kind.name) + " has no field \"" + std::string(key.str()) +
+                         "\" that a scene may set");
                 continue;
             }
             f->second(c, value, ctx);
@@ -721,8 +740,9 @@ LoadResult Loader::Load(const std::string& path, std::string name, int buildInde
                 for (const auto& item : *list) {
                     const auto* rel = item.as_string();
                     if (rel == nullptr || !SafeRelativePath(rel->get())) {
-                        Fail(path, item, "include names a file inside the scene folder, such as "
-                                         "\"common/level.toml\"");
+                        Fail(path, item,
+                             "include names a file inside the scene folder, such as "
+                             "\"common/level.toml\"");
                         continue;
                     }
                     auto doc = std::make_unique<toml::table>();
@@ -805,8 +825,9 @@ LoadResult Loader::Load(const std::string& path, std::string name, int buildInde
     for (const PendingButton& b : pendingButtons_) {
         // The target must carry the component the operation belongs to.
         if (!b.op->accepts(*b.target)) {
-            FailLine(b.file, b.line, "\"" + b.target->name() + "\" has no " + b.component +
-                                         " to run " + std::string(b.op->name));
+            FailLine(b.file, b.line,
+                     "\"" + b.target->name() + "\" has no " + b.component + " to run " +
+                         std::string(b.op->name));
             continue;
         }
         b.button->onClick = b.op->bind(*b.target, b.text);

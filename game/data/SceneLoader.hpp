@@ -30,16 +30,16 @@ struct SourceLine {
 };
 
 struct SceneInfo {
-    std::string file;                  // the scene's own file
-    std::optional<MazeLayout> maze;    // the level's maze, if it draws one
-    int mazeLine{0};                   // line of the maze grid's first row
+    std::string file;                // the scene's own file
+    std::optional<MazeLayout> maze;  // the level's maze, if it draws one
+    int mazeLine{0};                 // line of the maze grid's first row
     std::unordered_map<const engine::SceneObject*, SourceLine> origin;
 };
 
 struct LoadResult {
     std::unique_ptr<engine::Scene> scene;  // null when the file has faults
     SceneInfo info;
-    std::vector<std::string> errors;       // "FILE:LINE: what is wrong", one a fault
+    std::vector<std::string> errors;  // "FILE:LINE: what is wrong", one a fault
 };
 
 // Reads scenes/NAME.toml (and the files it includes) into a new scene.
@@ -51,14 +51,14 @@ LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine
 // Serves the scene manager from a data folder; a scene whose file has faults, or fails the
 // checks of the scene checker, is refused with its first fault rather than run.
 class SceneFiles final : public engine::SceneSource {
-public:
+  public:
     explicit SceneFiles(std::string dataDir, bool check = true)
         : dataDir_(std::move(dataDir)), check_(check) {}
     std::unique_ptr<engine::Scene> Build(std::string_view name, int buildIndex,
                                          engine::Engine& engine, std::string& error) override;
     [[nodiscard]] const std::string& dataDir() const noexcept { return dataDir_; }
 
-private:
+  private:
     std::string dataDir_;
     bool check_;
 };

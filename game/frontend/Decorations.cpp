@@ -21,8 +21,8 @@ Quaternion FromEuler(engine::Vec3 degrees) {
     const float cx = std::cos(degrees.x * kHalfRadian), sx = std::sin(degrees.x * kHalfRadian);
     const float cy = std::cos(degrees.y * kHalfRadian), sy = std::sin(degrees.y * kHalfRadian);
     const float cz = std::cos(degrees.z * kHalfRadian), sz = std::sin(degrees.z * kHalfRadian);
-    return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
-            cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz};
+    return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz,
+            cy * cx * cz + sy * sx * sz};
 }
 
 engine::Vec3 MoveTowards(engine::Vec3 from, engine::Vec3 to, float maxStep) {
@@ -69,7 +69,9 @@ void ReadyAnimation::Update() {
     self.SetLocalEulerAngles({e.x + q.x, e.y + q.y, std::fmod(e.z + step, 360.0f)});
 }
 
-void Running::Start() { A = true; }
+void Running::Start() {
+    A = true;
+}
 
 void Running::Update() {
     engine::SceneObject& self = gameObject();

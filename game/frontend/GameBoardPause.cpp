@@ -16,7 +16,9 @@ namespace game {
 
 namespace {
 
-bool SoundOn() { return Prefrence::Read(keys::kSound) == 0; }
+bool SoundOn() {
+    return Prefrence::Read(keys::kSound) == 0;
+}
 
 void SetButtonSprite(engine::SceneObject* button, engine::Sprite sprite) {
     if (button == nullptr) {
@@ -27,7 +29,9 @@ void SetButtonSprite(engine::SceneObject* button, engine::Sprite sprite) {
     }
 }
 
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+const char* TrueFalse(bool b) {
+    return b ? "True" : "False";
+}
 
 }  // namespace
 

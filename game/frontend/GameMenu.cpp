@@ -132,8 +132,8 @@ void GameMenu::SheareIt() {
     const std::array<engine::JavaArg, 2> subjectExtra{
         bridge.GetStaticString(intentClass, "EXTRA_SUBJECT"), subject};
     bridge.Call(intent, "putExtra", subjectExtra);
-    const std::array<engine::JavaArg, 2> textExtra{bridge.GetStaticString(intentClass, "EXTRA_TEXT"),
-                                                   body};
+    const std::array<engine::JavaArg, 2> textExtra{
+        bridge.GetStaticString(intentClass, "EXTRA_TEXT"), body};
     bridge.Call(intent, "putExtra", textExtra);
     const engine::JavaRef activity = bridge.CurrentActivity();
     const std::array<engine::JavaArg, 2> chooserArgs{intent, std::string("Share Via")};
@@ -147,6 +147,8 @@ void MainMenu::LoadLevel(const std::string& name) {
     engine().scenes().LoadScene(name);
 }
 
-void MainMenu::Exit() { engine().scenes().Quit(); }
+void MainMenu::Exit() {
+    engine().scenes().Quit();
+}
 
 }  // namespace game

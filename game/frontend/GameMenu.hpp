@@ -16,13 +16,13 @@ namespace game {
 // The home menu: its three pages, the mode choice, the keyboard selector and the share, rate
 // and more-apps buttons. Owns the mode flags every level scene reads.
 class GameMenu final : public engine::Behaviour {
-public:
+  public:
     static inline bool isOnePlayerGame = true;
     static inline bool endlessMode = false;
     static inline bool puzzleMode = false;
     static void ResetStatics();
 
-    engine::TextLabel* playerText1{nullptr};     // only its vertical position is read
+    engine::TextLabel* playerText1{nullptr};  // only its vertical position is read
     engine::TextLabel* playerText2{nullptr};
     engine::TextLabel* playerSelector{nullptr};  // moved beside the chosen label
     engine::SceneObject* HomePage{nullptr};
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] const std::string& shareSubject() const noexcept { return subject; }
     [[nodiscard]] const std::string& shareBody() const noexcept { return body; }
 
-private:
+  private:
     void Click();
     // The sound check of the three buttons that lead out of the game; false while sound is off.
     bool ClickIfSoundOn();
@@ -58,7 +58,7 @@ private:
 
 // Loads scenes from buttons; its static level counter opens the first puzzle level.
 class MainMenu final : public engine::Behaviour {
-public:
+  public:
     static inline std::int32_t levelno = 1;
     static void ResetStatics() { levelno = 1; }
 

@@ -38,16 +38,35 @@ void LevelPage::Press(int button) {
         }
     }
     switch (button) {
-        case 1: StartSequence(ontouch1()); break;
-        case 2: StartSequence(ontouch2()); break;
-        case 3: StartSequence(ontouch3()); break;
-        case 4: StartSequence(ontouch4()); break;
-        case 5: StartSequence(ontouch5()); break;
-        case 6: StartSequence(ontouch6()); break;
-        case 7: StartSequence(ontouch7()); break;
-        case 8: StartSequence(ontouch8()); break;
-        case 9: StartSequence(ontouch9()); break;
-        default: break;
+        case 1:
+            StartSequence(ontouch1());
+            break;
+        case 2:
+            StartSequence(ontouch2());
+            break;
+        case 3:
+            StartSequence(ontouch3());
+            break;
+        case 4:
+            StartSequence(ontouch4());
+            break;
+        case 5:
+            StartSequence(ontouch5());
+            break;
+        case 6:
+            StartSequence(ontouch6());
+            break;
+        case 7:
+            StartSequence(ontouch7());
+            break;
+        case 8:
+            StartSequence(ontouch8());
+            break;
+        case 9:
+            StartSequence(ontouch9());
+            break;
+        default:
+            break;
     }
 }
 
@@ -61,24 +80,60 @@ engine::Sequence LevelPage::LoadPuzzleLevel(int button) {
     SetActive(LevelSelectMenu, false);
 }
 
-void LevelPage::OnTouch1() { Press(1); }
-void LevelPage::OnTouch2() { Press(2); }
-void LevelPage::OnTouch3() { Press(3); }
-void LevelPage::OnTouch4() { Press(4); }
-void LevelPage::OnTouch5() { Press(5); }
-void LevelPage::OnTouch6() { Press(6); }
-void LevelPage::OnTouch7() { Press(7); }
-void LevelPage::OnTouch8() { Press(8); }
-void LevelPage::OnTouch9() { Press(9); }
+void LevelPage::OnTouch1() {
+    Press(1);
+}
+void LevelPage::OnTouch2() {
+    Press(2);
+}
+void LevelPage::OnTouch3() {
+    Press(3);
+}
+void LevelPage::OnTouch4() {
+    Press(4);
+}
+void LevelPage::OnTouch5() {
+    Press(5);
+}
+void LevelPage::OnTouch6() {
+    Press(6);
+}
+void LevelPage::OnTouch7() {
+    Press(7);
+}
+void LevelPage::OnTouch8() {
+    Press(8);
+}
+void LevelPage::OnTouch9() {
+    Press(9);
+}
 
-engine::Sequence LevelPage::ontouch1() { return LoadPuzzleLevel(1); }
-engine::Sequence LevelPage::ontouch2() { return LoadPuzzleLevel(2); }
-engine::Sequence LevelPage::ontouch3() { return LoadPuzzleLevel(3); }
-engine::Sequence LevelPage::ontouch4() { return LoadPuzzleLevel(4); }
-engine::Sequence LevelPage::ontouch5() { return LoadPuzzleLevel(5); }
-engine::Sequence LevelPage::ontouch6() { return LoadPuzzleLevel(6); }
-engine::Sequence LevelPage::ontouch7() { return LoadPuzzleLevel(7); }
-engine::Sequence LevelPage::ontouch8() { return LoadPuzzleLevel(8); }
-engine::Sequence LevelPage::ontouch9() { return LoadPuzzleLevel(9); }
+engine::Sequence LevelPage::ontouch1() {
+    return LoadPuzzleLevel(1);
+}
+engine::Sequence LevelPage::ontouch2() {
+    return LoadPuzzleLevel(2);
+}
+engine::Sequence LevelPage::ontouch3() {
+    return LoadPuzzleLevel(3);
+}
+engine::Sequence LevelPage::ontouch4() {
+    return LoadPuzzleLevel(4);
+}
+engine::Sequence LevelPage::ontouch5() {
+    return LoadPuzzleLevel(5);
+}
+engine::Sequence LevelPage::ontouch6() {
+    return LoadPuzzleLevel(6);
+}
+engine::Sequence LevelPage::ontouch7() {
+    return LoadPuzzleLevel(7);
+}
+engine::Sequence LevelPage::ontouch8() {
+    return LoadPuzzleLevel(8);
+}
+engine::Sequence LevelPage::ontouch9() {
+    return LoadPuzzleLevel(9);
+}
 
 }  // namespace game

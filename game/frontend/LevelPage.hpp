@@ -13,7 +13,7 @@ namespace game {
 
 // The puzzle level-select page: first-run progress, the locks, and the nine level buttons.
 class LevelPage final : public engine::Behaviour {
-public:
+  public:
     std::vector<engine::SceneObject*> lvlfont;  // number marks of the buttons
     std::vector<engine::SceneObject*> locker;   // element i covers puzzle level i + 1
     engine::SceneObject* LevelSelectMenu{nullptr};
@@ -32,7 +32,7 @@ public:
     void OnTouch8();
     void OnTouch9();
 
-private:
+  private:
     void Press(int button);
     engine::Sequence ontouch1();
     engine::Sequence ontouch2();

@@ -10,20 +10,20 @@ namespace game {
 
 // The stored keys the game reads and writes.
 namespace keys {
-inline constexpr const char* kSound = "SoundToken";           // 0 clicks on, else off
-inline constexpr const char* kMusic = "MusicToken";           // 0 music and chomps on, else off
-inline constexpr const char* kHighScore = "highscore";        // best endless score
-inline constexpr const char* kHighScorePuzzle = "highscoreP"; // best puzzle score
+inline constexpr const char* kSound = "SoundToken";            // 0 clicks on, else off
+inline constexpr const char* kMusic = "MusicToken";            // 0 music and chomps on, else off
+inline constexpr const char* kHighScore = "highscore";         // best endless score
+inline constexpr const char* kHighScorePuzzle = "highscoreP";  // best puzzle score
 inline constexpr const char* kLevelToken = "playerOneLeveltoken";  // difficulty of the next level
-inline constexpr const char* kLevelPref = "LevelPref";        // puzzle levels unlocked
-inline constexpr const char* kCompleteLevel = "completelevel";// build index in play / next
+inline constexpr const char* kLevelPref = "LevelPref";             // puzzle levels unlocked
+inline constexpr const char* kCompleteLevel = "completelevel";     // build index in play / next
 inline constexpr const char* kSoundPrefs = "soundPrefs";
 inline constexpr const char* kCurrentLevel = "CLevelPref";
 }  // namespace keys
 
 // The accessor of the puzzle-progress keys. Goes to the store on every call; each write flushes.
 class Prefrence {
-public:
+  public:
     Prefrence() = delete;
 
     // The store of the running game; set once by the program before the first scene.
@@ -43,7 +43,7 @@ public:
     static void Write(const char* key, std::int32_t value);
     [[nodiscard]] static std::int32_t Read(const char* key);
 
-private:
+  private:
     static inline engine::SettingsStore* store_ = nullptr;
 };
 

@@ -20,7 +20,9 @@ namespace game {
 using engine::Vec2;
 
 namespace {
-Vec2 PositionOf(const Node* n) { return n->gameObject().position().xy(); }
+Vec2 PositionOf(const Node* n) {
+    return n->gameObject().position().xy();
+}
 }  // namespace
 
 // ---------------------------------------------------------------- board lookups
@@ -255,7 +257,9 @@ Vec2 HeroAt(const engine::SceneObject* nomlet) {
 }
 }  // namespace
 
-Vec2 Ghost::GetRedGhostTargetTile() const { return engine::RoundHalfEven(HeroAt(nomlet)); }
+Vec2 Ghost::GetRedGhostTargetTile() const {
+    return engine::RoundHalfEven(HeroAt(nomlet));
+}
 
 Vec2 Ghost::GetPinkGhostTargetTile() const {
     return engine::RoundHalfEven(HeroAt(nomlet)) + HeroFacing(nomlet) * 4.0f;
@@ -520,7 +524,8 @@ void Ghost::Consumed() {
         board->StartConsumed(this);
     }
     // Doubling saturates: a scene with many ghosts must not overflow the running score.
-    const std::int64_t doubled = static_cast<std::int64_t>(GameBoard::ghostConsumedRunningScore) * 2;
+    const std::int64_t doubled =
+        static_cast<std::int64_t>(GameBoard::ghostConsumedRunningScore) * 2;
     GameBoard::ghostConsumedRunningScore =
         static_cast<std::int32_t>(std::min<std::int64_t>(doubled, INT32_MAX));
 }

@@ -22,20 +22,20 @@ enum class GhostType : std::int32_t { Red = 0, Pink = 1, Blue = 2, Orange = 3 };
 // One ghost: travels from junction to junction toward its mode's target, waits in the house,
 // frightens, turns into eyes when eaten.
 class Ghost final : public engine::Behaviour {
-public:
-    float movespeed{5.9f};                 // current speed, units a second
-    float normalMoveSpeed{5.9f};           // in Chase and Scatter
+  public:
+    float movespeed{5.9f};        // current speed, units a second
+    float normalMoveSpeed{5.9f};  // in Chase and Scatter
     float frightenedModeMoveSpeed{2.9f};
     float consumeMoveSpeed{15.0f};
-    bool canMove{true};                    // while false the frame tick does nothing at all
-    Node* startingPosition{nullptr};       // where the ghost goes back after a death
-    Node* homeNode{nullptr};               // scatter target
-    Node* ghostHouse{nullptr};             // the house junction eyes head for
-    std::int32_t pinkyReleaseTimer{5};     // seconds until a Pink ghost leaves the house
-    std::int32_t inkyReleaseTimer{14};     // same for Blue
-    std::int32_t clydereleaseTimer{21};    // same for Orange
-    float ghostreleaseTimer{0.0f};         // seconds counted toward release
-    bool isInGhostHouse{false};            // while true the ghost does not travel
+    bool canMove{true};                  // while false the frame tick does nothing at all
+    Node* startingPosition{nullptr};     // where the ghost goes back after a death
+    Node* homeNode{nullptr};             // scatter target
+    Node* ghostHouse{nullptr};           // the house junction eyes head for
+    std::int32_t pinkyReleaseTimer{5};   // seconds until a Pink ghost leaves the house
+    std::int32_t inkyReleaseTimer{14};   // same for Blue
+    std::int32_t clydereleaseTimer{21};  // same for Orange
+    float ghostreleaseTimer{0.0f};       // seconds counted toward release
+    bool isInGhostHouse{false};          // while true the ghost does not travel
     std::int32_t frightenedModeDuration{10};
     std::int32_t startBlinkingAt{7};
     std::int32_t scatterModeTimer1{7};
@@ -45,13 +45,13 @@ public:
     std::int32_t scatterModeTimer3{5};
     std::int32_t chaseModeTimer3{20};
     std::int32_t scatterModeTimer4{5};
-    std::int32_t chaseModeTimer4{20};      // not consulted: the fourth chase has no end
+    std::int32_t chaseModeTimer4{20};  // not consulted: the fourth chase has no end
     engine::Sprite eyesUp;
     engine::Sprite eyesDown;
     engine::Sprite eyesRight;
     engine::Sprite eyesLeft;
-    std::int32_t modeChangeIteration{1};   // which scatter/chase pair runs, 1 to 4
-    float modeChangeTimer{0.0f};           // seconds in the current scatter or chase phase
+    std::int32_t modeChangeIteration{1};  // which scatter/chase pair runs, 1 to 4
+    float modeChangeTimer{0.0f};          // seconds in the current scatter or chase phase
     float frightenedModeTimer{0.0f};
     float blinkTimer{0.0f};
     bool frightenedMOdeIsWhite{false};
@@ -94,7 +94,7 @@ public:
     [[nodiscard]] engine::Vec2 GetRandomTile() const;
     [[nodiscard]] static float GetDistance(engine::Vec2 posA, engine::Vec2 posB);
 
-private:
+  private:
     void ModeUpdate();
     void ChangeMode(Mode m);
     void Move();

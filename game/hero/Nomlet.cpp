@@ -100,7 +100,8 @@ Node* Nomlet::CanMove(Vec2 d) const {
     }
     // The hero never walks into the ghost house: at its entrance the way down is shut.
     if (d == Vec2::Down()) {
-        if (engine::SceneObject* cell = GetTileAtPosition(currentNode->gameObject().position().xy())) {
+        if (engine::SceneObject* cell =
+                GetTileAtPosition(currentNode->gameObject().position().xy())) {
             if (const auto* tile = cell->GetComponent<Tile>();
                 tile != nullptr && tile->isGhostHouseEntrance) {
                 return nullptr;

@@ -19,10 +19,10 @@ class Tile;
 
 // The hero. It always stands on a junction or travels straight from one junction to the next.
 class Nomlet final : public engine::Behaviour {
-public:
+  public:
     engine::AudioClip chomp1;
     engine::AudioClip chomp2;
-    engine::SceneObject* arrowUp{nullptr};     // marker shown while up is the last swipe
+    engine::SceneObject* arrowUp{nullptr};  // marker shown while up is the last swipe
     engine::SceneObject* arrowDown{nullptr};
     engine::SceneObject* arrowLeft{nullptr};
     engine::SceneObject* arrowRight{nullptr};
@@ -33,18 +33,18 @@ public:
     bool canMove{true};                         // gate of the whole frame tick
     bool playedChomp1{false};                   // which chomp comes next
     engine::SoundSource* audio{nullptr};
-    engine::Vec2 direction{};                   // travel direction, or (0, 0) when stopped
-    engine::Vec2 nextDirection{};               // the buffered turn
-    Node* currentNode{nullptr};                 // the junction stood on; none while travelling
-    Node* previousNode{nullptr};                // where the current run began
-    Node* targetNode{nullptr};                  // where the hero is heading
-    Node* startingPosition{nullptr};            // the junction every life begins on
-    engine::Sprite idealSprite;                 // still picture while standing
-    float dragDistance{0.0f};                   // swipe threshold; nothing assigns it
-    engine::Vec3 lp{};                          // latest touch of the current swipe, pixels
-    engine::Vec3 fp{};                          // first touch of the current swipe, pixels
-    float tempspeed{0.0f};                      // a copy of speed; nothing reads it
-    bool pausefirst{false};                     // nothing reads or writes it
+    engine::Vec2 direction{};         // travel direction, or (0, 0) when stopped
+    engine::Vec2 nextDirection{};     // the buffered turn
+    Node* currentNode{nullptr};       // the junction stood on; none while travelling
+    Node* previousNode{nullptr};      // where the current run began
+    Node* targetNode{nullptr};        // where the hero is heading
+    Node* startingPosition{nullptr};  // the junction every life begins on
+    engine::Sprite idealSprite;       // still picture while standing
+    float dragDistance{0.0f};         // swipe threshold; nothing assigns it
+    engine::Vec3 lp{};                // latest touch of the current swipe, pixels
+    engine::Vec3 fp{};                // first touch of the current swipe, pixels
+    float tempspeed{0.0f};            // a copy of speed; nothing reads it
+    bool pausefirst{false};           // nothing reads or writes it
 
     void Start() override;
     void Update() override;
@@ -59,11 +59,11 @@ public:
     void SetDifficultyForLevel(std::int32_t level);
 
     // The speed table by level, 1 to 22.
-    static constexpr float kSpeedByLevel[23] = {0.0f, 6.0f, 6.5f, 7.0f, 7.5f, 8.0f, 8.0f, 8.0f,
+    static constexpr float kSpeedByLevel[23] = {0.0f, 6.0f, 6.5f, 7.0f, 7.5f, 8.0f,  8.0f, 8.0f,
                                                 8.0f, 8.0f, 8.5f, 8.5f, 9.0f, 10.0f, 6.0f, 6.5f,
-                                                7.0f, 7.0f, 7.5f, 7.5f, 7.5f, 8.0f, 8.5f};
+                                                7.0f, 7.0f, 7.5f, 7.5f, 7.5f, 8.0f,  8.5f};
 
-private:
+  private:
     void TouchInp();
     void Move();
     [[nodiscard]] Node* CanMove(engine::Vec2 d) const;

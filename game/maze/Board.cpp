@@ -13,7 +13,7 @@ namespace game {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kSkippedNames{"Nomlet", "Nodes", "NonNodes", "map",
+constexpr std::array<std::string_view, 7> kSkippedNames{"Nomlet",  "Nodes",  "NonNodes", "map",
                                                         "Pellets", "Canvas", "Ball"};
 constexpr std::array<std::string_view, 3> kSkippedTags{"Ghost", "ghostHome", "UIElements"};
 

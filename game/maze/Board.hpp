@@ -18,7 +18,7 @@ class Node;
 // The board grid: 32 columns by 36 rows, mapping a cell to the scene object standing on it.
 // Entries do not own the objects; a deactivated object stays in its cell.
 class Board {
-public:
+  public:
     static constexpr int kColumns = 32;
     static constexpr int kRows = 36;
 
@@ -52,7 +52,7 @@ public:
     // The other mouth of a tunnel whose mouth is the cell by truncation, or none.
     [[nodiscard]] engine::SceneObject* PortalAt(engine::Vec2 position) const noexcept;
 
-private:
+  private:
     static constexpr std::size_t Index(std::int32_t column, std::int32_t row) noexcept {
         return static_cast<std::size_t>(column) * kRows + static_cast<std::size_t>(row);
     }

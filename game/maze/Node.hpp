@@ -9,7 +9,7 @@ namespace game {
 
 // A junction: a place where a mover may change direction.
 class Node final : public engine::Behaviour {
-public:
+  public:
     std::vector<Node*> neigbours;              // reachable along a straight corridor, at most four
     std::vector<engine::Vec2> ValidDirection;  // run time: unit direction toward each neighbour
 

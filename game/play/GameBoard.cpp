@@ -17,8 +17,12 @@ namespace game {
 
 namespace {
 
-bool EndlessMode() { return GameMenu::endlessMode && !GameMenu::puzzleMode; }
-bool PuzzleMode() { return GameMenu::puzzleMode && !GameMenu::endlessMode; }
+bool EndlessMode() {
+    return GameMenu::endlessMode && !GameMenu::puzzleMode;
+}
+bool PuzzleMode() {
+    return GameMenu::puzzleMode && !GameMenu::endlessMode;
+}
 
 }  // namespace
 
@@ -39,7 +43,6 @@ Nomlet* GameBoard::Hero() const {
     engine::SceneObject* o = scene().Find("Nomlet");
     return o != nullptr ? o->GetComponent<Nomlet>() : nullptr;
 }
-
 
 // ---------------------------------------------------------------- level start and frame tick
 

@@ -24,38 +24,39 @@ class Nomlet;
 // The game controller, on the scene object "Game" of every level scene. It holds the play state:
 // statics carried from one level scene to the next, and what lives for one level scene.
 class GameBoard final : public engine::Behaviour {
-public:
+  public:
     // --- Statics: set to these defaults at program start, kept across scene loads. ---
-    static inline std::int32_t boardWidth = 32;               // columns of the board grid
-    static inline std::int32_t boardheight = 36;              // rows of the board grid
-    static inline std::int32_t ghostConsumedRunningScore = 0; // points the next eaten ghost is worth
+    static inline std::int32_t boardWidth = 32;   // columns of the board grid
+    static inline std::int32_t boardheight = 36;  // rows of the board grid
+    static inline std::int32_t ghostConsumedRunningScore =
+        0;  // points the next eaten ghost is worth
     static inline std::int32_t playerOneScore = 0;
     static inline std::int32_t playerTwoScore = 0;
-    static inline std::int32_t playerOneLevel = 1;            // the level number
+    static inline std::int32_t playerOneLevel = 1;  // the level number
     static inline std::int32_t playerTwoLevel = 1;
-    static inline bool pause = false;                         // the pause page is open
+    static inline bool pause = false;  // the pause page is open
     static inline bool isPlayerOneUp = true;
-    static inline std::int32_t nomletLives = 3;               // lives left, the one in play included
+    static inline std::int32_t nomletLives = 3;  // lives left, the one in play included
 
     // Back to the program-start values (tests start every case from a fresh program).
     static void ResetStatics();
 
     // --- Run time, for one level scene. ---
-    bool didStartConsumed{false};               // a ghost-eaten sequence is running
-    std::int32_t playerOnePelletsConsume{0};    // pellets eaten by player one in this level
+    bool didStartConsumed{false};             // a ghost-eaten sequence is running
+    std::int32_t playerOnePelletsConsume{0};  // pellets eaten by player one in this level
     std::int32_t playerTwoPelletsConsume{0};
-    bool shouldBlink{false};                    // the maze picture flashes
-    float blinkIntervalTime{0.1f};              // seconds between two flashes (designer may set)
-    float blinkIntervalTimer{0.0f};             // seconds gathered toward the next flash
-    bool didStartDeath{false};                  // a death is being processed
-    std::int32_t totalPellets{0};               // pellets and super pellets of the level
-    Board board;                                // the board grid
-    bool didIncrementLevel{false};              // the level number rose for this level's win
+    bool shouldBlink{false};         // the maze picture flashes
+    float blinkIntervalTime{0.1f};   // seconds between two flashes (designer may set)
+    float blinkIntervalTimer{0.0f};  // seconds gathered toward the next flash
+    bool didStartDeath{false};       // a death is being processed
+    std::int32_t totalPellets{0};    // pellets and super pellets of the level
+    Board board;                     // the board grid
+    bool didIncrementLevel{false};   // the level number rose for this level's win
     bool didSpawnBonusItem1_Player1{false};
     bool didSpawnBonusItem2_Player1{false};
     bool didSpawnBonusItem1_Player2{false};
     bool didSpawnBonusItem2_Player2{false};
-    bool settingbool{false};                    // the settings page is open
+    bool settingbool{false};  // the settings page is open
 
     // --- Set by the level designer. ---
     engine::AudioClip backgroundAudioNormal;
@@ -122,7 +123,7 @@ public:
     [[nodiscard]] engine::SoundSource* musicSource() const noexcept { return audio_; }
     [[nodiscard]] bool didStartNextLevel() const noexcept { return didStartNextLevel_; }
 
-private:
+  private:
     void UpdateUI();
     void CheckHighScore(const char* key);
     void CheckPelletsConsumed();
@@ -153,8 +154,8 @@ private:
     [[nodiscard]] Nomlet* Hero() const;
 
     engine::SoundSource* audio_{nullptr};  // the first sound source on "Game"
-    bool didStartNextLevel_{false};         // a won level moves on once
-    std::uint64_t pauseGeneration_{0};      // a freeze acts only for the pause that asked for it
+    bool didStartNextLevel_{false};        // a won level moves on once
+    std::uint64_t pauseGeneration_{0};     // a freeze acts only for the pause that asked for it
 };
 
 }  // namespace game

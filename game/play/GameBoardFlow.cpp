@@ -371,8 +371,8 @@ void GameBoard::SpawnBonusItemForLevel(std::int32_t level) {
 
 void GameBoard::StartConsumedBonusItem(engine::SceneObject* bonusItem, std::int32_t scorevalue) {
     if (consumedGhostScoreText != nullptr && bonusItem != nullptr) {
-        const engine::Vec2 p = scene().camera().WorldToViewportPoint(bonusItem->position(),
-                                                                     engine().screen());
+        const engine::Vec2 p =
+            scene().camera().WorldToViewportPoint(bonusItem->position(), engine().screen());
         consumedGhostScoreText->rect.anchorMin = p;
         consumedGhostScoreText->rect.anchorMax = p;
         SetText(consumedGhostScoreText, scorevalue);

@@ -11,7 +11,7 @@ namespace game {
 
 // The banner and the interstitial: the only part of the game that talks to the ad client.
 class Loadads final : public engine::Behaviour {
-public:
+  public:
     // The interstitial in use; replaced by every RequestInterstitial, outlives scene loads.
     static inline engine::InterstitialAd* interstitial = nullptr;
     static void ResetStatics() { interstitial = nullptr; }

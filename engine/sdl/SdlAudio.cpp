@@ -1,0 +1,189 @@
+#include "engine/sdl/SdlAudio.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Scene.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/sdl/SoundBank.hpp"
+
+namespace engine::sdl {
+
+SdlAudio::~SdlAudio() { Close(); }
+
+bool SdlAudio::Open(const SoundBank& bank, const Report& report) {
+    Close();
+    lengths_.clear();
+    for (const auto& name : bank.names()) {
+        lengths_[name] = bank.Seconds(name);
+    }
+    const auto fail = [&](const std::string& why) {
+        if (report) {
+            report("sound: " + why + "; the game plays on without sound");
+        }
+        Close();
+        return false;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return fail(std::string("no sound system (") + SDL_GetError() + ")");
+    }
+    audioStarted_ = true;
+    if (Mix_OpenAudio(SoundBank::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+        return fail(std::string("no sound device (") + Mix_GetError() + ")");
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    Mix_ReserveChannels(kSourceChannels);
+    for (const auto& name : bank.names()) {
+        const auto* wav = bank.Wav(name);
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
+        if (chunk != nullptr) {
+            chunks_[name] = chunk;
+        }
+    }
+    return true;
+}
+
+void SdlAudio::Close() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [name, chunk] : chunks_) {
+            Mix_FreeChunk(chunk);
+        }
+        Mix_CloseAudio();
+        open_ = false;
+    }
+    chunks_.clear();
+    channels_.clear();
+    std::fill(taken_.begin(), taken_.end(), false);
+    if (audioStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted_ = false;
+    }
+}
+
+int SdlAudio::MixVolume(float v) noexcept {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+Mix_Chunk* SdlAudio::Chunk(AudioClip clip) const {
+    if (!clip) {
+        return nullptr;
+    }
+    const auto it = chunks_.find(std::string(clip.Name()));
+    return it == chunks_.end() ? nullptr : it->second;
+}
+
+SdlAudio::Channel& SdlAudio::ChannelOf(const SoundSource* source) {
+    const auto [it, fresh] = channels_.try_emplace(source);
+    if (fresh && open_) {
+        const auto free = std::find(taken_.begin(), taken_.end(), false);
+        // More sources than reserved channels: the newcomer shares the last one.
+        const auto index = free == taken_.end() ? kSourceChannels - 1
+                                                : static_cast<int>(free - taken_.begin());
+        taken_[static_cast<std::size_t>(index)] = true;
+        it->second.index = index;
+    }
+    return it->second;
+}
+
+void SdlAudio::Play(const std::vector<SoundEvent>& events) {
+    for (const SoundEvent& e : events) {
+        if (e.kind == SoundEvent::Kind::PlayOnce) {
+            Mix_Chunk* chunk = Chunk(e.clip);
+            if (!open_ || chunk == nullptr) {
+                continue;
+            }
+            for (int ch = kSourceChannels; ch < kChannels; ++ch) {
+                if (Mix_Playing(ch) == 0) {
+                    Mix_Volume(ch, MixVolume(e.volume));
+                    Mix_PlayChannel(ch, chunk, 0);
+                    break;
+                }
+            }
+            continue;
+        }
+        Channel& c = ChannelOf(e.source);
+        switch (e.kind) {
+            case SoundEvent::Kind::Play: {
+                const bool loop = e.source != nullptr && e.source->loop;
+                Mix_Chunk* chunk = Chunk(e.clip);
+                c.loop = loop;
+                c.paused = false;
+                c.active = true;
+                const auto length = e.clip ? lengths_.find(std::string(e.clip.Name())) : lengths_.end();
+                c.remaining = length == lengths_.end() ? 0.0 : length->second;
+                if (c.index >= 0) {
+                    Mix_HaltChannel(c.index);
+                    Mix_Volume(c.index, MixVolume(e.volume));
+                    if (chunk != nullptr) {
+                        Mix_PlayChannel(c.index, chunk, loop ? -1 : 0);
+                    }
+                }
+                break;
+            }
+            case SoundEvent::Kind::Pause:
+                c.paused = c.active;
+                if (c.index >= 0) {
+                    Mix_Pause(c.index);
+                }
+                break;
+            case SoundEvent::Kind::Stop:
+                c.active = false;
+                c.paused = false;
+                if (c.index >= 0) {
+                    Mix_HaltChannel(c.index);
+                }
+                break;
+            case SoundEvent::Kind::Volume:
+                if (c.index >= 0) {
+                    Mix_Volume(c.index, MixVolume(e.volume));
+                }
+                break;
+            case SoundEvent::Kind::PlayOnce: break;
+        }
+    }
+}
+
+void SdlAudio::Update(const Scene& scene, float dt) {
+    bool anyOver = false;
+    for (auto& [source, c] : channels_) {
+        if (c.active && !c.paused && !c.loop) {
+            c.remaining -= dt;
+            anyOver = anyOver || (c.index >= 0 ? Mix_Playing(c.index) == 0 : c.remaining <= 0.0);
+        }
+    }
+    // The sources are found through the scene, which hands them out for change; the events
+    // only name them.
+    if (!anyOver) {
+        return;
+    }
+    for (const auto& owned : scene.objects()) {
+        auto* source = owned->GetComponent<SoundSource>();
+        if (source == nullptr || !source->isPlaying() || source->loop) {
+            continue;
+        }
+        const auto it = channels_.find(source);
+        if (it == channels_.end() || it->second.paused || !it->second.active) {
+            continue;
+        }
+        Channel& c = it->second;
+        const bool over = c.index >= 0 ? Mix_Playing(c.index) == 0 : c.remaining <= 0.0;
+        if (over) {
+            c.active = false;
+            source->MarkFinished();
+        }
+    }
+}
+
+void SdlAudio::StopAll() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+    }
+    channels_.clear();
+    std::fill(taken_.begin(), taken_.end(), false);
+}
+
+}  // namespace engine::sdl

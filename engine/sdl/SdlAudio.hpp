@@ -1,0 +1,70 @@
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Audio.hpp"
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::sdl {
+
+class SoundBank;
+
+// Plays what the scene's sound sources asked for, through SDL_mixer. Each source owns one
+// channel of its own (Play restarts it, Pause, Stop and Volume act on it); one-shots take any
+// free channel, so they overlap. With no sound device the game plays on in silence.
+class SdlAudio {
+public:
+    using Report = std::function<void(std::string_view)>;
+
+    SdlAudio() = default;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+    ~SdlAudio();
+
+    // Opens the sound device and loads every clip of `bank`. With no device, reports one line
+    // through `report`, returns false and goes on silently: every later call is harmless.
+    bool Open(const SoundBank& bank, const Report& report);
+    void Close();
+    [[nodiscard]] bool silent() const noexcept { return !open_; }
+
+    // The sound events of one frame, in order.
+    void Play(const std::vector<SoundEvent>& events);
+    // Tells the sources of `scene` whose clip (played once, not looped) has ended; `dt` real
+    // seconds since the last call keep the count when there is no device.
+    void Update(const Scene& scene, float dt);
+    // Silences everything and forgets the sources: their scene is gone.
+    void StopAll();
+
+private:
+    struct Channel {
+        int index{-1};            // mixer channel, or -1 with no device
+        double remaining{0.0};    // seconds left of a clip played once, for silent play
+        bool loop{false};
+        bool paused{false};
+        bool active{false};       // something was started and has not been stopped
+    };
+    static constexpr int kSourceChannels = 16;  // reserved, one per source
+    static constexpr int kChannels = 32;        // the rest take one-shots
+
+    Channel& ChannelOf(const SoundSource* source);
+    [[nodiscard]] Mix_Chunk* Chunk(AudioClip clip) const;
+    [[nodiscard]] static int MixVolume(float v) noexcept;
+
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_map<std::string, double> lengths_;  // seconds
+    std::unordered_map<const SoundSource*, Channel> channels_;
+    std::vector<bool> taken_ = std::vector<bool>(kSourceChannels, false);
+    bool open_{false};
+    bool audioStarted_{false};
+};
+
+}  // namespace engine::sdl

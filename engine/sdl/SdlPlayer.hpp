@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::sdl {
+
+class SdlAudio;
+class SdlInput;
+class SdlRenderer;
+class SdlWindow;
+class SoundBank;
+
+struct SdlPlayerOptions {
+    std::string title{"Orbivale"};
+    int width{540};   // window size in screen points, shrunk to fit the display
+    int height{960};
+    bool fullscreen{false};
+    bool vsync{true};
+    bool softwareRenderer{false};  // the same pixels on every machine, for screenshot tests
+    bool sound{true};              // false: no sound device is opened at all
+    std::string font{"DejaVu Sans:style=Bold"};  // fontconfig pattern of the label font
+    // Receives the player's notices, one line each (for example that there is no sound device).
+    std::function<void(std::string_view)> report;
+};
+
+// The desktop player in five calls: open the window, sound and font; each frame pump the events
+// into the engine's input, run the engine's frame, then present it (draw the active scene and
+// play its sound events); close at the end.
+class SdlPlayer {
+public:
+    SdlPlayer();
+    SdlPlayer(const SdlPlayer&) = delete;
+    SdlPlayer& operator=(const SdlPlayer&) = delete;
+    ~SdlPlayer();
+
+    // False with the reason in `error` when the window or the font cannot be had. A missing
+    // sound device is no error: it is reported once and the game plays silently.
+    bool Open(const SdlPlayerOptions& options, std::string& error);
+    // Reads the waiting events into the engine's input for its next frame and queues any button
+    // press. False once the window is closed or the game asked to quit.
+    bool PumpEvents(Engine& engine);
+    // Draws the engine's active scene and plays the sound events of its last frame.
+    void Present(Engine& engine);
+    // Saves the canvas as last presented to a PNG file; false (and a report) on failure.
+    bool Screenshot(const std::string& path);
+    // True when the last PumpEvents saw the window lose focus (the game should pause).
+    [[nodiscard]] bool focusLost() const noexcept { return focusLost_; }
+    void Close();
+
+    // Seconds on a steady clock, for the frame time.
+    [[nodiscard]] static double Now();
+    // The per-user folder for settings, created if missing; empty if the platform has none.
+    [[nodiscard]] static std::string PrefPath(const std::string& organisation,
+                                              const std::string& application);
+
+private:
+    void Report(std::string_view line) const;
+
+    SdlPlayerOptions options_;
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<SoundBank> sounds_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SdlInput> input_;
+    Engine* lastPresented_{nullptr};
+    int loadCount_{-1};
+    bool focusLost_{false};
+    bool sdlStarted_{false};
+    bool fontsUsed_{false};
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,356 @@
+#include "engine/sdl/SdlRenderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/Engine.hpp"
+#include "engine/Rendering.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Ui.hpp"
+#include "engine/sdl/PngWriter.hpp"
+#include "engine/sdl/SdlWindow.hpp"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr SDL_Color kLetterbox{3, 5, 14, 255};
+constexpr SDL_Color kCanvasBackground{9, 13, 40, 255};
+constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+
+// How an object's scale and rotation look on the screen: sizes, a turn and a mirror.
+struct Pose {
+    float scaleX{1.0f};
+    float scaleY{1.0f};
+    float turn{0.0f};  // degrees, counter-clockwise as seen
+    bool mirrorX{false};
+    bool mirrorY{false};
+};
+
+// The rotation is applied about z, then x, then y, after the scale; a half turn about y (or x)
+// is seen as a mirror.
+Pose PoseOf(Vec3 scale, Vec3 euler) {
+    constexpr float kRad = std::numbers::pi_v<float> / 180.0f;
+    const float cx = std::cos(euler.x * kRad), sx = std::sin(euler.x * kRad);
+    const float cy = std::cos(euler.y * kRad), sy = std::sin(euler.y * kRad);
+    const float cz = std::cos(euler.z * kRad), sz = std::sin(euler.z * kRad);
+    // Rows 0 and 1, columns 0 and 1 of Ry * Rx * Rz.
+    const float m00 = cy * cz + sy * sx * sz, m01 = -cy * sz + sy * sx * cz;
+    const float m10 = cx * sz, m11 = cx * cz;
+    const float a = m00 * scale.x, b = m01 * scale.y, c = m10 * scale.x, d = m11 * scale.y;
+    Pose pose;
+    pose.scaleX = std::hypot(a, c);
+    float angle = pose.scaleX > 1e-6f ? std::atan2(c, a) : 0.0f;
+    const float ca = std::cos(angle), sa = std::sin(angle);
+    float along = -sa * b + ca * d;
+    pose.mirrorY = along < 0.0f;
+    pose.scaleY = std::abs(along);
+    angle *= kDegrees;
+    // A mirror in y plus a half turn is a mirror in x, which reads better (and draws exactly).
+    if (pose.mirrorY && std::abs(angle) > 90.0f) {
+        angle += angle > 0.0f ? -180.0f : 180.0f;
+        pose.mirrorY = false;
+        pose.mirrorX = true;
+    }
+    pose.turn = std::abs(angle) < 0.01f ? 0.0f : angle;
+    return pose;
+}
+
+SDL_RendererFlip FlipOf(const Pose& p) {
+    int f = SDL_FLIP_NONE;
+    if (p.mirrorX) {
+        f |= SDL_FLIP_HORIZONTAL;
+    }
+    if (p.mirrorY) {
+        f |= SDL_FLIP_VERTICAL;
+    }
+    return static_cast<SDL_RendererFlip>(f);
+}
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Draws `texture` (its own pixel size) centred on `centre`, posed; an unturned picture lands on
+// whole pixels so it stays as sharp as it was painted.
+void Blit(SDL_Renderer* r, SDL_Texture* texture, SDL_FPoint centre, float w, float h,
+          const Pose& pose) {
+    if (pose.turn == 0.0f) {
+        const SDL_FRect dst{std::round(centre.x - 0.5f * w), std::round(centre.y - 0.5f * h), w, h};
+        if (FlipOf(pose) == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(r, texture, nullptr, &dst);
+        } else {
+            SDL_RenderCopyExF(r, texture, nullptr, &dst, 0.0, nullptr, FlipOf(pose));
+        }
+        return;
+    }
+    const SDL_FRect dst{centre.x - 0.5f * w, centre.y - 0.5f * h, w, h};
+    SDL_RenderCopyExF(r, texture, nullptr, &dst, -pose.turn, nullptr, FlipOf(pose));
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile)
+    : window_(&window),
+      renderer_(window.renderer()),
+      art_(std::make_unique<ArtBook>(window.renderer())),
+      labels_(std::make_unique<LabelCache>(window.renderer(), std::move(fontFile))) {}
+
+SdlRenderer::~SdlRenderer() = default;
+
+bool SdlRenderer::Open(std::string& error) { return labels_->Open(error); }
+
+void SdlRenderer::BeginCanvas() {
+    layout_ = window_->OutputLayout();
+    if (std::abs(layout_.scale - lastScale_) > 1e-4f) {
+        // A new display scale: every picture is made again at the new size.
+        art_->Clear();
+        labels_->Clear();
+        lastScale_ = layout_.scale;
+    }
+    int w = 0, h = 0;
+    window_->OutputSize(w, h);
+    canvasPixels_ = SDL_Rect{static_cast<int>(std::lround(layout_.x)),
+                             static_cast<int>(std::lround(layout_.y)),
+                             static_cast<int>(std::lround(kCanvasWidth * layout_.scale)),
+                             static_cast<int>(std::lround(kCanvasHeight * layout_.scale))};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, kCanvasBackground.r, kCanvasBackground.g,
+                           kCanvasBackground.b, 255);
+    SDL_RenderFillRect(renderer_, &canvasPixels_);
+    SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+}
+
+void SdlRenderer::DrawEmpty() {
+    BeginCanvas();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::Draw(const Scene& scene) {
+    BeginCanvas();
+    ++frame_;
+    Engine& engine = scene.engine();
+    time_ = engine.time().time;
+    if (engine.scenes().loadCount() != loadCount_) {
+        playing_.clear();
+        loadCount_ = engine.scenes().loadCount();
+    }
+    DrawWorld(scene);
+    DrawInterface(scene);
+    std::erase_if(playing_, [this](const auto& p) { return p.second.drawn != frame_; });
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::Present() {
+    SDL_RenderPresent(renderer_);
+    art_->EndFrame();
+    labels_->EndFrame();
+}
+
+// An enabled animator with a controller picks the frame; the clock restarts whenever the
+// controller changes or the animator comes back after a frame away.
+std::string_view SdlRenderer::SpriteOf(const SceneObject& o, const SpriteRenderer& r, double now) {
+    const auto* animator = o.GetComponent<Animator>();
+    if (animator == nullptr || !animator->enabled || !animator->controller) {
+        return r.sprite.Name();
+    }
+    const auto [it, fresh] = playing_.try_emplace(animator);
+    Playing& p = it->second;
+    if (fresh || p.drawn + 1 != frame_ || !(p.controller == animator->controller)) {
+        p.controller = animator->controller;
+        p.start = now;
+    }
+    p.drawn = frame_;
+    const SpriteArt::Clip* clip = art_->art().Controller(animator->controller.Name());
+    if (clip == nullptr || clip->frames.empty()) {
+        return animator->controller.Name();  // drawn as the placeholder
+    }
+    return SpriteArt::FrameAt(*clip, now - p.start);
+}
+
+void SdlRenderer::DrawWorld(const Scene& scene) {
+    items_.clear();
+    const auto& objects = scene.objects();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const SceneObject& o = *objects[i];
+        const auto* r = o.GetComponent<SpriteRenderer>();
+        if (r == nullptr || !o.activeInHierarchy()) {
+            continue;
+        }
+        // The animation runs on while the picture is hidden, as the clock of a hidden ghost does.
+        const std::string_view sprite = SpriteOf(o, *r, time_);
+        if (r->enabled && !sprite.empty()) {
+            items_.push_back(WorldItem{r->sortingOrder, i, &o, r, sprite});
+        }
+    }
+    std::stable_sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
+        return a.sortingOrder < b.sortingOrder;
+    });
+    const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
+    const float unitPixels = kCanvasHeight / (2.0f * orthographic) * layout_.scale;
+    for (const WorldItem& item : items_) {
+        if (item.sprite == "mazeBlue" || item.sprite == "mazeWhite") {
+            if (scene.data.contains("maze")) {
+                DrawMaze(scene, item.sprite == "mazeWhite", unitPixels);
+                continue;
+            }
+        }
+        DrawSprite(scene, item, unitPixels);
+    }
+}
+
+void SdlRenderer::DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels) {
+    const SceneObject& o = *item.object;
+    const Pose pose = PoseOf(o.localScale(), o.localEulerAngles());
+    const float pulse = SpriteArt::Pulse(item.sprite, time_);
+    const float w = item.renderer->size.x * unitPixels * pose.scaleX;
+    const float h = item.renderer->size.y * unitPixels * pose.scaleY;
+    if (w < 0.5f || h < 0.5f) {
+        return;
+    }
+    const Vec2 vp = scene.camera().WorldToViewportPoint(
+        o.position(), Screen{static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight)});
+    const Vec2 at = layout_.ToSurface({vp.x * kCanvasWidth, vp.y * kCanvasHeight});
+    const int tw = static_cast<int>(std::ceil(w - 0.01f));
+    const int th = static_cast<int>(std::ceil(h - 0.01f));
+    SDL_Texture* texture = art_->Sprite(item.sprite, tw, th, unitPixels);
+    if (texture == nullptr) {
+        return;
+    }
+    const float k = pulse;
+    Blit(renderer_, texture, {at.x, at.y}, static_cast<float>(tw) * k, static_cast<float>(th) * k,
+         pose);
+}
+
+// The maze lies on the world grid itself: cell (c, r) is centred at world (c, r).
+void SdlRenderer::DrawMaze(const Scene& scene, bool white, float unitPixels) {
+    const ArtBook::MazeTexture maze = art_->Maze(scene.data.at("maze"), white, unitPixels);
+    if (maze.texture == nullptr) {
+        return;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(maze.texture, nullptr, nullptr, &tw, &th);
+    const float m = static_cast<float>(ArtBook::kMazeMargin);
+    const Vec3 topLeft{-0.5f - m, static_cast<float>(maze.rows) - 0.5f + m, 0.0f};
+    const Vec2 vp = scene.camera().WorldToViewportPoint(
+        topLeft, Screen{static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight)});
+    const Vec2 at = layout_.ToSurface({vp.x * kCanvasWidth, vp.y * kCanvasHeight});
+    const float w = (static_cast<float>(maze.columns) + 2.0f * m) * unitPixels;
+    const float h = (static_cast<float>(maze.rows) + 2.0f * m) * unitPixels;
+    const SDL_FRect dst{std::round(at.x), std::round(at.y), std::abs(w - tw) < 2.0f ? tw : w,
+                        std::abs(h - th) < 2.0f ? th : h};
+    SDL_RenderCopyF(renderer_, maze.texture, nullptr, &dst);
+}
+
+void SdlRenderer::DrawInterface(const Scene& scene) {
+    for (const auto& owned : scene.objects()) {
+        const SceneObject& o = *owned;
+        const auto* image = o.GetComponent<Image>();
+        const auto* label = o.GetComponent<TextLabel>();
+        if ((image == nullptr && label == nullptr) || !o.activeInHierarchy()) {
+            continue;
+        }
+        if (image != nullptr && image->enabled) {
+            DrawImage(o, *image);
+        }
+        if (label != nullptr && label->enabled) {
+            DrawLabel(o, *label);
+        }
+    }
+}
+
+void SdlRenderer::DrawImage(const SceneObject& o, const Image& image) {
+    const CanvasRect rect = PlaceOnCanvas(o, image.rect);
+    const float w = rect.size.x * layout_.scale, h = rect.size.y * layout_.scale;
+    if (w < 0.5f || h < 0.5f || image.colour.a <= 0.0f) {
+        return;
+    }
+    const Vec2 at = layout_.ToSurface(rect.centre);
+    const Colour& c = image.colour;
+    if (!image.sprite) {
+        // An image with no picture is a plain tinted panel.
+        SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+        const SDL_FRect box{at.x - 0.5f * w, at.y - 0.5f * h, w, h};
+        SDL_RenderFillRectF(renderer_, &box);
+        return;
+    }
+    Pose pose = PoseOf(o.localScale(), o.localEulerAngles());
+    pose.scaleX = pose.scaleY = 1.0f;  // the rect already carries the scale
+    const int tw = static_cast<int>(std::ceil(w - 0.01f));
+    const int th = static_cast<int>(std::ceil(h - 0.01f));
+    SDL_Texture* texture = art_->Sprite(image.sprite.Name(), tw, th, 0.0f);
+    if (texture == nullptr) {
+        return;
+    }
+    SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(texture, Byte(c.a));
+    Blit(renderer_, texture, {at.x, at.y}, static_cast<float>(tw), static_cast<float>(th), pose);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+}
+
+void SdlRenderer::DrawLabel(const SceneObject& o, const TextLabel& label) {
+    if (label.text.empty() || label.colour.a <= 0.0f) {
+        return;
+    }
+    const CanvasRect rect = PlaceOnCanvas(o, label.rect);
+    const float scaleY = std::abs(o.localScale().y);
+    const int pixelSize = static_cast<int>(std::lround(label.fontSize * layout_.scale * scaleY));
+    const int boxW = static_cast<int>(std::lround(rect.size.x * layout_.scale));
+    const int boxH = static_cast<int>(std::lround(rect.size.y * layout_.scale));
+    const Colour& c = label.colour;
+    const LabelCache::Text* text =
+        labels_->Get(label.text, pixelSize, SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255}, boxW,
+                     boxH, label.align);
+    if (text == nullptr) {
+        return;
+    }
+    const Vec2 centre = layout_.ToSurface(rect.centre);
+    const float left = centre.x - 0.5f * static_cast<float>(boxW);
+    float x = centre.x - 0.5f * static_cast<float>(text->width);
+    if (label.align < 0) {
+        x = left;
+    } else if (label.align > 0) {
+        x = left + static_cast<float>(boxW - text->width);
+    }
+    const float y = centre.y - 0.5f * static_cast<float>(text->height);
+    const float shadow = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 18.0f));
+    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(text->width),
+                        static_cast<float>(text->height)};
+    const SDL_FRect below{dst.x + shadow, dst.y + shadow, dst.w, dst.h};
+    SDL_SetTextureAlphaMod(text->shadow, Byte(0.55f * c.a));
+    SDL_RenderCopyF(renderer_, text->shadow, nullptr, &below);
+    SDL_SetTextureAlphaMod(text->texture, Byte(c.a));
+    SDL_RenderCopyF(renderer_, text->texture, nullptr, &dst);
+}
+
+bool SdlRenderer::SaveCanvas(const std::string& path, std::string& error) {
+    int ow = 0, oh = 0;
+    window_->OutputSize(ow, oh);
+    SDL_Rect r = canvasPixels_;
+    if (r.w <= 0 || r.h <= 0) {
+        r = SDL_Rect{0, 0, ow, oh};
+    }
+    // Clamp to the output: the buffer must match exactly what SDL reads.
+    SDL_Rect out{0, 0, ow, oh};
+    SDL_Rect area{};
+    if (SDL_IntersectRect(&r, &out, &area) == SDL_FALSE) {
+        error = "nothing has been drawn to save";
+        return false;
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(area.w) * area.h * 4);
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, pixels.data(), area.w * 4) !=
+        0) {
+        error = std::string("the picture could not be read back: ") + SDL_GetError();
+        return false;
+    }
+    for (std::size_t i = 3; i < pixels.size(); i += 4) {
+        pixels[i] = 255;
+    }
+    return PngWriter::Write(path, area.w, area.h, pixels.data(), static_cast<std::size_t>(area.w) * 4,
+                            error);
+}
+
+}  // namespace engine::sdl

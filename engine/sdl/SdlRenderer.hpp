@@ -1,0 +1,92 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Asset.hpp"
+#include "engine/sdl/ArtBook.hpp"
+#include "engine/sdl/CanvasLayout.hpp"
+#include "engine/sdl/LabelCache.hpp"
+
+namespace engine {
+class Animator;
+class Image;
+class Scene;
+class SceneObject;
+class SpriteRenderer;
+class TextLabel;
+}  // namespace engine
+
+namespace engine::sdl {
+
+class SdlWindow;
+
+// Draws a scene: the sprites in world space through the scene camera, then the interface in
+// canvas space, letterboxed into the window.
+class SdlRenderer {
+public:
+    SdlRenderer(SdlWindow& window, std::string fontFile);
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+    ~SdlRenderer();
+
+    // Checks the font; false with the reason in `error`.
+    bool Open(std::string& error);
+
+    // Draws every active object with an enabled sprite renderer (by sorting order, then in
+    // listing order), then the enabled images and labels of active objects in listing order.
+    // Animators with a known controller choose the sprite by the scene's game time.
+    void Draw(const Scene& scene);
+    // The empty canvas, for frames with no scene.
+    void DrawEmpty();
+    // Shows what was drawn and ends the frame's bookkeeping.
+    void Present();
+    // Saves the canvas area of what was drawn last (before Present) as a PNG.
+    bool SaveCanvas(const std::string& path, std::string& error);
+
+    [[nodiscard]] ArtBook& art() noexcept { return *art_; }
+    [[nodiscard]] LabelCache& labels() noexcept { return *labels_; }
+
+private:
+    struct WorldItem {
+        int sortingOrder{0};
+        std::size_t listing{0};
+        const SceneObject* object{nullptr};
+        const SpriteRenderer* renderer{nullptr};
+        std::string_view sprite;
+    };
+    struct Playing {
+        AnimatorController controller;
+        double start{0.0};          // game time the controller started
+        std::uint64_t drawn{0};     // frame it was last looked at
+    };
+
+    void BeginCanvas();
+    std::string_view SpriteOf(const SceneObject& o, const SpriteRenderer& r, double now);
+    void DrawWorld(const Scene& scene);
+    void DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels);
+    void DrawMaze(const Scene& scene, bool white, float unitPixels);
+    void DrawInterface(const Scene& scene);
+    void DrawImage(const SceneObject& o, const Image& image);
+    void DrawLabel(const SceneObject& o, const TextLabel& label);
+
+    SdlWindow* window_;
+    SDL_Renderer* renderer_;
+    std::unique_ptr<ArtBook> art_;
+    std::unique_ptr<LabelCache> labels_;
+    CanvasLayout layout_{};
+    SDL_Rect canvasPixels_{};
+    float lastScale_{0.0f};
+    std::vector<WorldItem> items_;  // reused every frame
+    std::unordered_map<const Animator*, Playing> playing_;
+    int loadCount_{-1};
+    std::uint64_t frame_{0};
+    double time_{0.0};
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,122 @@
+#include "engine/sdl/SdlWindow.hpp"
+
+#include <algorithm>
+
+namespace engine::sdl {
+
+namespace {
+
+// Shrinks the requested size, keeping its shape, until it fits the display's usable area:
+// a 960-point-tall window does not fit every laptop screen.
+void FitToDisplay(int& width, int& height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return;
+    }
+    const float room = 0.92f;
+    const float k = std::min({1.0f, room * static_cast<float>(usable.w) / static_cast<float>(width),
+                              room * static_cast<float>(usable.h) / static_cast<float>(height)});
+    width = std::max(1, static_cast<int>(static_cast<float>(width) * k));
+    height = std::max(1, static_cast<int>(static_cast<float>(height) * k));
+}
+
+}  // namespace
+
+SdlWindow::~SdlWindow() { Close(); }
+
+bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
+    Close();
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Touches and the mouse are read separately; neither should pretend to be the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("the video system did not start: ") + SDL_GetError();
+        return false;
+    }
+    videoStarted_ = true;
+    int width = std::max(options.width, 1);
+    int height = std::max(options.height, 1);
+    FitToDisplay(width, height);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window_ == nullptr) {
+        error = std::string("the window did not open: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    if (!options.softwareRenderer) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED;
+        if (options.vsync) {
+            rflags |= SDL_RENDERER_PRESENTVSYNC;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    }
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) {
+        error = std::string("no renderer works for the window: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void SdlWindow::Close() {
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoStarted_ = false;
+    }
+}
+
+bool SdlWindow::fullscreen() const noexcept {
+    return window_ != nullptr &&
+           (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void SdlWindow::ToggleFullscreen() {
+    if (window_ != nullptr) {
+        SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
+void SdlWindow::OutputSize(int& width, int& height) const noexcept {
+    width = 0;
+    height = 0;
+    if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+        width = 0;
+        height = 0;
+    }
+}
+
+CanvasLayout SdlWindow::OutputLayout() const noexcept {
+    int w = 0, h = 0;
+    OutputSize(w, h);
+    return CanvasLayout::Fit(static_cast<float>(w), static_cast<float>(h));
+}
+
+CanvasLayout SdlWindow::WindowLayout() const noexcept {
+    int w = 0, h = 0;
+    if (window_ != nullptr) {
+        SDL_GetWindowSize(window_, &w, &h);
+    }
+    return CanvasLayout::Fit(static_cast<float>(w), static_cast<float>(h));
+}
+
+}  // namespace engine::sdl

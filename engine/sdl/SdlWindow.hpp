@@ -1,0 +1,54 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/sdl/CanvasLayout.hpp"
+
+namespace engine::sdl {
+
+struct SdlWindowOptions {
+    std::string title{"Orbivale"};
+    int width{540};   // window size in screen points before fitting to the display
+    int height{960};
+    bool fullscreen{false};
+    bool vsync{true};
+    // The software renderer draws the same pixels on every machine: for screenshots in tests.
+    bool softwareRenderer{false};
+};
+
+// The resizable, high-DPI-aware portrait window and its renderer. The canvas is letterboxed
+// into it at whatever shape the window has.
+class SdlWindow {
+public:
+    SdlWindow() = default;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+    ~SdlWindow();
+
+    // Starts SDL's video and opens the window; false with the reason in `error`.
+    bool Open(const SdlWindowOptions& options, std::string& error);
+    void Close();
+
+    [[nodiscard]] SDL_Window* window() const noexcept { return window_; }
+    [[nodiscard]] SDL_Renderer* renderer() const noexcept { return renderer_; }
+    [[nodiscard]] bool isOpen() const noexcept { return renderer_ != nullptr; }
+
+    void ToggleFullscreen();
+    [[nodiscard]] bool fullscreen() const noexcept;
+
+    // The canvas on the renderer's output, in output pixels (for drawing).
+    [[nodiscard]] CanvasLayout OutputLayout() const noexcept;
+    // The canvas in window coordinates (for mouse and touch positions).
+    [[nodiscard]] CanvasLayout WindowLayout() const noexcept;
+    // The renderer's output size in pixels.
+    void OutputSize(int& width, int& height) const noexcept;
+
+private:
+    SDL_Window* window_{nullptr};
+    SDL_Renderer* renderer_{nullptr};
+    bool videoStarted_{false};
+};
+
+}  // namespace engine::sdl

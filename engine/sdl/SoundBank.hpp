@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::sdl {
+
+// Every clip the scenes name, synthesised at start-up: short effects, two loops and a jingle.
+// Each is kept as 16-bit mono samples and as a WAV file in memory for the mixer to load.
+class SoundBank {
+public:
+    static constexpr int kSampleRate = 44100;  // samples a second
+
+    SoundBank();
+
+    // The clip as a RIFF WAV file, or null for a name the bank lacks.
+    [[nodiscard]] const std::vector<std::uint8_t>* Wav(std::string_view name) const;
+    [[nodiscard]] const std::vector<std::int16_t>* Samples(std::string_view name) const;
+    // Length in seconds; 0 for a name the bank lacks.
+    [[nodiscard]] double Seconds(std::string_view name) const;
+    [[nodiscard]] const std::vector<std::string>& names() const noexcept { return names_; }
+
+    [[nodiscard]] static std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples,
+                                                           int sampleRate);
+
+private:
+    struct Clip {
+        std::vector<std::int16_t> samples;
+        std::vector<std::uint8_t> wav;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    void Add(std::string name, const std::vector<float>& signal, float peak);
+
+    std::unordered_map<std::string, Clip, Hash, std::equal_to<>> clips_;
+    std::vector<std::string> names_;
+};
+
+}  // namespace engine::sdl

@@ -110,10 +110,9 @@ ArtBook::MazeTexture ArtBook::Maze(const std::string& grid, bool white, float pi
     pixelsPerCell = std::min(pixelsPerCell, static_cast<float>(maxSize_) / cells);
     // Both looks at once: the white one is wanted in the middle of play, when a pause to trace
     // the maze would show.
-    SDL_Texture* blue =
-        Remember(base + "/blue", Upload(maze.Paint(pixelsPerCell, false, kMazeMargin)), cols, rows);
-    SDL_Texture* other =
-        Remember(base + "/white", Upload(maze.Paint(pixelsPerCell, true, kMazeMargin)), cols, rows);
+    const MazeArt::Looks looks = maze.Paint(pixelsPerCell, kMazeMargin);
+    SDL_Texture* blue = Remember(base + "/blue", Upload(looks.blue), cols, rows);
+    SDL_Texture* other = Remember(base + "/white", Upload(looks.white), cols, rows);
     return {white ? other : blue, cols, rows};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace engine::sdl {
 
@@ -165,54 +166,114 @@ float MazeArt::DoorDistance(float x, float y) const noexcept {
     return best;
 }
 
-Raster MazeArt::Paint(float pixelsPerCell, bool white, int margin) const {
-    const int cellsX = columns_ + 2 * margin;
-    const int cellsY = rows_ + 2 * margin;
-    Raster out(static_cast<int>(std::lround(cellsX * pixelsPerCell)),
-               static_cast<int>(std::lround(cellsY * pixelsPerCell)));
-    const float ppcX = static_cast<float>(out.width()) / static_cast<float>(cellsX);
-    const float ppcY = static_cast<float>(out.height()) / static_cast<float>(cellsY);
-    const float ppc = std::min(ppcX, ppcY);
+namespace {
 
-    const Rgba fillDeep = white ? Hex(0x3A4470, 0.55f) : Hex(0x0C1446, 0.7f);
-    const Rgba fillEdge = white ? Hex(0x8C9CD8, 0.6f) : Hex(0x1E3496, 0.75f);
-    const Rgba glow = white ? Hex(0xDDE6FF) : Hex(0x2E6BFF);
-    const Rgba core = white ? Hex(0xFFFFFF) : Hex(0x58A8FF);
-    const Rgba hot = white ? Hex(0xFFFFFF) : Hex(0xD8EEFF);
-    const Rgba doorGlow = Hex(0xFF5FC0);
-    const Rgba doorColour = white ? Hex(0xFFE6F6) : Hex(0xFFA0DC);
-    constexpr float kCoreHalf = 0.055f;  // cells
-    constexpr float kGlowFall = 0.11f;   // cells
-    constexpr float kReach = 0.45f;      // cells
+struct Palette {
+    Rgba fillDeep, fillEdge, glow, core, hot, door;
+};
 
-    for (int py = 0; py < out.height(); ++py) {
-        const float y = static_cast<float>(rows_ + margin) - 0.5f - (py + 0.5f) / ppcY;
-        for (int px = 0; px < out.width(); ++px) {
-            const float x = -0.5f - static_cast<float>(margin) + (px + 0.5f) / ppcX;
-            const float sd = OutlineDistance(x, y, kReach);
-            const float ad = std::abs(sd);
-            const float door = DoorDistance(x, y);
-            if (ad >= kReach && sd > 0.0f && door >= kReach) {
-                continue;
-            }
-            if (sd < 0.0f) {
-                const float depth = std::clamp(-sd / 0.35f, 0.0f, 1.0f);
-                out.Blend(px, py, Mix(fillEdge, fillDeep, depth),
-                          std::clamp(0.5f - sd * ppc, 0.0f, 1.0f));
-            }
-            out.Blend(px, py, glow, 0.6f * std::exp(-ad / kGlowFall));
-            const float coreCover = std::clamp(0.5f - (ad - kCoreHalf) * ppc, 0.0f, 1.0f);
-            if (coreCover > 0.0f) {
-                out.Blend(px, py, Mix(hot, core, std::clamp(ad / kCoreHalf, 0.0f, 1.0f)),
-                          coreCover);
-            }
-            if (door < kReach) {
-                out.Blend(px, py, doorGlow, 0.5f * std::exp(-std::max(door, 0.0f) / kGlowFall));
-                out.Blend(px, py, doorColour, std::clamp(0.5f - door * ppc, 0.0f, 1.0f));
-            }
+constexpr Palette kBlue{Hex(0x0C1446, 0.7f), Hex(0x1E3496, 0.75f), Hex(0x2E6BFF),
+                        Hex(0x58A8FF),       Hex(0xD8EEFF),        Hex(0xFFA0DC)};
+constexpr Palette kWhite{Hex(0x3A4470, 0.55f), Hex(0x8C9CD8, 0.6f), Hex(0xDDE6FF),
+                         Hex(0xFFFFFF),        Hex(0xFFFFFF),       Hex(0xFFE6F6)};
+constexpr Rgba kDoorGlow = Hex(0xFF5FC0);
+constexpr float kCoreHalf = 0.055f;  // cells
+constexpr float kGlowFall = 0.11f;   // cells
+constexpr float kReach = 0.45f;      // cells: the glow fades out before this
+
+// One pixel of one look, from its distance to the outline and to the door (cells).
+void Shade(Raster& out, int px, int py, float sd, float door, float ppc, const Palette& p) {
+    const float ad = std::abs(sd);
+    if (sd < 0.0f) {
+        const float depth = std::clamp(-sd / 0.35f, 0.0f, 1.0f);
+        out.Blend(px, py, Mix(p.fillEdge, p.fillDeep, depth), std::clamp(0.5f - sd * ppc, 0.0f, 1.0f));
+    }
+    if (ad < kReach) {
+        out.Blend(px, py, p.glow, 0.6f * std::exp(-ad / kGlowFall));
+        const float coreCover = std::clamp(0.5f - (ad - kCoreHalf) * ppc, 0.0f, 1.0f);
+        if (coreCover > 0.0f) {
+            out.Blend(px, py, Mix(p.hot, p.core, std::clamp(ad / kCoreHalf, 0.0f, 1.0f)), coreCover);
         }
     }
+    if (door < kReach) {
+        out.Blend(px, py, kDoorGlow, 0.5f * std::exp(-std::max(door, 0.0f) / kGlowFall));
+        out.Blend(px, py, p.door, std::clamp(0.5f - door * ppc, 0.0f, 1.0f));
+    }
+}
 
+// Runs f(firstRow, endRow) over bands of rows on a few threads: tracing a maze at a high display
+// scale is a million distance queries, done while a level loads.
+template <class F>
+void ForRowBands(int rows, const F& f) {
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const int bands = rows < 64 ? 1 : static_cast<int>(std::min(hardware, 8u));
+    std::vector<std::thread> helpers;
+    const int step = (rows + bands - 1) / bands;
+    for (int b = 1; b < bands; ++b) {
+        const int y0 = b * step, y1 = std::min(rows, y0 + step);
+        if (y0 < y1) {
+            helpers.emplace_back([&f, y0, y1] { f(y0, y1); });
+        }
+    }
+    f(0, std::min(rows, step));
+    for (auto& t : helpers) {
+        t.join();
+    }
+}
+
+}  // namespace
+
+MazeArt::Looks MazeArt::Paint(float pixelsPerCell, int margin) const {
+    const int cellsX = columns_ + 2 * margin;
+    const int cellsY = rows_ + 2 * margin;
+    const int width = std::max(1, static_cast<int>(std::lround(cellsX * pixelsPerCell)));
+    const int height = std::max(1, static_cast<int>(std::lround(cellsY * pixelsPerCell)));
+    Looks out{Raster(width, height), Raster(width, height)};
+    const float ppcX = static_cast<float>(width) / static_cast<float>(cellsX);
+    const float ppcY = static_cast<float>(height) / static_cast<float>(cellsY);
+    const float ppc = std::min(ppcX, ppcY);
+
+    // Cells whose whole neighbourhood is alike (all wall or all open, no door) are far from
+    // every outline: they need no distance query.
+    const int spanX = cellsX + 2, spanY = cellsY + 2;
+    std::vector<char> plain(static_cast<std::size_t>(spanX) * spanY, 0);
+    for (int r = -margin - 1; r < rows_ + margin + 1; ++r) {
+        for (int c = -margin - 1; c < columns_ + margin + 1; ++c) {
+            const bool wall = Wall(c, r);
+            bool alike = !Door(c, r);
+            for (int dy = -1; dy <= 1 && alike; ++dy) {
+                for (int dx = -1; dx <= 1 && alike; ++dx) {
+                    alike = Wall(c + dx, r + dy) == wall && !Door(c + dx, r + dy);
+                }
+            }
+            plain[static_cast<std::size_t>(r + margin + 1) * spanX + (c + margin + 1)] = alike ? 1 : 0;
+        }
+    }
+    ForRowBands(height, [&](int y0, int y1) {
+        for (int py = y0; py < y1; ++py) {
+            const float y = static_cast<float>(rows_ + margin) - 0.5f - (static_cast<float>(py) + 0.5f) / ppcY;
+            const int row = static_cast<int>(std::floor(y + 0.5f));
+            for (int px = 0; px < width; ++px) {
+                const float x = -0.5f - static_cast<float>(margin) + (static_cast<float>(px) + 0.5f) / ppcX;
+                const int column = static_cast<int>(std::floor(x + 0.5f));
+                const std::size_t cell = static_cast<std::size_t>(std::clamp(row + margin + 1, 0, spanY - 1)) * spanX +
+                                         static_cast<std::size_t>(std::clamp(column + margin + 1, 0, spanX - 1));
+                float sd = kReach;
+                float door = kReach;
+                if (plain[cell] != 0) {
+                    if (!Wall(column, row)) {
+                        continue;
+                    }
+                    sd = -kReach;
+                } else {
+                    sd = OutlineDistance(x, y, kReach);
+                    door = DoorDistance(x, y);
+                }
+                Shade(out.blue, px, py, sd, door, ppc, kBlue);
+                Shade(out.white, px, py, sd, door, ppc, kWhite);
+            }
+        }
+    });
     return out;
 }
 

@@ -28,8 +28,12 @@ class MazeArt {
     [[nodiscard]] float OutlineDistance(float x, float y, float reach = 0.5f) const noexcept;
 
     // The picture of cells -margin to columns+margin-1 across and the same in rows, at
-    // `pixelsPerCell`, in the blue or the white look.
-    [[nodiscard]] Raster Paint(float pixelsPerCell, bool white, int margin) const;
+    // `pixelsPerCell`, in both its looks: blue for play, white for the flash of a cleared maze.
+    struct Looks {
+        Raster blue;
+        Raster white;
+    };
+    [[nodiscard]] Looks Paint(float pixelsPerCell, int margin) const;
 
     // How far the outline sits inside a wall cell, and the radius of a wall's outer corners.
     static constexpr float kInset = 0.22f;

@@ -67,7 +67,7 @@ class Raster {
     // Paints `paint(p)` over the area where `sdf(p)` (local units) is below zero.
     template <class Sdf, class Paint>
     void Fill(const Sdf& sdf, const Paint& paint, Bounds bounds = {}) {
-        Visit(bounds, 1.0f, [&](int x, int y, P p) {
+        Visit(bounds, 2.0f / unit_, [&](int x, int y, P p) {
             const float coverage = std::clamp(0.5f - sdf(p) * unit_, 0.0f, 1.0f);
             if (coverage > 0.0f) {
                 Blend(x, y, paint(p), coverage);

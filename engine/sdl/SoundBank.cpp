@@ -39,10 +39,13 @@ public:
         const auto n = static_cast<long>(std::lround(length * kRate));
         const long release = std::min<long>(n, static_cast<long>(0.012f * kRate));
         float phase = 0.0f;
+        const float glide = std::pow(to / from, 1.0f / static_cast<float>(std::max(n, 1L)));
+        float f = from;
         for (long i = 0; i < n; ++i) {
             const float t = static_cast<float>(i) / kRate;
-            const float f = from * std::pow(to / from, static_cast<float>(i) / static_cast<float>(n));
+            f *= glide;
             phase += f / kRate;
+            phase -= std::floor(phase);
             float env = std::min(1.0f, t / attack) * std::exp(-t / decay);
             if (i > n - release) {
                 env *= static_cast<float>(n - i) / static_cast<float>(release);
@@ -279,7 +282,11 @@ std::vector<std::uint8_t> SoundBank::EncodeWav(const std::vector<std::int16_t>& 
         out.push_back(static_cast<std::uint8_t>(v));
         out.push_back(static_cast<std::uint8_t>(v >> 8));
     };
-    const auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+    const auto tag = [&out](const char* t) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::uint8_t>(t[i]));
+        }
+    };
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     tag("RIFF");
     put32(36 + dataBytes);

@@ -341,7 +341,12 @@ void Loader::ReadHero(const toml::table& root, const std::string& file) {
     if (!nomlet.empty()) {
         generated->insert_or_assign("Nomlet", std::move(nomlet));
     }
-    Spec& s = SpecFor("Nomlet", SourceLine{file, static_cast<int>(hero->source().begin.line)});
+    const SourceLine here{file, static_cast<int>(hero->source().begin.line)};
+    Spec& s = SpecFor("Nomlet", here);
+    // The start placed here wins over the shared file's, so faults of the start belong here.
+    if (hero->contains("start")) {
+        s.origin = here;
+    }
     s.layers.push_back(Layer{generated.get(), file});
     owned_.push_back(std::move(generated));
 }
@@ -384,8 +389,12 @@ void Loader::ReadGhosts(const toml::table& root, const std::string& file) {
             }
         }
         generated->insert_or_assign("Ghost", std::move(ghost));
-        Spec& s =
-            SpecFor(name->get(), SourceLine{file, static_cast<int>(entry.source().begin.line)});
+        const SourceLine here{file, static_cast<int>(entry.source().begin.line)};
+        Spec& s = SpecFor(name->get(), here);
+        // As for the hero: a start given here is this file's, and so are its faults.
+        if (t->contains("start")) {
+            s.origin = here;
+        }
         s.layers.push_back(Layer{generated.get(), file});
         owned_.push_back(std::move(generated));
     }

@@ -75,6 +75,7 @@ TEST(Contact, BeginningToOverlapTellsEachSideOnceNamingTheOther) {
         {"boxes corner to corner", Box(1, 1), Box(1, 1), {0.9f, 0.9f}, true},
         {"boxes apart in y only", Box(1, 1), Box(1, 1), {0.2f, 1.1f}, false},
         {"wide box and box", Box(3, 0.5f), Box(1, 1), {1.9f, 0.0f}, true},
+        {"wide box and box above it", Box(3, 0.5f), Box(1, 1), {0.0f, 0.9f}, false},
         {"circle and box side", Circle(0.5f), Box(1, 1), {0.9f, 0.0f}, true},
         // Inside the box's bounds widened by the radius, yet clear of its rounded corner.
         {"circle beside box corner", Circle(0.5f), Box(1, 1), {0.9f, 0.9f}, false},

@@ -99,11 +99,12 @@ TEST(SceneLoad, TheLastOfSeveralRequestsInAFrameWins) {
 }
 
 TEST(SceneLoad, LoadingDestroysTheOldScenesSequencesAndComponentsButNotStatics) {
-    World w;
     int sequencesDestroyed = 0;
     int componentsDestroyed = 0;
     int carriedSeen = -1;
     Tracked::carried = 0;
+    // Declared after the counters: the scene destroys its sequences and components on exit.
+    World w;
     w.source.Define("Next", [&](engine::Scene& s) {
         s.CreateObject("N").AddComponent<Probe>().onStart = [&](Probe&) {
             carriedSeen = Tracked::carried;

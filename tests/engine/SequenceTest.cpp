@@ -111,7 +111,9 @@ TEST(Sequence, WaitEndsOnTheFirstFrameItsScaledTimeHasFullyPassed) {
     const Case cases[] = {
         {2.25f, 1.0f / 60.0f, 1.0f, 135},  // float frame times must not make it one frame late
         {0.0f, 1.0f / 60.0f, 1.0f, 1},     // even a zero wait outlasts the frame it began in
-        {1.0f, 0.25f, 1.0f, 4},           {0.5f, 0.1f, 1.0f, 5},
+        {1.0f, 0.25f, 1.0f, 4},
+        {0.5f, 0.1f, 1.0f, 5},
+        {0.3f, 0.1f, 1.0f, 3},  // 0.1f and 0.3f round apart: exact comparison would end on 4
         {1.0f, 1.0f / 60.0f, 0.5f, 120},  // scaled time runs at half speed
         {2.25f, 1.0f / 60.0f, 2.0f, 68},  // 67.5 frames of scaled time: the 68th completes it
     };
@@ -177,11 +179,12 @@ TEST(Sequence, StartedInUpdateResumesNoEarlierThanTheNextFrame) {
 }
 
 TEST(Sequence, StopAllSequencesEndsOnlyThatBehavioursSequences) {
-    World w;
     Log log;
     int destroyedA = 0;
     int destroyedB = 0;
     Probe* a = nullptr;
+    // Declared after the counters: the scene destroys its sequences and components on exit.
+    World w;
     w.Load("S", [&](engine::Scene& s) {
         a = &s.CreateObject("A").AddComponent<Probe>();
         a->onStart = [&](Probe& self) {
@@ -208,10 +211,11 @@ TEST(Sequence, StopAllSequencesEndsOnlyThatBehavioursSequences) {
 }
 
 TEST(Sequence, StoppingFromInsideARunningStepEndsItAtItsNextWait) {
-    World w;
     Log log;
     int destroyed = 0;
     int destroyedOther = 0;
+    // Declared after the counters: the scene destroys its sequences and components on exit.
+    World w;
     w.Load("S", [&](engine::Scene& s) {
         s.CreateObject("A").AddComponent<Probe>().onStart = [&](Probe& self) {
             // One sibling is resumed before the stopping step in the frame, one after it.

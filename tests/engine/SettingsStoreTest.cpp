@@ -76,7 +76,7 @@ class FailingFileSystem final : public engine::FileSystem {
     }
 };
 
-class FileSettings : public testing::Test {
+class SettingsFile : public testing::Test {
   protected:
     void SetUp() override {
         std::string pattern = testing::TempDir() + "orbivale-settings-XXXXXX";
@@ -105,7 +105,7 @@ class FileSettings : public testing::Test {
     std::vector<std::string> reports_;
 };
 
-TEST_F(FileSettings, ValuesSurviveARestartAndAMissingKeyReadsZero) {
+TEST_F(SettingsFile, ValuesSurviveARestartAndAMissingKeyReadsZero) {
     const Values written{{"level", 12},
                          {"sound", 0},
                          {"best", std::numeric_limits<std::int32_t>::max()},
@@ -137,7 +137,7 @@ TEST_F(FileSettings, ValuesSurviveARestartAndAMissingKeyReadsZero) {
     EXPECT_EQ(DirectoryListing(), std::set<std::string>{"settings.toml"});
 }
 
-TEST_F(FileSettings, KeysWithQuotesAndOddCharactersRoundTrip) {
+TEST_F(SettingsFile, KeysWithQuotesAndOddCharactersRoundTrip) {
     const std::vector<std::string> keys = {
         "say \"hi\"",   "back\\slash",  "two\nlines",       "tab\there",  "cr\rlf",  "a = 1",
         "# not a note", "[section]",    " spaced out ",     "dotted.key", "",        "\x01\x1f\x7f",
@@ -161,7 +161,7 @@ TEST_F(FileSettings, KeysWithQuotesAndOddCharactersRoundTrip) {
     EXPECT_EQ(store.values().size(), keys.size());
 }
 
-TEST_F(FileSettings, AKeyThatIsNotUtf8DoesNotCostTheOtherValues) {
+TEST_F(SettingsFile, AKeyThatIsNotUtf8DoesNotCostTheOtherValues) {
     {
         auto store = Store();
         store.SetInt("level", 9);
@@ -177,7 +177,7 @@ TEST_F(FileSettings, AKeyThatIsNotUtf8DoesNotCostTheOtherValues) {
     EXPECT_EQ(store.values().size(), 4u);
 }
 
-TEST_F(FileSettings, AnEmptyOrCommentOnlyFileIsValidAndEmpty) {
+TEST_F(SettingsFile, AnEmptyOrCommentOnlyFileIsValidAndEmpty) {
     for (const std::string text : {"", "\n\n   \n", "# nothing saved yet\n", "\"a\" = 1\r\n"}) {
         SCOPED_TRACE(testing::PrintToString(text));
         Spill(path_, text);
@@ -189,7 +189,7 @@ TEST_F(FileSettings, AnEmptyOrCommentOnlyFileIsValidAndEmpty) {
     }
 }
 
-TEST_F(FileSettings, ACorruptFileIsReportedOnceKeptAsideAndPlayStartsFromDefaults) {
+TEST_F(SettingsFile, ACorruptFileIsReportedOnceKeptAsideAndPlayStartsFromDefaults) {
     struct Case {
         const char* what;
         std::string text;
@@ -233,7 +233,7 @@ TEST_F(FileSettings, ACorruptFileIsReportedOnceKeptAsideAndPlayStartsFromDefault
     }
 }
 
-TEST_F(FileSettings, AKeptCopyIsNeverOverwritten) {
+TEST_F(SettingsFile, AKeptCopyIsNeverOverwritten) {
     const std::vector<std::string> broken = {"first broken\n", "second broken\n", "third broken\n"};
     for (const auto& text : broken) {
         Spill(path_, text);
@@ -247,7 +247,7 @@ TEST_F(FileSettings, AKeptCopyIsNeverOverwritten) {
     EXPECT_NE(reports_[2].find(path_ + ".corrupt-3"), std::string::npos) << reports_[2];
 }
 
-TEST_F(FileSettings, WhenEveryNameForAKeptCopyIsTakenNoneIsOverwritten) {
+TEST_F(SettingsFile, WhenEveryNameForAKeptCopyIsTakenNoneIsOverwritten) {
     // Claims every copy name is taken and notes any rename onto one of them.
     class Crowded final : public engine::FileSystem {
       public:
@@ -277,7 +277,7 @@ TEST_F(FileSettings, WhenEveryNameForAKeptCopyIsTakenNoneIsOverwritten) {
     EXPECT_TRUE(store.values().empty());
 }
 
-TEST_F(FileSettings, AnUnreadableFileIsReportedKeptAsideAndPlayStartsFromDefaults) {
+TEST_F(SettingsFile, AnUnreadableFileIsReportedKeptAsideAndPlayStartsFromDefaults) {
     Spill(path_, "\"level\" = 4\n");
     FailingFileSystem files;
     files.failing = FailingFileSystem::Step::Read;
@@ -290,7 +290,7 @@ TEST_F(FileSettings, AnUnreadableFileIsReportedKeptAsideAndPlayStartsFromDefault
     EXPECT_EQ(Slurp(path_ + ".corrupt"), "\"level\" = 4\n");
 }
 
-TEST_F(FileSettings, ASaveInterruptedAtAnyStepLeavesTheOldFileAndReportsIt) {
+TEST_F(SettingsFile, ASaveInterruptedAtAnyStepLeavesTheOldFileAndReportsIt) {
     using Step = FailingFileSystem::Step;
     struct Case {
         Step step;
@@ -332,7 +332,7 @@ TEST_F(FileSettings, ASaveInterruptedAtAnyStepLeavesTheOldFileAndReportsIt) {
     }
 }
 
-TEST_F(FileSettings, AFolderThatCannotBeSyncedIsReportedButTheValuesAreSaved) {
+TEST_F(SettingsFile, AFolderThatCannotBeSyncedIsReportedButTheValuesAreSaved) {
     FailingFileSystem files;
     files.failing = FailingFileSystem::Step::SyncDirectory;
     {

@@ -9,8 +9,14 @@ TEST(Vec2, RoundsHalvesToEven) {
         float in;
         int out;
     };
-    for (const Case c : {Case{2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {12.5f, 12}, {13.5f, 14},
-                         {-1.5f, -2}, {0.49f, 0}, {-0.6f, -1}}) {
+    for (const Case c : {Case{2.5f, 2},
+                         {3.5f, 4},
+                         {-0.5f, 0},
+                         {12.5f, 12},
+                         {13.5f, 14},
+                         {-1.5f, -2},
+                         {0.49f, 0},
+                         {-0.6f, -1}}) {
         EXPECT_EQ(engine::RoundHalfEven(c.in), c.out) << c.in;
     }
 }

@@ -1,0 +1,313 @@
+// The game controller's timelines: death and game over, eaten ghosts, a won level, bonus items,
+// the pause page.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/Audio.hpp"
+#include "engine/Rendering.hpp"
+#include "engine/Ui.hpp"
+#include "game/frontend/Prefrence.hpp"
+#include "tests/game/FlowWorld.hpp"
+
+namespace {
+
+using flowtest::FlowWorld;
+using flowtest::kGhostNames;
+using game::GameBoard;
+
+constexpr float kFrame = FlowWorld::kFrame;
+constexpr float kPastStart = 4.5f;  // the level's ready pause is over and everyone moves
+
+bool SpriteShown(const engine::SceneObject& o) {
+    const auto* r = o.GetComponent<engine::SpriteRenderer>();
+    return r != nullptr && r->enabled;
+}
+
+// A check that must turn from false to true at `at` seconds, give or take one frame.
+struct Mark {
+    float at;
+    const char* what;
+    std::function<bool()> reached;
+};
+
+// Runs frames from now and asserts each mark is not reached one frame early, but is one late.
+void ExpectTimeline(FlowWorld& w, const std::vector<Mark>& marks) {
+    float t = 0.0f;
+    for (const Mark& m : marks) {
+        while (t + kFrame < m.at - kFrame / 2) {
+            w.eng.RunFrame(kFrame);
+            t += kFrame;
+        }
+        EXPECT_FALSE(m.reached()) << m.what << " already at " << t;
+        while (t < m.at + kFrame / 2) {
+            w.eng.RunFrame(kFrame);
+            t += kFrame;
+        }
+        w.eng.RunFrame(kFrame);
+        t += kFrame;
+        EXPECT_TRUE(m.reached()) << m.what << " not yet at " << t;
+    }
+}
+
+class FlowFixture : public ::testing::Test {
+  protected:
+    void SetUp() override { w.LoadLevel(); }
+    FlowWorld w;
+};
+
+TEST_F(FlowFixture, DeathWithALifeLeftPutsEveryoneBackAndPlaysOn) {
+    w.Run(kPastStart);
+    GameBoard& b = w.board();
+    b.StartDeath();
+    engine::SceneObject& pink = w.ghost("Ghost_Pink").gameObject();
+    ExpectTimeline(w,
+                   {
+                       {2.0f, "ghosts hidden", [&] { return !SpriteShown(pink); }},
+                       {3.9f, "a life lost", [&] { return GameBoard::nomletLives == 2; }},
+                       {4.9f, "ghosts back home",
+                        [&] { return SpriteShown(pink) && w.ghost("Ghost_Pink").isInGhostHouse; }},
+                       {5.9f, "play resumed",
+                        [&] { return !b.didStartDeath && w.ghost("Ghost_Pink").canMove; }},
+                   });
+    EXPECT_EQ(GameBoard::nomletLives, 2);
+    EXPECT_EQ(w.ads.interstitialShows, 0);
+}
+
+TEST_F(FlowFixture, LastDeathShowsTheGameOverPageThenTheMenuOfTheMode) {
+    struct Case {
+        std::int32_t level;
+        const char* menu;
+    };
+    for (const Case c : {Case{13, "GameMenu2"}, Case{14, "GameMenu1"}}) {
+        SCOPED_TRACE(c.level);
+        FlowWorld world;
+        world.LoadLevel();
+        world.Run(kPastStart);
+        GameBoard::nomletLives = 1;
+        GameBoard::playerOneLevel = c.level;
+        GameBoard& b = world.board();
+        engine::SceneObject* failed = b.failedPage;
+        ASSERT_NE(failed, nullptr);
+        b.StartDeath();
+        b.StartDeath();  // a second touch in the same frame
+        ExpectTimeline(
+            world, {
+                       {3.9f, "no life left", [&] { return GameBoard::nomletLives == 0; }},
+                       {4.2f, "game-over page",
+                        [&] { return failed->activeSelf() && world.ads.interstitialShows == 1; }},
+                       {6.7f, "menu loaded", [&] { return world.scene().name() == c.menu; }},
+                   });
+        EXPECT_EQ(world.ads.interstitialShows, 1);
+    }
+}
+
+TEST_F(FlowFixture, TwoDeathsInOneFrameCostOneLife) {
+    w.Run(kPastStart);
+    w.board().StartDeath();
+    w.board().StartDeath();
+    w.Run(7.0f);
+    EXPECT_EQ(GameBoard::nomletLives, 2);
+}
+
+class FlowEating : public FlowFixture {
+  protected:
+    void Frighten() {
+        w.Run(kPastStart);
+        for (auto name : kGhostNames) {
+            w.ghost(name).StartFrightenedMode();
+        }
+    }
+    void Eat(std::string_view name) { w.ghost(name).OnTriggerEnter(w.hero().gameObject()); }
+    engine::TextLabel& Label() { return *w.board().consumedGhostScoreText; }
+};
+
+TEST_F(FlowEating, FourGhostsInOnePeriodDoubleTheScoreWithAFreezeEach) {
+    Frighten();
+    ASSERT_EQ(w.board().consumedGhostScoreText,
+              w.scene().FindAny("PointsText")->GetComponent<engine::TextLabel>());
+    const std::int32_t worth[] = {200, 400, 800, 1600};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(kGhostNames[i]);
+        const std::int32_t before = GameBoard::playerOneScore;
+        Eat(kGhostNames[i]);
+        EXPECT_EQ(GameBoard::playerOneScore - before, worth[i]);
+        EXPECT_TRUE(Label().enabled);
+        EXPECT_EQ(Label().text, std::to_string(worth[i]));
+        ExpectTimeline(
+            w, {{0.75f, "freeze over", [&] { return w.hero().canMove && !Label().enabled; }}});
+    }
+}
+
+TEST_F(FlowEating, TwoGhostsInOneFrameStartOneFreeze) {
+    Frighten();
+    const std::int32_t before = GameBoard::playerOneScore;
+    Eat("Ghost_Pink");
+    Eat("Ghost_Blue");
+    EXPECT_EQ(GameBoard::playerOneScore - before, 600);
+    ExpectTimeline(w,
+                   {{0.75f, "freeze over", [&] { return w.hero().canMove && !Label().enabled; }}});
+    w.Run(1.0f);
+    EXPECT_TRUE(w.hero().canMove);
+}
+
+TEST_F(FlowEating, DeathDuringTheFreezeEndsIt) {
+    Frighten();
+    Eat("Ghost_Pink");
+    ASSERT_TRUE(w.board().didStartConsumed);
+    w.board().StartDeath();
+    EXPECT_FALSE(Label().enabled);
+    EXPECT_FALSE(w.board().didStartConsumed);
+}
+
+TEST_F(FlowFixture, WonEndlessLevelMovesOnOnceWhateverTheFrames) {
+    struct Case {
+        const char* how;
+        float dt;
+        bool pauseMidway;
+    };
+    for (const Case c :
+         {Case{"short frames", kFrame, false}, Case{"half-second frames", 0.5f, false},
+          Case{"paused midway", kFrame, true}}) {
+        SCOPED_TRACE(c.how);
+        FlowWorld world;
+        world.LoadLevel();
+        world.Run(kPastStart);
+        GameBoard& b = world.board();
+        const int loads = world.eng.scenes().loadCount();
+        const int adLoads = world.ads.interstitialLoads;
+        b.playerOnePelletsConsume = b.totalPellets;
+        world.Run(1.0f, c.dt);
+        if (c.pauseMidway) {
+            world.eng.time().timeScale = 0.0f;
+            world.Run(2.0f, c.dt);
+            EXPECT_EQ(world.eng.scenes().loadCount(), loads) << "no time passes while paused";
+            world.eng.time().timeScale = 1.0f;
+        }
+        world.Run(2.75f, c.dt);
+        EXPECT_EQ(world.eng.scenes().loadCount(), loads) << "too early";
+        world.Run(0.5f, c.dt);
+        world.Run(1.0f, c.dt);
+        EXPECT_EQ(world.eng.scenes().loadCount(), loads + 1);
+        EXPECT_EQ(world.scene().buildIndex(), 10);
+        EXPECT_EQ(GameBoard::playerOneLevel, 2);
+        EXPECT_EQ(world.eng.store().GetInt(game::keys::kLevelToken), 2);
+        EXPECT_EQ(world.ads.interstitialShows, 1);
+        // A second offer would ask the shown ad to load again; the only load is the new scene's.
+        EXPECT_EQ(world.ads.interstitialLoads, adLoads + 1);
+    }
+}
+
+TEST_F(FlowFixture, WonPuzzleLevelAdvancesTheProgress) {
+    struct Case {
+        const char* scene;  // build index in the comment
+        std::int32_t levelPref;
+        std::int32_t expectLevelPref;
+        std::int32_t expectComplete;
+        const char* expectLog;  // empty: no progress line
+    };
+    const Case cases[] = {
+        {"Level17" /*4*/, 4, 5, 5, "levelcomp5"},
+        {"Level22" /*9*/, 9, 10, 1, ""},
+        {"Level15" /*2*/, 10, 10, 1, ""},
+        {"Level16" /*3*/, 7, 7, 4, "levelcomp4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        FlowWorld world;
+        game::GameMenu::puzzleMode = true;
+        world.eng.store().SetInt(game::keys::kLevelPref, c.levelPref);
+        world.Load(c.scene);
+        world.Run(kPastStart);
+        GameBoard& b = world.board();
+        b.playerOnePelletsConsume = b.totalPellets;
+        world.Run(4.5f);
+        EXPECT_EQ(game::Prefrence::getLevel(), c.expectLevelPref);
+        EXPECT_EQ(game::Prefrence::getCompleteLevel(), c.expectComplete);
+        EXPECT_EQ(world.scene().buildIndex(), c.expectComplete);
+        bool progressLine = false;
+        for (const std::string& l : world.log) {
+            progressLine = progressLine || l.starts_with("levelcomp");
+        }
+        if (*c.expectLog != '\0') {
+            EXPECT_TRUE(world.Logged(c.expectLog));
+        } else {
+            EXPECT_FALSE(progressLine);
+        }
+    }
+}
+
+TEST_F(FlowFixture, BonusItemsAppearAtSeventyAndOneSeventyForTheLevelWithNineSecondsPerLevel) {
+    struct Case {
+        std::int32_t level;
+        std::size_t entry;
+    };
+    for (const Case c : {Case{1, 0}, Case{13, 12}, Case{14, 0}, Case{22, 8}, Case{23, 1}}) {
+        SCOPED_TRACE(c.level);
+        FlowWorld world;
+        world.LoadLevel();
+        // The ghosts stay out of it: a death would clear the items.
+        for (auto name : kGhostNames) {
+            world.scene().FindAny(name)->SetActive(false);
+        }
+        GameBoard& b = world.board();
+        GameBoard::playerOneLevel = c.level;
+        engine::SceneObject* item = b.BonusItemfood.at(c.entry);
+        // The first item is eaten after 2 s; the second shows the same item for the rest of
+        // its 9 s, which are counted per level scene.
+        struct Step {
+            std::int32_t count;
+            float life;
+        };
+        for (const Step s : {Step{70, 9.0f}, Step{170, 7.0f}}) {
+            b.playerOnePelletsConsume = s.count - 1;
+            world.Run(0.1f);
+            ASSERT_FALSE(item->activeSelf()) << "before " << s.count;
+            b.playerOnePelletsConsume = s.count;
+            world.Run(kFrame);
+            ASSERT_TRUE(item->activeSelf()) << "at " << s.count;
+            for (std::size_t i = 0; i < b.BonusItemfood.size(); ++i) {
+                EXPECT_EQ(b.BonusItemfood[i]->activeSelf(), i == c.entry);
+            }
+            if (s.count == 70) {
+                world.Run(2.0f);
+                b.StartConsumedBonusItem(item, 100);
+                continue;
+            }
+            world.Run(s.life - 0.2f);
+            EXPECT_TRUE(item->activeSelf());
+            world.Run(0.4f);
+            EXPECT_FALSE(item->activeSelf());
+        }
+    }
+}
+
+class PauseFixture : public FlowFixture {};
+
+TEST_F(PauseFixture, PauseFreezesAfterHalfASecondAndResumeRestoresPlay) {
+    struct Case {
+        float resumeAfter;
+        bool frozeBeforeResume;
+    };
+    for (const Case c : {Case{0.75f, true}, Case{0.25f, false}}) {
+        SCOPED_TRACE(c.resumeAfter);
+        FlowWorld world;
+        world.LoadLevel();
+        world.Run(kPastStart);
+        GameBoard& b = world.board();
+        b.TransferGamePlayToPausePage();
+        EXPECT_TRUE(GameBoard::pause);
+        world.Run(c.resumeAfter);
+        EXPECT_EQ(world.eng.time().timeScale == 0.0f, c.frozeBeforeResume);
+        b.TransferPausePageToGamePlay();
+        EXPECT_EQ(world.eng.time().timeScale, 1.0f);
+        world.Run(1.0f);
+        EXPECT_EQ(world.eng.time().timeScale, 1.0f) << "no freeze after a resume";
+        EXPECT_FALSE(GameBoard::pause);
+        ASSERT_NE(b.musicSource(), nullptr);
+        EXPECT_EQ(b.musicSource()->clip, b.backgroundAudioNormal);
+        EXPECT_TRUE(b.musicSource()->isPlaying());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The start of a level: what is written and logged at once, what is shown at 2.25 s, and what is
+// set going at 4.25 s; and the high score kept while playing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Audio.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Rendering.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Ui.hpp"
+#include "game/Boot.hpp"
+#include "game/data/SceneLoader.hpp"
+#include "game/frontend/GameMenu.hpp"
+#include "game/ghosts/Ghost.hpp"
+#include "game/hero/Nomlet.hpp"
+#include "game/play/GameBoard.hpp"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// The fixture is filed under a real level name; this is that name's place in the scene table.
+constexpr int kFixtureBuildIndex = 7;
+
+class LevelStart : public ::testing::Test {
+  protected:
+    void SetUp() override { game::ResetStatics(); }
+    void TearDown() override { game::ResetStatics(); }
+
+    // Loads the fixture level and runs its first frame; `before` may set stored values first.
+    void Load(const std::function<void(engine::Engine&)>& before = {}) {
+        eng_ = std::make_unique<engine::Engine>(engine::Services{});
+        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false);
+        game::Boot(*eng_, *files_);
+        if (before) {
+            before(*eng_);
+        }
+        std::string err;
+        ASSERT_TRUE(eng_->scenes().LoadNow("Level20", err)) << err;
+        ASSERT_EQ(eng_->scenes().active()->buildIndex(), kFixtureBuildIndex);
+        eng_->RunFrame(kFrame);
+    }
+    // Runs until `seconds` of scene time have passed since the first frame.
+    void RunTo(float seconds) {
+        while (elapsed_ + kFrame / 2 < seconds) {
+            eng_->RunFrame(kFrame);
+            elapsed_ += kFrame;
+        }
+    }
+    [[nodiscard]] engine::SceneObject& Object(const char* name) const {
+        return *eng_->scenes().active()->Find(name);
+    }
+    [[nodiscard]] std::string Text(const char* name) const {
+        return Object(name).GetComponent<engine::TextLabel>()->text;
+    }
+    [[nodiscard]] bool Shown(const char* name) const {
+        return Object(name).GetComponent<engine::SpriteRenderer>()->enabled;
+    }
+    [[nodiscard]] engine::SoundSource& Music() const {
+        return *Object("Game").GetComponent<engine::SoundSource>();
+    }
+    [[nodiscard]] game::Nomlet& Hero() const {
+        return *Object("Nomlet").GetComponent<game::Nomlet>();
+    }
+
+    std::unique_ptr<engine::Engine> eng_;
+    std::unique_ptr<game::SceneFiles> files_;
+    float elapsed_{kFrame};
+};
+
+TEST_F(LevelStart, LogsAndShowsTheBuildIndex) {
+    Load();
+    const auto& lines = eng_->log().frameLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "levelstart7"), lines.end());
+    EXPECT_EQ(Text("LevelNumber"), "7");
+}
+
+TEST_F(LevelStart, EndlessModeShowsTheStoredHighScore) {
+    game::GameMenu::endlessMode = true;
+    Load([](engine::Engine& e) { e.store().SetInt("highscore", 4321); });
+    EXPECT_EQ(Text("HighScoreText"), "4321");
+}
+
+TEST_F(LevelStart, ShowsMoversAtTwoAndAQuarterAndFreesThemAtFourAndAQuarter) {
+    Load();
+    RunTo(2.2f);
+    EXPECT_FALSE(Shown("Nomlet"));
+    EXPECT_FALSE(Shown("Ghost_Blinky"));
+    RunTo(2.3f);
+    EXPECT_TRUE(Shown("Nomlet"));
+    EXPECT_TRUE(Shown("Ghost_Blinky"));
+
+    RunTo(4.2f);
+    EXPECT_FALSE(Hero().canMove);
+    EXPECT_FALSE(Object("Ghost_Blinky").GetComponent<game::Ghost>()->canMove);
+    EXPECT_NE(Music().clip, engine::AudioClip("musicNormal"));
+    RunTo(4.3f);
+    EXPECT_TRUE(Hero().canMove);
+    EXPECT_TRUE(Object("Ghost_Blinky").GetComponent<game::Ghost>()->canMove);
+    EXPECT_EQ(Music().clip, engine::AudioClip("musicNormal"));
+}
+
+TEST_F(LevelStart, MusicIsSilentWhenSwitchedOff) {
+    const struct {
+        int token;
+        float volume;
+    } cases[] = {{0, 1.0f}, {1, 0.0f}};
+    for (const auto& c : cases) {
+        Load([&](engine::Engine& e) { e.store().SetInt("MusicToken", c.token); });
+        EXPECT_FLOAT_EQ(Music().volume(), c.volume) << "MusicToken " << c.token;
+    }
+}
+
+TEST_F(LevelStart, ScorePassingTheHighScoreIsStoredOnThatFrame) {
+    game::GameMenu::endlessMode = true;
+    Load([](engine::Engine& e) { e.store().SetInt("highscore", 50); });
+    game::GameBoard::playerOneScore = 50;  // equal is not past it
+    eng_->RunFrame(kFrame);
+    EXPECT_EQ(eng_->store().GetInt("highscore"), 50);
+    EXPECT_EQ(Text("HighScoreText"), "50");
+    game::GameBoard::playerOneScore = 60;
+    eng_->RunFrame(kFrame);
+    EXPECT_EQ(eng_->store().GetInt("highscore"), 60);
+    EXPECT_EQ(Text("HighScoreText"), "60");
+    // A lower score later on leaves the best one alone.
+    game::GameBoard::playerOneScore = 10;
+    eng_->RunFrame(kFrame);
+    EXPECT_EQ(eng_->store().GetInt("highscore"), 60);
+}
+
+}  // namespace

@@ -122,6 +122,9 @@ void GameBoard::CheckShouldBlink() {
 void GameBoard::StartNextLevel() {
     // One win sequence is launched per frame while the maze stays cleared, so several can end
     // in one frame (a long frame, or a pause during the win): the level moves on once.
+    if (didStartNextLevel_) {
+        return;
+    }
     didStartNextLevel_ = true;
     didSpawnBonusItem1_Player1 = false;
     didSpawnBonusItem2_Player1 = false;

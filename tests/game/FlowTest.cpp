@@ -164,11 +164,11 @@ TEST_F(FlowFixture, WonEndlessLevelMovesOnOnceWhateverTheFrames) {
     struct Case {
         const char* how;
         float dt;
-        bool pauseMidway;
+        bool pausedAtTheWin;
     };
     for (const Case c :
          {Case{"short frames", kFrame, false}, Case{"half-second frames", 0.5f, false},
-          Case{"paused midway", kFrame, true}}) {
+          Case{"paused at the win", kFrame, true}}) {
         SCOPED_TRACE(c.how);
         FlowWorld world;
         world.LoadLevel();
@@ -177,14 +177,14 @@ TEST_F(FlowFixture, WonEndlessLevelMovesOnOnceWhateverTheFrames) {
         const int loads = world.eng.scenes().loadCount();
         const int adLoads = world.ads.interstitialLoads;
         b.playerOnePelletsConsume = b.totalPellets;
-        world.Run(1.0f, c.dt);
-        if (c.pauseMidway) {
+        if (c.pausedAtTheWin) {
+            // Every frame of the pause starts a win sequence at the same game time.
             world.eng.time().timeScale = 0.0f;
-            world.Run(2.0f, c.dt);
+            world.Run(1.0f, c.dt);
             EXPECT_EQ(world.eng.scenes().loadCount(), loads) << "no time passes while paused";
             world.eng.time().timeScale = 1.0f;
         }
-        world.Run(2.75f, c.dt);
+        world.Run(3.75f, c.dt);
         EXPECT_EQ(world.eng.scenes().loadCount(), loads) << "too early";
         world.Run(0.5f, c.dt);
         world.Run(1.0f, c.dt);
@@ -200,24 +200,25 @@ TEST_F(FlowFixture, WonEndlessLevelMovesOnOnceWhateverTheFrames) {
 
 TEST_F(FlowFixture, WonPuzzleLevelAdvancesTheProgress) {
     struct Case {
-        const char* scene;  // build index in the comment
+        int buildIndex;
         std::int32_t levelPref;
         std::int32_t expectLevelPref;
         std::int32_t expectComplete;
         const char* expectLog;  // empty: no progress line
     };
     const Case cases[] = {
-        {"Level17" /*4*/, 4, 5, 5, "levelcomp5"},
-        {"Level22" /*9*/, 9, 10, 1, ""},
-        {"Level15" /*2*/, 10, 10, 1, ""},
-        {"Level16" /*3*/, 7, 7, 4, "levelcomp4"},
+        {4, 4, 5, 5, "levelcomp5"},
+        {9, 9, 10, 1, ""},
+        {2, 10, 10, 1, ""},
+        {3, 7, 7, 4, "levelcomp4"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
+        SCOPED_TRACE(c.buildIndex);
         FlowWorld world;
         game::GameMenu::puzzleMode = true;
         world.eng.store().SetInt(game::keys::kLevelPref, c.levelPref);
-        world.Load(c.scene);
+        world.Load(world.eng.scenes().buildOrder().at(static_cast<std::size_t>(c.buildIndex)));
+        ASSERT_EQ(world.scene().buildIndex(), c.buildIndex);
         world.Run(kPastStart);
         GameBoard& b = world.board();
         b.playerOnePelletsConsume = b.totalPellets;

@@ -23,7 +23,7 @@ namespace flowtest {
 // the progress rules that depend on the index run without a maze file per level. Menus come
 // from the game's own scene files.
 class FlowScenes final : public engine::SceneSource {
-public:
+  public:
     std::unique_ptr<engine::Scene> Build(std::string_view name, int buildIndex,
                                          engine::Engine& engine, std::string& error) override {
         if (name.starts_with("Level")) {
@@ -33,7 +33,7 @@ public:
     }
     game::SceneFiles real_{ORBIVALE_SCENES_DIR, false};
 
-private:
+  private:
     game::SceneFiles maze_{ORBIVALE_TEST_FIXTURES "/flow", false};
 };
 

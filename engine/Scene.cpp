@@ -36,8 +36,12 @@ bool Live(const Component& c) {
 }
 
 void Deliver(SceneObject& to, SceneObject& other) {
-    for (const auto& c : to.components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    // By index, and only to the parts there when the news began: a handler may add components,
+    // which would move the list under an iterator.
+    const auto& components = to.components();
+    const std::size_t count = components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (auto* b = dynamic_cast<Behaviour*>(components[i].get())) {
             b->OnTriggerEnter(other);
         }
     }

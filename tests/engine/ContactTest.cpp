@@ -176,4 +176,28 @@ TEST(Contact, EveryBehaviourOfTheObjectHearsOfEveryOtherItEnters) {
     EXPECT_EQ(cw.log, (Log{"A second<-B", "A second<-C", "A<-B@0", "A<-C@0", "B<-A@0", "C<-A@0"}));
 }
 
+TEST(Contact, ABehaviourMayAddComponentsToItsObjectWhileHearingOfAContact) {
+    ContactWorld cw;
+    int added = 0;
+    cw.Load([&](engine::Scene& s) {
+        engine::SceneObject& a = cw.Add(s, "A", Circle(0.5f), {0.0f, 0.0f});
+        a.GetComponent<Probe>()->onContact = [&](Probe& self, engine::SceneObject& other) {
+            // Enough new parts that the object's list of components must grow.
+            for (int i = 0; i < 64; ++i) {
+                self.gameObject().AddComponent<Probe>().onContact =
+                    [&](Probe&, engine::SceneObject&) { ++added; };
+            }
+            cw.log.push_back("A<-" + other.name());
+        };
+        a.AddComponent<Probe>().onContact = [&cw](Probe&, engine::SceneObject& other) {
+            cw.log.push_back("A second<-" + other.name());
+        };
+        cw.Add(s, "B", Circle(0.5f), {0.5f, 0.0f});
+    });
+    cw.w.Frames(1);
+    // Parts added while the news goes round did not exist when the contact began.
+    EXPECT_EQ(cw.log, (Log{"A<-B", "A second<-B", "B<-A@0"}));
+    EXPECT_EQ(added, 0);
+}
+
 }  // namespace

@@ -25,7 +25,7 @@ struct Layer {
     const toml::table* table{nullptr};
     std::string file;
 };
-struct Spec {
+struct Declaration {
     std::string name;
     std::vector<Layer> layers;
     SourceLine origin;
@@ -49,7 +49,7 @@ class Loader {
     void FailLine(const std::string& file, int line, const std::string& what) {
         result_.errors.push_back(file + ':' + std::to_string(line) + ": " + what);
     }
-    Spec& SpecFor(const std::string& name, const SourceLine& origin);
+    Declaration& DeclarationFor(const std::string& name, const SourceLine& origin);
     void CollectObjects(const toml::table& root, const std::string& file);
     void ReadCamera(const toml::table& root, const std::string& file);
     void BuildMaze(const toml::table& root, const std::string& file);
@@ -66,8 +66,8 @@ class Loader {
     engine::Engine& engine_;
     LoadResult result_;
     std::vector<std::unique_ptr<toml::table>> documents_;
-    std::vector<Spec> specs_;
-    std::map<std::string, std::size_t, std::less<>> specIndex_;
+    std::vector<Declaration> declarations_;
+    std::map<std::string, std::size_t, std::less<>> declarationIndex_;
     std::vector<std::pair<const toml::table*, std::string>> generated_;  // tables made here
     std::vector<std::unique_ptr<toml::table>> owned_;
     struct PendingButton {
@@ -178,13 +178,13 @@ bool Loader::ParseFile(const std::string& path, toml::table& into) {
     return true;
 }
 
-Spec& Loader::SpecFor(const std::string& name, const SourceLine& origin) {
-    if (const auto it = specIndex_.find(name); it != specIndex_.end()) {
-        return specs_[it->second];
+Declaration& Loader::DeclarationFor(const std::string& name, const SourceLine& origin) {
+    if (const auto it = declarationIndex_.find(name); it != declarationIndex_.end()) {
+        return declarations_[it->second];
     }
-    specIndex_.emplace(name, specs_.size());
-    specs_.push_back(Spec{name, {}, origin});
-    return specs_.back();
+    declarationIndex_.emplace(name, declarations_.size());
+    declarations_.push_back(Declaration{name, {}, origin});
+    return declarations_.back();
 }
 
 void Loader::CollectObjects(const toml::table& root, const std::string& file) {
@@ -204,8 +204,8 @@ void Loader::CollectObjects(const toml::table& root, const std::string& file) {
             Fail(file, entry, "every [[object]] needs a name");
             continue;
         }
-        Spec& s =
-            SpecFor(name->get(), SourceLine{file, static_cast<int>(entry.source().begin.line)});
+        Declaration& s =
+            DeclarationFor(name->get(), SourceLine{file, static_cast<int>(entry.source().begin.line)});
         s.layers.push_back(Layer{t, file});
     }
 }
@@ -342,7 +342,7 @@ void Loader::ReadHero(const toml::table& root, const std::string& file) {
         generated->insert_or_assign("Nomlet", std::move(nomlet));
     }
     const SourceLine here{file, static_cast<int>(hero->source().begin.line)};
-    Spec& s = SpecFor("Nomlet", here);
+    Declaration& s = DeclarationFor("Nomlet", here);
     // The start placed here wins over the shared file's, so faults of the start belong here.
     if (hero->contains("start")) {
         s.origin = here;
@@ -390,7 +390,7 @@ void Loader::ReadGhosts(const toml::table& root, const std::string& file) {
         }
         generated->insert_or_assign("Ghost", std::move(ghost));
         const SourceLine here{file, static_cast<int>(entry.source().begin.line)};
-        Spec& s = SpecFor(name->get(), here);
+        Declaration& s = DeclarationFor(name->get(), here);
         // As for the hero: a start given here is this file's, and so are its faults.
         if (t->contains("start")) {
             s.origin = here;
@@ -786,11 +786,11 @@ LoadResult Loader::Load(const std::string& path, std::string name, int buildInde
         return std::move(result_);
     }
     engine::Scene& scene = *result_.scene;
-    for (const Spec& s : specs_) {
+    for (const Declaration& s : declarations_) {
         engine::SceneObject& o = scene.CreateObject(s.name);
         result_.info.origin[&o] = s.origin;
     }
-    for (const Spec& s : specs_) {
+    for (const Declaration& s : declarations_) {
         engine::SceneObject* o = scene.FindAny(s.name);
         for (const Layer& layer : s.layers) {
             if (const auto* parent = layer.table->get("parent")) {
@@ -814,7 +814,7 @@ LoadResult Loader::Load(const std::string& path, std::string name, int buildInde
         }
     }
     LinkMaze();
-    for (const Spec& s : specs_) {
+    for (const Declaration& s : declarations_) {
         engine::SceneObject* o = scene.FindAny(s.name);
         currentLine_ = s.origin.line;
         for (const Layer& layer : s.layers) {
@@ -823,7 +823,7 @@ LoadResult Loader::Load(const std::string& path, std::string name, int buildInde
     }
     // Components first, fields after: a field may name a component of any object.
     for (const bool fields : {false, true}) {
-        for (const Spec& s : specs_) {
+        for (const Declaration& s : declarations_) {
             engine::SceneObject* o = scene.FindAny(s.name);
             currentLine_ = s.origin.line;
             for (const Layer& layer : s.layers) {

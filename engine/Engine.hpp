@@ -60,8 +60,8 @@ class Engine {
     // The same for the first active object of that name; false when there is none with a button.
     bool QueuePress(std::string_view objectName);
 
-    // One frame of `dt` real seconds, in this order: time, button presses, scene start of
-    // behaviours that have not started, frame ticks in listing order, timed sequences, trigger
+    // One frame of `dt` real seconds, in this order: time, scene start of behaviours that have
+    // not started, button presses, frame ticks in listing order, timed sequences, trigger
     // contacts, then a scene load asked for during the frame.
     void RunFrame(float dt);
 

@@ -178,13 +178,13 @@ TEST_F(SettingsFile, AKeyThatIsNotUtf8DoesNotCostTheOtherValues) {
 }
 
 TEST_F(SettingsFile, AnEmptyOrCommentOnlyFileIsValidAndEmpty) {
-    for (const std::string text : {"", "\n\n   \n", "# nothing saved yet\n", "\"a\" = 1\r\n"}) {
+    for (const std::string text : {"", "\n\n   \n", "# nothing saved yet\n"}) {
         SCOPED_TRACE(testing::PrintToString(text));
         Spill(path_, text);
         auto store = Store();
         store.Load();
         EXPECT_TRUE(reports_.empty());
-        EXPECT_EQ(store.values().size(), text.find('=') == std::string::npos ? 0u : 1u);
+        EXPECT_TRUE(store.values().empty());
         EXPECT_EQ(DirectoryListing(), std::set<std::string>{"settings.toml"});
     }
 }

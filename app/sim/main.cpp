@@ -18,6 +18,7 @@
 #include "engine/headless/InputScript.hpp"
 #include "engine/headless/Recorders.hpp"
 #include "game/Boot.hpp"
+#include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/play/GameBoard.hpp"
@@ -38,6 +39,7 @@ struct Options {
     std::vector<std::string> watch;
     std::string mode;
     std::string ads = "offline";
+    bool autopilot = false;
 };
 
 int Usage(const std::string& what) {
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"endless", "puzzle", "none"}));
     app.add_option("--ads", o.ads, "ad client: offline (nothing loads) or loaded")
         ->check(CLI::IsMember({"offline", "loaded"}));
+    app.add_flag("--autopilot", o.autopilot, "let the autopilot play through swipes");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -186,8 +189,12 @@ int main(int argc, char** argv) {
     const auto frames = static_cast<std::uint64_t>(std::llround(o.seconds / o.dt));
     const float dt = static_cast<float>(o.dt);
     std::uint64_t ran = 0;
+    game::Autopilot autopilot;
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
         const double time = static_cast<double>(frame) * o.dt;
+        if (o.autopilot) {
+            autopilot.Drive(eng);
+        }
         if (script && script->ApplyDue(time, eng)) {
             break;
         }

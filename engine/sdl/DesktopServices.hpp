@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/Services.hpp"
+
+namespace engine::sdl {
+
+// Opens a web address in the desktop's browser through SDL, never through a shell.
+class SdlUrlOpener final : public UrlOpener {
+public:
+    void OpenURL(std::string_view url) override;
+};
+
+// What the game asked the share chooser to offer.
+struct ShareRequest {
+    std::string title;    // the chooser's title
+    std::string subject;
+    std::string text;
+};
+
+// The phone's share intent, understood on the desktop: the calls build an intent, and starting
+// its chooser puts the subject and text on the clipboard and asks the player to show a sheet.
+class DesktopShareBridge final : public AndroidBridge {
+public:
+    JavaRef FindClass(std::string_view className) override;
+    JavaRef NewObject(JavaRef javaClass, std::span<const JavaArg> args) override;
+    std::string GetStaticString(JavaRef javaClass, std::string_view field) override;
+    JavaRef Call(JavaRef object, std::string_view method, std::span<const JavaArg> args) override;
+    JavaRef CallStatic(JavaRef javaClass, std::string_view method,
+                       std::span<const JavaArg> args) override;
+    JavaRef CurrentActivity() override;
+
+    // The share waiting to be shown, taken once.
+    std::optional<ShareRequest> TakeRequest();
+
+private:
+    struct Intent {
+        std::string action;
+        std::string type;
+        std::map<std::string, std::string> extras;
+        std::string chooserTitle;
+        JavaRef wraps{0};  // a chooser wraps the intent it offers
+    };
+    JavaRef Next() { return ++last_; }
+    JavaRef last_{0};
+    JavaRef intentClass_{0};
+    JavaRef activity_{0};
+    std::map<JavaRef, Intent> intents_;
+    std::optional<ShareRequest> pending_;
+};
+
+}  // namespace engine::sdl

@@ -23,7 +23,7 @@ namespace {
 
 // The debug log, kept beside the settings and never let grow past a small bound.
 class LogFile {
-public:
+  public:
     explicit LogFile(std::string path) : path_(std::move(path)) {}
     void Write(std::string_view line) {
         if (path_.empty()) {
@@ -42,7 +42,7 @@ public:
         written_ += line.size() + 1;
     }
 
-private:
+  private:
     static constexpr std::size_t kLimit = 256 * 1024;
     std::string path_;
     std::ofstream out_;
@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
     }
     LogFile log(folder.empty() ? std::string() : folder + "orbivale.log");
     std::vector<std::string> early;
-    engine::FileSettingsStore store(settings, [&](std::string_view line) { early.emplace_back(line); });
+    engine::FileSettingsStore store(settings,
+                                    [&](std::string_view line) { early.emplace_back(line); });
     store.Load();
 
     engine::sdl::SdlPlayer player;
@@ -181,7 +182,8 @@ int main(int argc, char** argv) {
     double last = engine::sdl::SdlPlayer::Now();
     double elapsed = 0.0;
     std::size_t nextShot = 0;
-    std::sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.time < b.time; });
+    std::sort(shots.begin(), shots.end(),
+              [](const Shot& a, const Shot& b) { return a.time < b.time; });
     int status = 0;
     while (player.PumpEvents(eng)) {
         const engine::Input& in = eng.input();
@@ -194,7 +196,8 @@ int main(int argc, char** argv) {
             }
         }
         if (player.focusLost() && Shown(eng, "PauseButton") && !Shown(eng, "PausePage")) {
-            PressIfShown(eng, "PauseButton");  // as a phone does when the game goes to the background
+            PressIfShown(eng,
+                         "PauseButton");  // as a phone does when the game goes to the background
         }
         if (demo) {
             autopilot.Drive(eng);
@@ -217,7 +220,7 @@ int main(int argc, char** argv) {
             }
             ++nextShot;
         }
-        if (!shots.empty() && nextShot == shots.size() && !script) {
+        if (!shots.empty() && nextShot == shots.size()) {
             break;  // every picture asked for is taken
         }
     }

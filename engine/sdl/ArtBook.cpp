@@ -27,10 +27,14 @@ ArtBook::~ArtBook() {
 }
 
 void ArtBook::Clear() {
-    for (auto& [key, entry] : cache_) {
+    for (auto& [key, entry] : sprites_) {
         SDL_DestroyTexture(entry.texture);
     }
-    cache_.clear();
+    for (auto& [key, entry] : mazes_) {
+        SDL_DestroyTexture(entry.texture);
+    }
+    sprites_.clear();
+    mazes_.clear();
 }
 
 void ArtBook::EndFrame() {
@@ -38,29 +42,23 @@ void ArtBook::EndFrame() {
     if (frame_ % 120 != 0) {
         return;
     }
-    std::erase_if(cache_, [this](auto& item) {
+    const auto stale = [this](auto& item) {
         if (frame_ - item.second.lastUsed <= kForgetAfter) {
             return false;
         }
         SDL_DestroyTexture(item.second.texture);
         return true;
-    });
+    };
+    std::erase_if(sprites_, stale);
+    std::erase_if(mazes_, stale);
 }
 
-const ArtBook::Entry* ArtBook::Find(const std::string& key) {
-    const auto it = cache_.find(key);
-    if (it == cache_.end()) {
-        return nullptr;
+std::size_t ArtBook::SpriteKeyHash::operator()(const SpriteProbe& k) const noexcept {
+    std::size_t h = std::hash<std::string_view>{}(k.name);
+    for (const long v : {static_cast<long>(k.width), static_cast<long>(k.height), k.worldScale}) {
+        h = h * 1000003u ^ static_cast<std::size_t>(v);
     }
-    it->second.lastUsed = frame_;
-    return &it->second;
-}
-
-SDL_Texture* ArtBook::Remember(std::string key, SDL_Texture* texture, int columns, int rows) {
-    if (texture != nullptr) {
-        cache_[std::move(key)] = Entry{texture, frame_, columns, rows};
-    }
-    return texture;
+    return h;
 }
 
 SDL_Texture* ArtBook::Upload(const Raster& raster) {
@@ -78,28 +76,30 @@ SDL_Texture* ArtBook::Upload(const Raster& raster) {
 
 SDL_Texture* ArtBook::Sprite(std::string_view name, int width, int height,
                              float pixelsPerWorldUnit) {
-    width = std::clamp(width, 1, maxSize_);
-    height = std::clamp(height, 1, maxSize_);
     const bool world = SpriteArt::KeepsWorldSize(name) && pixelsPerWorldUnit > 0.0f;
-    std::string key(name);
-    key += '@' + std::to_string(width) + 'x' + std::to_string(height);
-    if (world) {
-        key += '/' + std::to_string(std::lround(pixelsPerWorldUnit * 10.0f));
+    const SpriteProbe probe{name, std::clamp(width, 1, maxSize_), std::clamp(height, 1, maxSize_),
+                            world ? std::lround(pixelsPerWorldUnit * 10.0f) : 0L};
+    if (const auto it = sprites_.find(probe); it != sprites_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
     }
-    if (const Entry* e = Find(key)) {
-        return e->texture;
-    }
-    Raster raster(width, height);
+    Raster raster(probe.width, probe.height);
     art_.Paint(name, raster, world ? pixelsPerWorldUnit : 0.0f);
-    return Remember(std::move(key), Upload(raster));
+    SDL_Texture* texture = Upload(raster);
+    if (texture != nullptr) {
+        sprites_.emplace(SpriteKey{std::string(name), probe.width, probe.height, probe.worldScale},
+                         Entry{texture, frame_});
+    }
+    return texture;
 }
 
 ArtBook::MazeTexture ArtBook::Maze(const std::string& grid, bool white, float pixelsPerCell) {
-    const std::string base = "maze#" + std::to_string(std::hash<std::string>{}(grid)) + '@' +
+    const std::string base = std::to_string(std::hash<std::string>{}(grid)) + '@' +
                              std::to_string(std::lround(pixelsPerCell * 100.0f));
     const std::string key = base + (white ? "/white" : "/blue");
-    if (const Entry* e = Find(key)) {
-        return {e->texture, e->columns, e->rows};
+    if (const auto it = mazes_.find(key); it != mazes_.end()) {
+        it->second.lastUsed = frame_;
+        return {it->second.texture, it->second.columns, it->second.rows};
     }
     const MazeArt maze(grid);
     if (maze.columns() == 0 || maze.rows() == 0) {
@@ -111,8 +111,14 @@ ArtBook::MazeTexture ArtBook::Maze(const std::string& grid, bool white, float pi
     // Both looks at once: the white one is wanted in the middle of play, when a pause to trace
     // the maze would show.
     const MazeArt::Looks looks = maze.Paint(pixelsPerCell, kMazeMargin);
-    SDL_Texture* blue = Remember(base + "/blue", Upload(looks.blue), cols, rows);
-    SDL_Texture* other = Remember(base + "/white", Upload(looks.white), cols, rows);
+    SDL_Texture* blue = Upload(looks.blue);
+    SDL_Texture* other = Upload(looks.white);
+    if (blue != nullptr) {
+        mazes_[base + "/blue"] = Entry{blue, frame_, cols, rows};
+    }
+    if (other != nullptr) {
+        mazes_[base + "/white"] = Entry{other, frame_, cols, rows};
+    }
     return {white ? other : blue, cols, rows};
 }
 

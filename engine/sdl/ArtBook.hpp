@@ -36,7 +36,9 @@ class ArtBook {
     static constexpr int kMazeMargin = 1;  // cells of glow around the grid
 
     [[nodiscard]] const SpriteArt& art() const noexcept { return art_; }
-    [[nodiscard]] std::size_t textureCount() const noexcept { return cache_.size(); }
+    [[nodiscard]] std::size_t textureCount() const noexcept {
+        return sprites_.size() + mazes_.size();
+    }
 
     // Forgets every texture: the display scale changed.
     void Clear();
@@ -51,13 +53,48 @@ class ArtBook {
         int columns{0};             // of a maze
         int rows{0};
     };
+    // A sprite at one pixel size. It is looked up every frame for every sprite drawn, so the
+    // lookup takes a view of the name and builds no string.
+    struct SpriteKey {
+        std::string name;
+        int width{0};
+        int height{0};
+        long worldScale{0};  // tenths of a pixel a world unit, for pictures that keep their size
+    };
+    struct SpriteProbe {
+        std::string_view name;
+        int width{0};
+        int height{0};
+        long worldScale{0};
+    };
+    struct SpriteKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const SpriteProbe& k) const noexcept;
+        std::size_t operator()(const SpriteKey& k) const noexcept {
+            return (*this)(SpriteProbe{k.name, k.width, k.height, k.worldScale});
+        }
+    };
+    struct SpriteKeyEqual {
+        using is_transparent = void;
+        static bool Same(std::string_view an, int aw, int ah, long as, const SpriteKey& b) {
+            return aw == b.width && ah == b.height && as == b.worldScale && an == b.name;
+        }
+        bool operator()(const SpriteKey& a, const SpriteKey& b) const noexcept {
+            return Same(a.name, a.width, a.height, a.worldScale, b);
+        }
+        bool operator()(const SpriteProbe& a, const SpriteKey& b) const noexcept {
+            return Same(a.name, a.width, a.height, a.worldScale, b);
+        }
+        bool operator()(const SpriteKey& a, const SpriteProbe& b) const noexcept {
+            return Same(b.name, b.width, b.height, b.worldScale, a);
+        }
+    };
     SDL_Texture* Upload(const Raster& raster);
-    SDL_Texture* Remember(std::string key, SDL_Texture* texture, int columns = 0, int rows = 0);
-    const Entry* Find(const std::string& key);
 
     SDL_Renderer* renderer_;
     SpriteArt art_;
-    std::unordered_map<std::string, Entry> cache_;
+    std::unordered_map<SpriteKey, Entry, SpriteKeyHash, SpriteKeyEqual> sprites_;
+    std::unordered_map<std::string, Entry> mazes_;
     std::uint64_t frame_{0};
     int maxSize_{4096};  // the renderer's largest texture side
 };

@@ -2,10 +2,24 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace engine::sdl {
 
 namespace {
 constexpr std::string_view kIntent = "android.content.Intent";
+constexpr std::string_view kActionSend = "android.intent.action.SEND";
+constexpr std::string_view kExtraSubject = "android.intent.extra.SUBJECT";
+constexpr std::string_view kExtraText = "android.intent.extra.TEXT";
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
 
 std::string TextOf(std::span<const JavaArg> args, std::size_t i) {
     if (i < args.size()) {
@@ -26,11 +40,21 @@ JavaRef RefOf(std::span<const JavaArg> args, std::size_t i) {
 }
 }  // namespace
 
+bool SdlUrlOpener::IsWebAddress(std::string_view url) {
+    const bool web = StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "http://");
+    // A control character or a space has no place in an address and could be read by the
+    // desktop's opener as something other than one.
+    const bool clean = std::none_of(url.begin(), url.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
+    });
+    const std::size_t scheme = url.find("://");
+    return web && clean && scheme != std::string_view::npos && url.size() > scheme + 3;
+}
+
 void SdlUrlOpener::OpenURL(std::string_view url) {
     // Only web addresses: the settings name them, but nothing else is ours to open.
-    const std::string u(url);
-    if (u.rfind("https://", 0) == 0 || u.rfind("http://", 0) == 0) {
-        SDL_OpenURL(u.c_str());
+    if (IsWebAddress(url)) {
+        SDL_OpenURL(std::string(url).c_str());
     }
 }
 
@@ -54,30 +78,42 @@ JavaRef DesktopShareBridge::NewObject(JavaRef javaClass, std::span<const JavaArg
 }
 
 std::string DesktopShareBridge::GetStaticString(JavaRef javaClass, std::string_view field) {
-    if (javaClass != intentClass_) {
+    // Null is no class, even before the intent class was ever looked up.
+    if (javaClass == 0 || javaClass != intentClass_) {
         return {};
     }
-    if (field == "ACTION_SEND") return "android.intent.action.SEND";
-    if (field == "EXTRA_SUBJECT") return "android.intent.extra.SUBJECT";
-    if (field == "EXTRA_TEXT") return "android.intent.extra.TEXT";
+    if (field == "ACTION_SEND") {
+        return std::string(kActionSend);
+    }
+    if (field == "EXTRA_SUBJECT") {
+        return std::string(kExtraSubject);
+    }
+    if (field == "EXTRA_TEXT") {
+        return std::string(kExtraText);
+    }
     return {};
 }
 
 JavaRef DesktopShareBridge::Call(JavaRef object, std::string_view method,
                                  std::span<const JavaArg> args) {
     if (object == activity_ && activity_ != 0 && method == "startActivity") {
+        // Only a chooser over a send intent is a share; anything else starts nothing here.
         const auto chooser = intents_.find(RefOf(args, 0));
-        if (chooser == intents_.end()) {
+        if (chooser == intents_.end() || !chooser->second.chooser) {
             return 0;
         }
         const auto offered = intents_.find(chooser->second.wraps);
-        if (offered == intents_.end()) {
+        if (offered == intents_.end() || offered->second.action != kActionSend) {
             return 0;
         }
+        const auto extra = [&offered](std::string_view key) {
+            const auto it = offered->second.extras.find(std::string(key));
+            return it == offered->second.extras.end() ? std::string() : it->second;
+        };
         ShareRequest r;
         r.title = chooser->second.chooserTitle;
-        r.subject = offered->second.extras["android.intent.extra.SUBJECT"];
-        r.text = offered->second.extras["android.intent.extra.TEXT"];
+        r.subject = extra(kExtraSubject);
+        r.text = extra(kExtraText);
         const std::string clip = r.subject.empty() ? r.text : r.subject + "\n" + r.text;
         SDL_SetClipboardText(clip.c_str());
         pending_ = std::move(r);
@@ -88,25 +124,36 @@ JavaRef DesktopShareBridge::Call(JavaRef object, std::string_view method,
         return 0;
     }
     Intent& intent = it->second;
+    if (intent.chooser) {
+        return 0;  // a chooser is only ever started, never filled in
+    }
     if (method == "setAction") {
         intent.action = TextOf(args, 0);
     } else if (method == "setType") {
         intent.type = TextOf(args, 0);
-    } else if (method == "putExtra") {
+    } else if (method == "putExtra" && !TextOf(args, 0).empty()) {
         intent.extras[TextOf(args, 0)] = TextOf(args, 1);
+    } else {
+        return 0;  // a method the desktop does not know does nothing
     }
     return object;
 }
 
 JavaRef DesktopShareBridge::CallStatic(JavaRef javaClass, std::string_view method,
                                        std::span<const JavaArg> args) {
-    if (javaClass != intentClass_ || method != "createChooser") {
+    if (javaClass == 0 || javaClass != intentClass_ || method != "createChooser") {
+        return 0;
+    }
+    // The chooser offers a plain intent made here; a null, unknown or chooser ref is no target.
+    const auto offered = intents_.find(RefOf(args, 0));
+    if (offered == intents_.end() || offered->second.chooser) {
         return 0;
     }
     const JavaRef r = Next();
     Intent chooser;
-    chooser.wraps = RefOf(args, 0);
+    chooser.wraps = offered->first;
     chooser.chooserTitle = TextOf(args, 1);
+    chooser.chooser = true;
     intents_[r] = chooser;
     return r;
 }

@@ -10,13 +10,15 @@ namespace engine::sdl {
 
 // Opens a web address in the desktop's browser through SDL, never through a shell.
 class SdlUrlOpener final : public UrlOpener {
-public:
+  public:
     void OpenURL(std::string_view url) override;
+    // True for an http or https address, the only kind the game has any business opening.
+    [[nodiscard]] static bool IsWebAddress(std::string_view url);
 };
 
 // What the game asked the share chooser to offer.
 struct ShareRequest {
-    std::string title;    // the chooser's title
+    std::string title;  // the chooser's title
     std::string subject;
     std::string text;
 };
@@ -24,7 +26,7 @@ struct ShareRequest {
 // The phone's share intent, understood on the desktop: the calls build an intent, and starting
 // its chooser puts the subject and text on the clipboard and asks the player to show a sheet.
 class DesktopShareBridge final : public AndroidBridge {
-public:
+  public:
     JavaRef FindClass(std::string_view className) override;
     JavaRef NewObject(JavaRef javaClass, std::span<const JavaArg> args) override;
     std::string GetStaticString(JavaRef javaClass, std::string_view field) override;
@@ -36,13 +38,14 @@ public:
     // The share waiting to be shown, taken once.
     std::optional<ShareRequest> TakeRequest();
 
-private:
+  private:
     struct Intent {
         std::string action;
         std::string type;
         std::map<std::string, std::string> extras;
         std::string chooserTitle;
         JavaRef wraps{0};  // a chooser wraps the intent it offers
+        bool chooser{false};
     };
     JavaRef Next() { return ++last_; }
     JavaRef last_{0};

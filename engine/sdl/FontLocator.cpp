@@ -1,10 +1,28 @@
 #include "engine/sdl/FontLocator.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <filesystem>
 
 namespace engine::sdl {
+
+#ifdef __EMSCRIPTEN__
+// A browser has no fontconfig and no installed fonts: the build packs one font at this path
+// (app/web/CMakeLists.txt), and every pattern gets it.
+std::string FontLocator::Find(const std::string& pattern, std::string& error) {
+    const std::string path = "/fonts/label.ttf";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "the packed font " + path + " for \"" + pattern + "\" is missing from the build";
+        return {};
+    }
+    return path;
+}
+
+void FontLocator::Shutdown() {}
+#else
 
 std::string FontLocator::Find(const std::string& pattern, std::string& error) {
     if (FcInit() == FcFalse) {
@@ -38,6 +56,10 @@ std::string FontLocator::Find(const std::string& pattern, std::string& error) {
     return path;
 }
 
-void FontLocator::Shutdown() { FcFini(); }
+void FontLocator::Shutdown() {
+    FcFini();
+}
+
+#endif
 
 }  // namespace engine::sdl

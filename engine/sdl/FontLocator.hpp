@@ -6,7 +6,7 @@ namespace engine::sdl {
 
 // Finds font files through fontconfig, so the game ships no font of its own.
 class FontLocator {
-public:
+  public:
     // The file of the installed font that best matches `pattern` (fontconfig syntax, for example
     // "DejaVu Sans:style=Bold"), or an empty string with the reason in `error`.
     [[nodiscard]] static std::string Find(const std::string& pattern, std::string& error);

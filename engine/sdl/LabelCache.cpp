@@ -101,8 +101,7 @@ const LabelCache::Text* LabelCache::Get(const std::string& text, int pixelSize, 
     std::string key = text;
     key += '\x1f' + std::to_string(pixelSize) + ',' + std::to_string(colour.r) + ',' +
            std::to_string(colour.g) + ',' + std::to_string(colour.b) + ',' +
-           std::to_string(boxWidth) + ',' + std::to_string(boxHeight) + ',' +
-           std::to_string(align);
+           std::to_string(boxWidth) + ',' + std::to_string(boxHeight) + ',' + std::to_string(align);
     if (const auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
@@ -118,7 +117,7 @@ const LabelCache::Text* LabelCache::Get(const std::string& text, int pixelSize, 
         TTF_SizeUTF8(font, text.c_str(), &oneLine, nullptr) == 0 && oneLine > boxWidth) {
         wrapWidth = std::max(boxWidth, 1);
     }
-    TTF_SetFontWrappedAlign(font, align < 0    ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(font, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                               : TTF_WRAPPED_ALIGN_CENTER);
     Text made;

@@ -13,7 +13,7 @@ namespace engine::sdl {
 // The textures of the text labels, rendered with SDL_ttf at the display's pixel size. A label's
 // texture is made again only when its text, size, colour, wrap width or alignment changes.
 class LabelCache {
-public:
+  public:
     // A rendered label: the text and its drop shadow, the same size.
     struct Text {
         SDL_Texture* texture{nullptr};
@@ -43,7 +43,7 @@ public:
     void EndFrame();
     [[nodiscard]] std::size_t size() const noexcept { return texts_.size(); }
 
-private:
+  private:
     TTF_Font* Font(int pixelSize);
     SDL_Texture* Render(TTF_Font* font, const std::string& text, SDL_Color colour, int wrapWidth);
 

@@ -157,9 +157,13 @@ float MazeArt::DoorDistance(float x, float y) const noexcept {
         if (!Door(column, row)) {
             continue;
         }
-        // The bar reaches into a wall beside it as far as that wall's outline.
-        const float left = Wall(column - 1, row) ? 0.5f + kInset : 0.5f;
-        const float right = Wall(column + 1, row) ? 0.5f + kInset : 0.5f;
+        // The bar reaches into a wall beside it as far as that wall's outline, and overlaps a
+        // door beside it so a run of door cells reads as one bar.
+        const auto reach = [this, row](int beside) {
+            return Wall(beside, row) ? 0.5f + kInset : (Door(beside, row) ? 0.6f : 0.5f);
+        };
+        const float left = reach(column - 1);
+        const float right = reach(column + 1);
         const P centre{static_cast<float>(column) + 0.5f * (right - left), static_cast<float>(row)};
         best = std::min(best, sdf::Box({x, y}, centre, 0.5f * (left + right), 0.09f, 0.06f));
     }
@@ -186,13 +190,15 @@ void Shade(Raster& out, int px, int py, float sd, float door, float ppc, const P
     const float ad = std::abs(sd);
     if (sd < 0.0f) {
         const float depth = std::clamp(-sd / 0.35f, 0.0f, 1.0f);
-        out.Blend(px, py, Mix(p.fillEdge, p.fillDeep, depth), std::clamp(0.5f - sd * ppc, 0.0f, 1.0f));
+        out.Blend(px, py, Mix(p.fillEdge, p.fillDeep, depth),
+                  std::clamp(0.5f - sd * ppc, 0.0f, 1.0f));
     }
     if (ad < kReach) {
         out.Blend(px, py, p.glow, 0.6f * std::exp(-ad / kGlowFall));
         const float coreCover = std::clamp(0.5f - (ad - kCoreHalf) * ppc, 0.0f, 1.0f);
         if (coreCover > 0.0f) {
-            out.Blend(px, py, Mix(p.hot, p.core, std::clamp(ad / kCoreHalf, 0.0f, 1.0f)), coreCover);
+            out.Blend(px, py, Mix(p.hot, p.core, std::clamp(ad / kCoreHalf, 0.0f, 1.0f)),
+                      coreCover);
         }
     }
     if (door < kReach) {
@@ -246,18 +252,22 @@ MazeArt::Looks MazeArt::Paint(float pixelsPerCell, int margin) const {
                     alike = Wall(c + dx, r + dy) == wall && !Door(c + dx, r + dy);
                 }
             }
-            plain[static_cast<std::size_t>(r + margin + 1) * spanX + (c + margin + 1)] = alike ? 1 : 0;
+            plain[static_cast<std::size_t>(r + margin + 1) * spanX + (c + margin + 1)] =
+                alike ? 1 : 0;
         }
     }
     ForRowBands(height, [&](int y0, int y1) {
         for (int py = y0; py < y1; ++py) {
-            const float y = static_cast<float>(rows_ + margin) - 0.5f - (static_cast<float>(py) + 0.5f) / ppcY;
+            const float y =
+                static_cast<float>(rows_ + margin) - 0.5f - (static_cast<float>(py) + 0.5f) / ppcY;
             const int row = static_cast<int>(std::floor(y + 0.5f));
             for (int px = 0; px < width; ++px) {
-                const float x = -0.5f - static_cast<float>(margin) + (static_cast<float>(px) + 0.5f) / ppcX;
+                const float x =
+                    -0.5f - static_cast<float>(margin) + (static_cast<float>(px) + 0.5f) / ppcX;
                 const int column = static_cast<int>(std::floor(x + 0.5f));
-                const std::size_t cell = static_cast<std::size_t>(std::clamp(row + margin + 1, 0, spanY - 1)) * spanX +
-                                         static_cast<std::size_t>(std::clamp(column + margin + 1, 0, spanX - 1));
+                const std::size_t cell =
+                    static_cast<std::size_t>(std::clamp(row + margin + 1, 0, spanY - 1)) * spanX +
+                    static_cast<std::size_t>(std::clamp(column + margin + 1, 0, spanX - 1));
                 float sd = kReach;
                 float door = kReach;
                 if (plain[cell] != 0) {

@@ -107,7 +107,8 @@ bool PngWriter::Write(const std::string& path, int width, int height, const std:
         error = path + ": cannot be opened for writing";
         return false;
     }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
         error = path + ": writing failed";

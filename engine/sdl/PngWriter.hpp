@@ -10,7 +10,7 @@ namespace engine::sdl {
 // Writes PNG files with no compression library: the image data goes in "stored" deflate
 // blocks, which every PNG reader accepts. Screenshots are for looking at, not for shipping.
 class PngWriter {
-public:
+  public:
     // An RGBA image, 8 bits a channel, rows top to bottom `stride` bytes apart, as PNG bytes.
     [[nodiscard]] static std::vector<std::uint8_t> Encode(int width, int height,
                                                           const std::uint8_t* rgba,

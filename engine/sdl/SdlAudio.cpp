@@ -11,7 +11,9 @@
 
 namespace engine::sdl {
 
-SdlAudio::~SdlAudio() { Close(); }
+SdlAudio::~SdlAudio() {
+    Close();
+}
 
 bool SdlAudio::Open(const SoundBank& bank, const Report& report) {
     Close();
@@ -38,7 +40,8 @@ bool SdlAudio::Open(const SoundBank& bank, const Report& report) {
     Mix_ReserveChannels(kSourceChannels);
     for (const auto& name : bank.names()) {
         const auto* wav = bank.Wav(name);
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
+        Mix_Chunk* chunk =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
         if (chunk != nullptr) {
             chunks_[name] = chunk;
         }
@@ -81,8 +84,8 @@ SdlAudio::Channel& SdlAudio::ChannelOf(const SoundSource* source) {
     if (fresh && open_) {
         const auto free = std::find(taken_.begin(), taken_.end(), false);
         // More sources than reserved channels: the newcomer shares the last one.
-        const auto index = free == taken_.end() ? kSourceChannels - 1
-                                                : static_cast<int>(free - taken_.begin());
+        const auto index =
+            free == taken_.end() ? kSourceChannels - 1 : static_cast<int>(free - taken_.begin());
         taken_[static_cast<std::size_t>(index)] = true;
         it->second.index = index;
     }
@@ -91,6 +94,9 @@ SdlAudio::Channel& SdlAudio::ChannelOf(const SoundSource* source) {
 
 void SdlAudio::Play(const std::vector<SoundEvent>& events) {
     for (const SoundEvent& e : events) {
+        if (e.source == nullptr) {
+            continue;
+        }
         if (e.kind == SoundEvent::Kind::PlayOnce) {
             Mix_Chunk* chunk = Chunk(e.clip);
             if (!open_ || chunk == nullptr) {
@@ -108,12 +114,13 @@ void SdlAudio::Play(const std::vector<SoundEvent>& events) {
         Channel& c = ChannelOf(e.source);
         switch (e.kind) {
             case SoundEvent::Kind::Play: {
-                const bool loop = e.source != nullptr && e.source->loop;
+                const bool loop = e.source->loop;
                 Mix_Chunk* chunk = Chunk(e.clip);
                 c.loop = loop;
                 c.paused = false;
                 c.active = true;
-                const auto length = e.clip ? lengths_.find(std::string(e.clip.Name())) : lengths_.end();
+                const auto length =
+                    e.clip ? lengths_.find(std::string(e.clip.Name())) : lengths_.end();
                 c.remaining = length == lengths_.end() ? 0.0 : length->second;
                 if (c.index >= 0) {
                     Mix_HaltChannel(c.index);
@@ -142,7 +149,8 @@ void SdlAudio::Play(const std::vector<SoundEvent>& events) {
                     Mix_Volume(c.index, MixVolume(e.volume));
                 }
                 break;
-            case SoundEvent::Kind::PlayOnce: break;
+            case SoundEvent::Kind::PlayOnce:
+                break;
         }
     }
 }

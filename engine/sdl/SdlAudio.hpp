@@ -22,7 +22,7 @@ class SoundBank;
 // channel of its own (Play restarts it, Pause, Stop and Volume act on it); one-shots take any
 // free channel, so they overlap. With no sound device the game plays on in silence.
 class SdlAudio {
-public:
+  public:
     using Report = std::function<void(std::string_view)>;
 
     SdlAudio() = default;
@@ -36,7 +36,8 @@ public:
     void Close();
     [[nodiscard]] bool silent() const noexcept { return !open_; }
 
-    // The sound events of one frame, in order.
+    // The sound events of one frame, in order. Events with no source come from a scene the
+    // frame unloaded, whose sounds have ended: they play nothing.
     void Play(const std::vector<SoundEvent>& events);
     // Tells the sources of `scene` whose clip (played once, not looped) has ended; `dt` real
     // seconds since the last call keep the count when there is no device.
@@ -44,13 +45,13 @@ public:
     // Silences everything and forgets the sources: their scene is gone.
     void StopAll();
 
-private:
+  private:
     struct Channel {
-        int index{-1};            // mixer channel, or -1 with no device
-        double remaining{0.0};    // seconds left of a clip played once, for silent play
+        int index{-1};          // mixer channel, or -1 with no device
+        double remaining{0.0};  // seconds left of a clip played once, for silent play
         bool loop{false};
         bool paused{false};
-        bool active{false};       // something was started and has not been stopped
+        bool active{false};  // something was started and has not been stopped
     };
     static constexpr int kSourceChannels = 16;  // reserved, one per source
     static constexpr int kChannels = 32;        // the rest take one-shots

@@ -9,7 +9,9 @@ namespace engine::sdl {
 
 namespace {
 
-bool Far(Vec2 a, Vec2 b, float slop) { return (a - b).SqrMagnitude() > slop * slop; }
+bool Far(Vec2 a, Vec2 b, float slop) {
+    return (a - b).SqrMagnitude() > slop * slop;
+}
 
 }  // namespace
 
@@ -77,10 +79,22 @@ void SdlInput::Release(Vec2 at, const Scene* scene, InputFrame& frame) {
     heldForTap_ = false;
 }
 
+void SdlInput::CancelPointer() {
+    if (pointer_ == Pointer::None) {
+        return;
+    }
+    if (!heldForTap_) {
+        Queue(Touch{TouchPhase::Canceled, last_});
+    }
+    pointer_ = Pointer::None;
+    heldForTap_ = false;
+}
+
 void SdlInput::KeyDown(const SDL_KeyboardEvent& k, InputFrame& frame) {
     const SDL_Scancode code = k.keysym.scancode;
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
-    if (code == SDL_SCANCODE_F11 || (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))) {
+    if (code == SDL_SCANCODE_F11 ||
+        (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))) {
         if (k.repeat == 0) {
             frame.toggleFullscreen = true;
         }
@@ -91,11 +105,20 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& k, InputFrame& frame) {
     }
     Vec2 dir{};
     switch (code) {
-        case SDL_SCANCODE_UP: dir = Vec2::Up(); break;
-        case SDL_SCANCODE_DOWN: dir = Vec2::Down(); break;
-        case SDL_SCANCODE_LEFT: dir = Vec2::Left(); break;
-        case SDL_SCANCODE_RIGHT: dir = Vec2::Right(); break;
-        default: return;
+        case SDL_SCANCODE_UP:
+            dir = Vec2::Up();
+            break;
+        case SDL_SCANCODE_DOWN:
+            dir = Vec2::Down();
+            break;
+        case SDL_SCANCODE_LEFT:
+            dir = Vec2::Left();
+            break;
+        case SDL_SCANCODE_RIGHT:
+            dir = Vec2::Right();
+            break;
+        default:
+            return;
     }
     const Vec2 centre{0.5f * kCanvasWidth, 0.5f * kCanvasHeight};
     queued_.push_back(Touch{TouchPhase::Began, centre});
@@ -105,10 +128,18 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& k, InputFrame& frame) {
 void SdlInput::KeyUp(const SDL_KeyboardEvent& k) {
     const auto release = [this](Key key) { released_[static_cast<std::size_t>(key)] = true; };
     switch (k.keysym.scancode) {
-        case SDL_SCANCODE_UP: release(Key::Up); break;
-        case SDL_SCANCODE_DOWN: release(Key::Down); break;
-        case SDL_SCANCODE_LEFT: release(Key::Left); break;
-        case SDL_SCANCODE_RIGHT: release(Key::Right); break;
+        case SDL_SCANCODE_UP:
+            release(Key::Up);
+            break;
+        case SDL_SCANCODE_DOWN:
+            release(Key::Down);
+            break;
+        case SDL_SCANCODE_LEFT:
+            release(Key::Left);
+            break;
+        case SDL_SCANCODE_RIGHT:
+            release(Key::Right);
+            break;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
             if ((k.keysym.mod & KMOD_ALT) == 0) {
@@ -116,8 +147,11 @@ void SdlInput::KeyUp(const SDL_KeyboardEvent& k) {
             }
             break;
         case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK: release(Key::Escape); break;
-        default: break;
+        case SDL_SCANCODE_AC_BACK:
+            release(Key::Escape);
+            break;
+        default:
+            break;
     }
 }
 
@@ -128,44 +162,51 @@ void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout
                                f.y * static_cast<float>(windowHeight));
     };
     switch (e.type) {
-        case SDL_QUIT: frame.quit = true; break;
+        case SDL_QUIT:
+            frame.quit = true;
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: frame.focusLost = true; break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            frame.focusLost = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                 e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 frame.focusLost = true;
                 // A drag cut off by the focus change will send no release.
-                if (pointer_ != Pointer::None) {
-                    if (!heldForTap_) {
-                        Queue(Touch{TouchPhase::Canceled, last_});
-                    }
-                    pointer_ = Pointer::None;
-                    heldForTap_ = false;
-                }
+                CancelPointer();
             }
             break;
-        case SDL_KEYDOWN: KeyDown(e.key, frame); break;
-        case SDL_KEYUP: KeyUp(e.key); break;
+        case SDL_KEYDOWN:
+            KeyDown(e.key, frame);
+            break;
+        case SDL_KEYUP:
+            KeyUp(e.key);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                Press(window.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                      Pointer::Mouse, 0, scene);
+                Press(
+                    window.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                    Pointer::Mouse, 0, scene);
             }
             break;
         case SDL_MOUSEMOTION:
             if (pointer_ == Pointer::Mouse && e.motion.which != SDL_TOUCH_MOUSEID) {
-                Move(window.ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                Move(window.ToCanvas(static_cast<float>(e.motion.x),
+                                     static_cast<float>(e.motion.y)));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (pointer_ == Pointer::Mouse && e.button.button == SDL_BUTTON_LEFT &&
                 e.button.which != SDL_TOUCH_MOUSEID) {
-                Release(window.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                        scene, frame);
+                Release(
+                    window.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                    scene, frame);
             }
             break;
-        case SDL_FINGERDOWN: Press(fingerAt(e.tfinger), Pointer::Finger, e.tfinger.fingerId, scene); break;
+        case SDL_FINGERDOWN:
+            Press(fingerAt(e.tfinger), Pointer::Finger, e.tfinger.fingerId, scene);
+            break;
         case SDL_FINGERMOTION:
             if (pointer_ == Pointer::Finger && e.tfinger.fingerId == finger_) {
                 Move(fingerAt(e.tfinger));
@@ -176,7 +217,8 @@ void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout
                 Release(fingerAt(e.tfinger), scene, frame);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

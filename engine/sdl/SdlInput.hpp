@@ -31,7 +31,7 @@ struct InputFrame {
 // released within kTapSlop canvas pixels presses that button and is no swipe; the arrow keys
 // make a swipe from the canvas centre and their key release, and press no button.
 class SdlInput {
-public:
+  public:
     static constexpr float kTapSlop = 10.0f;   // canvas pixels
     static constexpr float kKeySwipe = 80.0f;  // canvas pixels
 
@@ -44,10 +44,14 @@ public:
                 int windowHeight, InputFrame& frame);
     void Finish(Engine& engine);
 
+    // Ends a press or drag that will get no release here (the window lost focus, or a sheet
+    // took over the pointer): a drag ends as Canceled, a press held on a button presses nothing.
+    void CancelPointer();
+
     // The topmost active, enabled button of `scene` whose rect holds canvas point `p`.
     [[nodiscard]] static SceneObject* ButtonAt(const Scene& scene, Vec2 p);
 
-private:
+  private:
     enum class Pointer { None, Mouse, Finger };
     void Press(Vec2 at, Pointer by, SDL_FingerID finger, const Scene* scene);
     void Move(Vec2 at);

@@ -2,20 +2,25 @@
 
 #include <SDL.h>
 
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SceneObject.hpp"
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/SdlAudio.hpp"
 #include "engine/sdl/SdlInput.hpp"
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"
+#include "engine/sdl/ShareSheet.hpp"
 #include "engine/sdl/SoundBank.hpp"
 
 namespace engine::sdl {
 
 SdlPlayer::SdlPlayer() = default;
 
-SdlPlayer::~SdlPlayer() { Close(); }
+SdlPlayer::~SdlPlayer() {
+    Close();
+}
 
 void SdlPlayer::Report(std::string_view line) const {
     if (options_.report) {
@@ -45,6 +50,7 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     w.fullscreen = options.fullscreen;
     w.vsync = options.vsync;
     w.softwareRenderer = options.softwareRenderer;
+    w.fitToDisplay = options.fitToDisplay;
     if (!window_->Open(w, error)) {
         Close();
         return false;
@@ -60,17 +66,19 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
         audio_->Open(*sounds_, [this](std::string_view line) { Report(line); });
     }
     input_ = std::make_unique<SdlInput>();
+    sheet_ = std::make_unique<ShareSheet>();
     return true;
 }
 
 void SdlPlayer::Close() {
+    sheet_.reset();
     input_.reset();
     audio_.reset();
     sounds_.reset();
     renderer_.reset();
     window_.reset();
     lastPresented_ = nullptr;
-    loadCount_ = -1;
+    presentedLoads_ = -1;
     focusLost_ = false;
     if (fontsUsed_) {
         FontLocator::Shutdown();
@@ -89,7 +97,17 @@ bool SdlPlayer::PumpEvents(Engine& engine) {
     engine.screen() = Screen{static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight)};
     int w = 0, h = 0;
     SDL_GetWindowSize(window_->window(), &w, &h);
-    const InputFrame frame = input_->Pump(engine, window_->WindowLayout(), w, h);
+    InputFrame frame;
+    const Scene* scene = engine.activeScene();
+    const CanvasLayout layout = window_->WindowLayout();
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        // The sheet eats its own input whole, so the game never sees half a gesture.
+        if (!sheet_->Take(e)) {
+            input_->Handle(e, scene, layout, w, h, frame);
+        }
+    }
+    input_->Finish(engine);
     focusLost_ = frame.focusLost;
     if (frame.toggleFullscreen) {
         window_->ToggleFullscreen();
@@ -106,20 +124,40 @@ void SdlPlayer::Present(Engine& engine) {
     }
     lastPresented_ = &engine;
     Scene* scene = engine.activeScene();
-    if (engine.scenes().loadCount() != loadCount_) {
+    const int loads = engine.scenes().loadCount();
+    if (loads != presentedLoads_) {
         // The sources of the old scene are gone, and their sounds with them.
         audio_->StopAll();
-        loadCount_ = engine.scenes().loadCount();
+        presentedLoads_ = loads;
+        // Started here rather than by the engine, which leaves sound to its backend; the events
+        // land in this frame's list, so they play below.
+        if (scene != nullptr) {
+            for (const auto& o : scene->objects()) {
+                auto* source = o->GetComponent<SoundSource>();
+                if (source != nullptr && source->playOnAwake && source->enabled &&
+                    o->activeInHierarchy()) {
+                    source->Play();
+                }
+            }
+        }
     }
+    DrawFrame();
+    renderer_->Present();
+    audio_->Play(engine.soundEvents());
+    if (scene != nullptr) {
+        audio_->Update(*scene, engine.time().unscaledDeltaTime);
+    }
+}
+
+void SdlPlayer::DrawFrame() {
+    Scene* scene = lastPresented_ != nullptr ? lastPresented_->activeScene() : nullptr;
     if (scene != nullptr) {
         renderer_->Draw(*scene);
     } else {
         renderer_->DrawEmpty();
     }
-    renderer_->Present();
-    audio_->Play(engine.soundEvents());
-    if (scene != nullptr) {
-        audio_->Update(*scene, engine.time().unscaledDeltaTime);
+    if (sheet_->shown()) {
+        renderer_->DrawSheet(*sheet_);
     }
 }
 
@@ -129,12 +167,7 @@ bool SdlPlayer::Screenshot(const std::string& path) {
     }
     // The back buffer after a present holds nothing reliable, so the frame is drawn again
     // (same game time, same pictures) and read before it is shown.
-    Scene* scene = lastPresented_ != nullptr ? lastPresented_->activeScene() : nullptr;
-    if (scene != nullptr) {
-        renderer_->Draw(*scene);
-    } else {
-        renderer_->DrawEmpty();
-    }
+    DrawFrame();
     std::string error;
     if (!renderer_->SaveCanvas(path, error)) {
         Report("screenshot: " + error);
@@ -156,6 +189,21 @@ std::string SdlPlayer::PrefPath(const std::string& organisation, const std::stri
     std::string out(path);
     SDL_free(path);
     return out;
+}
+
+void SdlPlayer::ShowShareSheet(const std::string& title, const std::string& subject,
+                               const std::string& text) {
+    if (!sheet_ || !input_) {
+        Report(title + ": " + subject + " - " + text + " (copied to the clipboard)");
+        return;
+    }
+    sheet_->Show(title, subject, text);
+    // A drag under way goes to no one now: the sheet owns the pointer until it closes.
+    input_->CancelPointer();
+}
+
+bool SdlPlayer::shareSheetShown() const noexcept {
+    return sheet_ && sheet_->shown();
 }
 
 }  // namespace engine::sdl

@@ -14,16 +14,18 @@ namespace engine::sdl {
 class SdlAudio;
 class SdlInput;
 class SdlRenderer;
+class ShareSheet;
 class SdlWindow;
 class SoundBank;
 
 struct SdlPlayerOptions {
     std::string title{"Orbivale"};
-    int width{540};   // window size in screen points, shrunk to fit the display
+    int width{540};  // window size in screen points, shrunk to fit the display
     int height{960};
     bool fullscreen{false};
     bool vsync{true};
     bool softwareRenderer{false};  // the same pixels on every machine, for screenshot tests
+    bool fitToDisplay{true};       // false: exactly width x height, however small the display
     bool sound{true};              // false: no sound device is opened at all
     std::string font{"DejaVu Sans:style=Bold"};  // fontconfig pattern of the label font
     // Receives the player's notices, one line each (for example that there is no sound device).
@@ -34,7 +36,7 @@ struct SdlPlayerOptions {
 // into the engine's input, run the engine's frame, then present it (draw the active scene and
 // play its sound events); close at the end.
 class SdlPlayer {
-public:
+  public:
     SdlPlayer();
     SdlPlayer(const SdlPlayer&) = delete;
     SdlPlayer& operator=(const SdlPlayer&) = delete;
@@ -46,13 +48,22 @@ public:
     // Reads the waiting events into the engine's input for its next frame and queues any button
     // press. False once the window is closed or the game asked to quit.
     bool PumpEvents(Engine& engine);
-    // Draws the engine's active scene and plays the sound events of its last frame.
+    // Draws the engine's active scene and plays the sound events of its last frame. The first
+    // time a newly loaded scene is presented, its active sources set to play on awake start.
     void Present(Engine& engine);
-    // Saves the canvas as last presented to a PNG file; false (and a report) on failure.
+    // Saves the canvas as last presented to a PNG file; false (and a report) on failure. The
+    // engine last presented must still exist: its scene is drawn again to be read back.
     bool Screenshot(const std::string& path);
     // True when the last PumpEvents saw the window lose focus (the game should pause).
     [[nodiscard]] bool focusLost() const noexcept { return focusLost_; }
     void Close();
+
+    // Shows the share sheet over the game from the next Present: its title, the subject and the
+    // text, which are on the clipboard already. A tap, click or key closes it, and reaches the
+    // game as nothing: no touch, no button press, no key release.
+    void ShowShareSheet(const std::string& title, const std::string& subject,
+                        const std::string& text);
+    [[nodiscard]] bool shareSheetShown() const noexcept;
 
     // Seconds on a steady clock, for the frame time.
     [[nodiscard]] static double Now();
@@ -60,8 +71,9 @@ public:
     [[nodiscard]] static std::string PrefPath(const std::string& organisation,
                                               const std::string& application);
 
-private:
+  private:
     void Report(std::string_view line) const;
+    void DrawFrame();
 
     SdlPlayerOptions options_;
     std::unique_ptr<SdlWindow> window_;
@@ -69,8 +81,9 @@ private:
     std::unique_ptr<SoundBank> sounds_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SdlInput> input_;
+    std::unique_ptr<ShareSheet> sheet_;
     Engine* lastPresented_{nullptr};
-    int loadCount_{-1};
+    int presentedLoads_{-1};  // scene loads counted at the last Present
     bool focusLost_{false};
     bool sdlStarted_{false};
     bool fontsUsed_{false};

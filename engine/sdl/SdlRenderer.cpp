@@ -11,6 +11,7 @@
 #include "engine/Ui.hpp"
 #include "engine/sdl/PngWriter.hpp"
 #include "engine/sdl/SdlWindow.hpp"
+#include "engine/sdl/ShareSheet.hpp"
 
 namespace engine::sdl {
 
@@ -44,7 +45,7 @@ Pose PoseOf(Vec3 scale, Vec3 euler) {
     pose.scaleX = std::hypot(a, c);
     float angle = pose.scaleX > 1e-6f ? std::atan2(c, a) : 0.0f;
     const float ca = std::cos(angle), sa = std::sin(angle);
-    float along = -sa * b + ca * d;
+    const float along = -sa * b + ca * d;
     pose.mirrorY = along < 0.0f;
     pose.scaleY = std::abs(along);
     angle *= kDegrees;
@@ -69,7 +70,9 @@ SDL_RendererFlip FlipOf(const Pose& p) {
     return static_cast<SDL_RendererFlip>(f);
 }
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // Draws `texture` (its own pixel size) centred on `centre`, posed; an unturned picture lands on
 // whole pixels so it stays as sharp as it was painted.
@@ -98,7 +101,9 @@ SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile)
 
 SdlRenderer::~SdlRenderer() = default;
 
-bool SdlRenderer::Open(std::string& error) { return labels_->Open(error); }
+bool SdlRenderer::Open(std::string& error) {
+    return labels_->Open(error);
+}
 
 void SdlRenderer::BeginCanvas() {
     layout_ = window_->OutputLayout();
@@ -108,17 +113,15 @@ void SdlRenderer::BeginCanvas() {
         labels_->Clear();
         lastScale_ = layout_.scale;
     }
-    int w = 0, h = 0;
-    window_->OutputSize(w, h);
-    canvasPixels_ = SDL_Rect{static_cast<int>(std::lround(layout_.x)),
-                             static_cast<int>(std::lround(layout_.y)),
-                             static_cast<int>(std::lround(kCanvasWidth * layout_.scale)),
-                             static_cast<int>(std::lround(kCanvasHeight * layout_.scale))};
+    canvasPixels_ =
+        SDL_Rect{static_cast<int>(std::lround(layout_.x)), static_cast<int>(std::lround(layout_.y)),
+                 static_cast<int>(std::lround(kCanvasWidth * layout_.scale)),
+                 static_cast<int>(std::lround(kCanvasHeight * layout_.scale))};
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
     SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, kCanvasBackground.r, kCanvasBackground.g,
-                           kCanvasBackground.b, 255);
+    SDL_SetRenderDrawColor(renderer_, kCanvasBackground.r, kCanvasBackground.g, kCanvasBackground.b,
+                           255);
     SDL_RenderFillRect(renderer_, &canvasPixels_);
     SDL_RenderSetClipRect(renderer_, &canvasPixels_);
 }
@@ -143,27 +146,35 @@ void SdlRenderer::Draw(const Scene& scene) {
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+void SdlRenderer::DrawSheet(const ShareSheet& sheet) {
+    SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+    sheet.Draw(renderer_, layout_, *labels_, *art_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void SdlRenderer::Present() {
     SDL_RenderPresent(renderer_);
     art_->EndFrame();
     labels_->EndFrame();
 }
 
-// An enabled animator with a controller picks the frame; the clock restarts whenever the
-// controller changes or the animator comes back after a frame away.
+// An enabled animator with a controller picks the frame. Its clock restarts when the animator
+// comes back after a frame away or switches to a clip played once; a switch between looping
+// clips (a ghost turning, the frightened blink) keeps the clock, so the skirts keep wobbling.
 std::string_view SdlRenderer::SpriteOf(const SceneObject& o, const SpriteRenderer& r, double now) {
     const auto* animator = o.GetComponent<Animator>();
     if (animator == nullptr || !animator->enabled || !animator->controller) {
         return r.sprite.Name();
     }
+    const SpriteArt::Clip* clip = art_->art().Controller(animator->controller.Name());
     const auto [it, fresh] = playing_.try_emplace(animator);
     Playing& p = it->second;
-    if (fresh || p.drawn + 1 != frame_ || !(p.controller == animator->controller)) {
-        p.controller = animator->controller;
+    const bool switched = !(p.controller == animator->controller);
+    if (fresh || p.drawn + 1 != frame_ || (switched && (clip == nullptr || !clip->loop))) {
         p.start = now;
     }
+    p.controller = animator->controller;
     p.drawn = frame_;
-    const SpriteArt::Clip* clip = art_->art().Controller(animator->controller.Name());
     if (clip == nullptr || clip->frames.empty()) {
         return animator->controller.Name();  // drawn as the placeholder
     }
@@ -219,9 +230,8 @@ void SdlRenderer::DrawSprite(const Scene& scene, const WorldItem& item, float un
     if (texture == nullptr) {
         return;
     }
-    const float k = pulse;
-    Blit(renderer_, texture, {at.x, at.y}, static_cast<float>(tw) * k, static_cast<float>(th) * k,
-         pose);
+    Blit(renderer_, texture, {at.x, at.y}, static_cast<float>(tw) * pulse,
+         static_cast<float>(th) * pulse, pose);
 }
 
 // The maze lies on the world grid itself: cell (c, r) is centred at world (c, r).
@@ -239,8 +249,11 @@ void SdlRenderer::DrawMaze(const Scene& scene, bool white, float unitPixels) {
     const Vec2 at = layout_.ToSurface({vp.x * kCanvasWidth, vp.y * kCanvasHeight});
     const float w = (static_cast<float>(maze.columns) + 2.0f * m) * unitPixels;
     const float h = (static_cast<float>(maze.rows) + 2.0f * m) * unitPixels;
-    const SDL_FRect dst{std::round(at.x), std::round(at.y), std::abs(w - tw) < 2.0f ? tw : w,
-                        std::abs(h - th) < 2.0f ? th : h};
+    // At the texture's own size, unless the renderer could not make a texture that big.
+    const bool exact =
+        std::abs(w - static_cast<float>(tw)) < 2.0f && std::abs(h - static_cast<float>(th)) < 2.0f;
+    const SDL_FRect dst{std::round(at.x), std::round(at.y), exact ? static_cast<float>(tw) : w,
+                        exact ? static_cast<float>(th) : h};
     SDL_RenderCopyF(renderer_, maze.texture, nullptr, &dst);
 }
 
@@ -349,8 +362,8 @@ bool SdlRenderer::SaveCanvas(const std::string& path, std::string& error) {
     for (std::size_t i = 3; i < pixels.size(); i += 4) {
         pixels[i] = 255;
     }
-    return PngWriter::Write(path, area.w, area.h, pixels.data(), static_cast<std::size_t>(area.w) * 4,
-                            error);
+    return PngWriter::Write(path, area.w, area.h, pixels.data(),
+                            static_cast<std::size_t>(area.w) * 4, error);
 }
 
 }  // namespace engine::sdl

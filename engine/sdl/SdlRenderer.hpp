@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,12 +25,13 @@ class TextLabel;
 
 namespace engine::sdl {
 
+class ShareSheet;
 class SdlWindow;
 
 // Draws a scene: the sprites in world space through the scene camera, then the interface in
 // canvas space, letterboxed into the window.
 class SdlRenderer {
-public:
+  public:
     SdlRenderer(SdlWindow& window, std::string fontFile);
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -44,6 +46,8 @@ public:
     void Draw(const Scene& scene);
     // The empty canvas, for frames with no scene.
     void DrawEmpty();
+    // Draws `sheet` over what Draw or DrawEmpty left on the canvas.
+    void DrawSheet(const ShareSheet& sheet);
     // Shows what was drawn and ends the frame's bookkeeping.
     void Present();
     // Saves the canvas area of what was drawn last (before Present) as a PNG.
@@ -52,7 +56,7 @@ public:
     [[nodiscard]] ArtBook& art() noexcept { return *art_; }
     [[nodiscard]] LabelCache& labels() noexcept { return *labels_; }
 
-private:
+  private:
     struct WorldItem {
         int sortingOrder{0};
         std::size_t listing{0};
@@ -62,8 +66,8 @@ private:
     };
     struct Playing {
         AnimatorController controller;
-        double start{0.0};          // game time the controller started
-        std::uint64_t drawn{0};     // frame it was last looked at
+        double start{0.0};       // game time the controller started
+        std::uint64_t drawn{0};  // frame it was last looked at
     };
 
     void BeginCanvas();

@@ -22,7 +22,9 @@ void FitToDisplay(int& width, int& height) {
 
 }  // namespace
 
-SdlWindow::~SdlWindow() { Close(); }
+SdlWindow::~SdlWindow() {
+    Close();
+}
 
 bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
     Close();
@@ -38,7 +40,9 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
     videoStarted_ = true;
     int width = std::max(options.width, 1);
     int height = std::max(options.height, 1);
-    FitToDisplay(width, height);
+    if (options.fitToDisplay) {
+        FitToDisplay(width, height);
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -86,8 +90,8 @@ void SdlWindow::Close() {
 }
 
 bool SdlWindow::fullscreen() const noexcept {
-    return window_ != nullptr &&
-           (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) &
+                                  (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 void SdlWindow::ToggleFullscreen() {

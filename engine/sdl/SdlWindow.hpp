@@ -10,18 +10,20 @@ namespace engine::sdl {
 
 struct SdlWindowOptions {
     std::string title{"Orbivale"};
-    int width{540};   // window size in screen points before fitting to the display
+    int width{540};  // window size in screen points before fitting to the display
     int height{960};
     bool fullscreen{false};
     bool vsync{true};
     // The software renderer draws the same pixels on every machine: for screenshots in tests.
     bool softwareRenderer{false};
+    // Shrinks the window to fit the display; off, the window has exactly the size asked for.
+    bool fitToDisplay{true};
 };
 
 // The resizable, high-DPI-aware portrait window and its renderer. The canvas is letterboxed
 // into it at whatever shape the window has.
 class SdlWindow {
-public:
+  public:
     SdlWindow() = default;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -45,7 +47,7 @@ public:
     // The renderer's output size in pixels.
     void OutputSize(int& width, int& height) const noexcept;
 
-private:
+  private:
     SDL_Window* window_{nullptr};
     SDL_Renderer* renderer_{nullptr};
     bool videoStarted_{false};

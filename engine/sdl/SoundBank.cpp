@@ -11,24 +11,30 @@ namespace {
 constexpr float kRate = static_cast<float>(SoundBank::kSampleRate);
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
-float Midi(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float Midi(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 enum class Wave { Sine, Triangle, Soft, Pulse };
 
 // One cycle of a waveform at phase 0 to 1.
 float Shape(Wave w, float phase) {
     switch (w) {
-        case Wave::Sine: return std::sin(kTau * phase);
-        case Wave::Triangle: return 4.0f * std::abs(phase - std::floor(phase + 0.5f)) - 1.0f;
-        case Wave::Soft: return std::tanh(2.5f * std::sin(kTau * phase)) * 0.8f;
-        case Wave::Pulse: return phase - std::floor(phase) < 0.3f ? 0.7f : -0.3f;
+        case Wave::Sine:
+            return std::sin(kTau * phase);
+        case Wave::Triangle:
+            return 4.0f * std::abs(phase - std::floor(phase + 0.5f)) - 1.0f;
+        case Wave::Soft:
+            return std::tanh(2.5f * std::sin(kTau * phase)) * 0.8f;
+        case Wave::Pulse:
+            return phase - std::floor(phase) < 0.3f ? 0.7f : -0.3f;
     }
     return 0.0f;
 }
 
 // A buffer of a given length that notes are mixed into; a looping track wraps tails round.
 class Track {
-public:
+  public:
     Track(float seconds, bool loop)
         : samples_(static_cast<std::size_t>(std::lround(seconds * kRate)), 0.0f), loop_(loop) {}
 
@@ -70,11 +76,13 @@ public:
     }
 
     // A soft drum: a sine dropping in pitch.
-    void Kick(float at, float volume) { Note(at, 0.18f, 130.0f, 45.0f, Wave::Sine, volume, 0.07f, 0.002f); }
+    void Kick(float at, float volume) {
+        Note(at, 0.18f, 130.0f, 45.0f, Wave::Sine, volume, 0.07f, 0.002f);
+    }
 
     [[nodiscard]] std::vector<float>& samples() noexcept { return samples_; }
 
-private:
+  private:
     void Mix(long i, float v) {
         const auto size = static_cast<long>(samples_.size());
         if (loop_) {
@@ -164,7 +172,8 @@ std::vector<float> Death() {
     float phase = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
         const float s = static_cast<float>(i) / static_cast<float>(n);
-        const float f = 900.0f * std::pow(110.0f / 900.0f, s) * (1.0f + 0.05f * std::sin(kTau * 9.0f * s * 1.2f));
+        const float f = 900.0f * std::pow(110.0f / 900.0f, s) *
+                        (1.0f + 0.05f * std::sin(kTau * 9.0f * s * 1.2f));
         phase += f / kRate;
         const float env = std::min(1.0f, s * 40.0f) * (1.0f - 0.4f * s);
         t.samples()[i] += Shape(Wave::Soft, phase) * env * 0.7f;
@@ -207,7 +216,8 @@ std::vector<float> Opening() {
         t.Note(at, len * 0.95f, f * 2.0f, f * 2.0f, Wave::Sine, 0.08f, 0.2f, 0.006f);
         at += len;
     }
-    constexpr Step kBass[] = {{48, 2.0f}, {48, 1.0f}, {45, 1.0f}, {41, 1.0f}, {43, 1.0f}, {48, 1.5f}};
+    constexpr Step kBass[] = {{48, 2.0f}, {48, 1.0f}, {45, 1.0f},
+                              {41, 1.0f}, {43, 1.0f}, {48, 1.5f}};
     float bass = 0.0f;
     for (const Step& s : kBass) {
         const float f = Midi(s.note);
@@ -220,7 +230,8 @@ std::vector<float> Opening() {
     }
     t.Note(at, 1.2f, Midi(36), Midi(36), Wave::Triangle, 0.6f, 0.5f);
     for (int b = 0; b < 9; ++b) {
-        t.Noise(static_cast<float>(b) * kBeat + 0.2f, 0.04f, 0.06f, 31u + static_cast<std::uint32_t>(b));
+        t.Noise(static_cast<float>(b) * kBeat + 0.2f, 0.04f, 0.06f,
+                31u + static_cast<std::uint32_t>(b));
     }
     return t.samples();
 }
@@ -247,7 +258,8 @@ void SoundBank::Add(std::string name, const std::vector<float>& signal, float pe
     Clip clip;
     clip.samples.reserve(signal.size());
     for (const float v : signal) {
-        clip.samples.push_back(static_cast<std::int16_t>(std::lround(std::clamp(v * gain, -1.0f, 1.0f) * 32767.0f)));
+        clip.samples.push_back(
+            static_cast<std::int16_t>(std::lround(std::clamp(v * gain, -1.0f, 1.0f) * 32767.0f)));
     }
     clip.wav = EncodeWav(clip.samples, kSampleRate);
     names_.push_back(name);
@@ -270,7 +282,7 @@ double SoundBank::Seconds(std::string_view name) const {
 }
 
 std::vector<std::uint8_t> SoundBank::EncodeWav(const std::vector<std::int16_t>& samples,
-                                                int sampleRate) {
+                                               int sampleRate) {
     std::vector<std::uint8_t> out;
     out.reserve(44 + samples.size() * 2);
     const auto put32 = [&out](std::uint32_t v) {

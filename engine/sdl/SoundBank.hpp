@@ -12,7 +12,7 @@ namespace engine::sdl {
 // Every clip the scenes name, synthesised at start-up: short effects, two loops and a jingle.
 // Each is kept as 16-bit mono samples and as a WAV file in memory for the mixer to load.
 class SoundBank {
-public:
+  public:
     static constexpr int kSampleRate = 44100;  // samples a second
 
     SoundBank();
@@ -24,10 +24,10 @@ public:
     [[nodiscard]] double Seconds(std::string_view name) const;
     [[nodiscard]] const std::vector<std::string>& names() const noexcept { return names_; }
 
-    [[nodiscard]] static std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples,
-                                                           int sampleRate);
+    [[nodiscard]] static std::vector<std::uint8_t> EncodeWav(
+        const std::vector<std::int16_t>& samples, int sampleRate);
 
-private:
+  private:
     struct Clip {
         std::vector<std::int16_t> samples;
         std::vector<std::uint8_t> wav;

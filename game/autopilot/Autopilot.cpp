@@ -24,9 +24,13 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kSafety = 0.45f;  // seconds the hero must beat a ghost to a junction by
 constexpr float kSwipePixels = 60.0f;
 
-Vec2 At(const Node* n) { return n->gameObject().position().xy(); }
+Vec2 At(const Node* n) {
+    return n->gameObject().position().xy();
+}
 
-float Manhattan(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+float Manhattan(Vec2 a, Vec2 b) {
+    return std::abs(a.x - b.x) + std::abs(a.y - b.y);
+}
 
 bool Uneaten(const Tile* t) {
     return t != nullptr && !t->didConsume && (t->isPellet || t->isSuperPellet);
@@ -105,7 +109,8 @@ std::vector<float> Autopilot::Times(const std::vector<std::pair<int, float>>& st
         if (t > time[static_cast<std::size_t>(n)]) {
             continue;
         }
-        const Tile* here = graph_.nodes[static_cast<std::size_t>(n)]->gameObject().GetComponent<Tile>();
+        const Tile* here =
+            graph_.nodes[static_cast<std::size_t>(n)]->gameObject().GetComponent<Tile>();
         for (const Edge& e : graph_.edges[static_cast<std::size_t>(n)]) {
             if (e.to < 0 || (hero && here != nullptr && here->isGhostHouseEntrance &&
                              e.direction == Vec2::Down())) {
@@ -196,8 +201,8 @@ void Autopilot::DriveLevel(engine::Engine& engine) {
         starts.push_back({IndexOf(hero->targetNode), Manhattan(here, At(hero->targetNode)) / speed,
                           hero->direction, false});
         starts.push_back({IndexOf(hero->previousNode),
-                          Manhattan(here, At(hero->previousNode)) / speed,
-                          hero->direction * -1.0f, false});
+                          Manhattan(here, At(hero->previousNode)) / speed, hero->direction * -1.0f,
+                          false});
     } else {
         const Node* at = hero->currentNode != nullptr ? hero->currentNode : hero->targetNode;
         if (at == nullptr) {
@@ -232,9 +237,11 @@ void Autopilot::DriveLevel(engine::Engine& engine) {
         if (t > from.time) {
             continue;
         }
-        const Tile* tile = graph_.nodes[static_cast<std::size_t>(n)]->gameObject().GetComponent<Tile>();
+        const Tile* tile =
+            graph_.nodes[static_cast<std::size_t>(n)]->gameObject().GetComponent<Tile>();
         for (const Edge& e : graph_.edges[static_cast<std::size_t>(n)]) {
-            if (e.to < 0 || (tile != nullptr && tile->isGhostHouseEntrance && e.direction == Vec2::Down())) {
+            if (e.to < 0 ||
+                (tile != nullptr && tile->isGhostHouseEntrance && e.direction == Vec2::Down())) {
                 continue;
             }
             const float next = t + e.length / speed;
@@ -265,17 +272,16 @@ void Autopilot::DriveLevel(engine::Engine& engine) {
         const int target = IndexOf(g->targetNode);
         const float reach = Manhattan(o.position().xy(), At(g->targetNode)) / gs;
         if (g->currentMode == Mode::Frightened && !g->isInGhostHouse) {
-            prey.emplace_back(target, static_cast<float>(g->frightenedModeDuration) -
-                                          g->frightenedModeTimer);
+            prey.emplace_back(
+                target, static_cast<float>(g->frightenedModeDuration) - g->frightenedModeTimer);
         } else if (g->currentMode == Mode::Chase || g->currentMode == Mode::Scatter) {
             // A waiting ghost is a threat from its way out once its release nears.
             float wait = 0.0f;
             if (g->isInGhostHouse) {
-                const int release = g->ghostType == GhostType::Pink   ? g->pinkyReleaseTimer
-                                    : g->ghostType == GhostType::Blue ? g->inkyReleaseTimer
-                                    : g->ghostType == GhostType::Orange
-                                        ? g->clydereleaseTimer
-                                        : 100000;
+                const int release = g->ghostType == GhostType::Pink     ? g->pinkyReleaseTimer
+                                    : g->ghostType == GhostType::Blue   ? g->inkyReleaseTimer
+                                    : g->ghostType == GhostType::Orange ? g->clydereleaseTimer
+                                                                        : 100000;
                 wait = std::max(0.0f, static_cast<float>(release) - g->ghostreleaseTimer);
             }
             threats.emplace_back(target, reach + wait);
@@ -336,8 +342,8 @@ void Autopilot::DriveLevel(engine::Engine& engine) {
                     continue;
                 }
                 const float cost = l.time + static_cast<float>(c + 1) / speed;
-                const bool endSafe = l.time + e.length / speed + kSafety <
-                                     ghost[static_cast<std::size_t>(e.to)];
+                const bool endSafe =
+                    l.time + e.length / speed + kSafety < ghost[static_cast<std::size_t>(e.to)];
                 if (endSafe && cost < bestCost) {
                     bestCost = cost;
                     plan = l;

@@ -21,11 +21,11 @@ class Tile;
 // chasing and scattering ghosts, and hunts frightened ones while their time lasts. On the
 // menus it presses play and endless, so it can keep an attract mode going.
 class Autopilot {
-public:
+  public:
     // Sets the touches of the coming frame; call before Engine::RunFrame.
     void Drive(engine::Engine& engine);
 
-private:
+  private:
     struct Edge {
         int to{-1};
         engine::Vec2 direction{};
@@ -50,7 +50,7 @@ private:
     void DriveLevel(engine::Engine& engine);
 
     Graph graph_;
-    int pendingEnd_{0};          // frames until the started swipe ends
+    int pendingEnd_{0};  // frames until the started swipe ends
     engine::Vec2 pendingDir_{};
     int menuCooldown_{0};
 };

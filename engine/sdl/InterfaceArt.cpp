@@ -1,0 +1,159 @@
+#include "engine/sdl/InterfaceArt.hpp"
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/sdl/ArtTools.hpp"
+
+namespace engine::sdl {
+
+using namespace art;
+
+void InterfaceArt::Button(Raster& r) {
+    const float bx = r.halfWidth() - 0.1f, by = r.halfHeight() - 0.1f;
+    const float radius = std::min(bx, by) * 0.6f;
+    const auto shape = [&](P p) { return sdf::Box(p, {}, bx, by, radius); };
+    r.Glow(shape, Hex(0x5B7CFF, 0.35f), 0.05f);
+    r.Fill(shape, [&](P p) {
+        return Mix(Hex(0x5847D8), Hex(0x231C76), std::clamp((by - p.y) / (2.0f * by), 0.0f, 1.0f));
+    });
+    r.FillSoft(
+        [&](P p) {
+            return sdf::Box(p, {0.0f, by * 0.45f}, bx - 0.07f, by * 0.42f, radius * 0.8f);
+        },
+        WithAlpha(kWhite, 0.14f), 0.05f);
+    r.Stroke(shape, Hex(0xA4BDFF, 0.9f), 0.025f);
+}
+
+void InterfaceArt::SharePanel(Raster& r) {
+    const float bx = r.halfWidth() - 0.03f, by = r.halfHeight() - 0.03f;
+    const float radius = std::min(0.14f, std::min(bx, by));
+    const auto shape = [&](P p) { return sdf::Box(p, {}, bx, by, radius); };
+    r.Fill(shape, [&](P p) {
+        return Mix(Hex(0x161C44, 0.97f), Hex(0x0B0F2A, 0.97f),
+                   std::clamp((by - p.y) / (2.0f * by), 0.0f, 1.0f));
+    });
+    r.Stroke(shape, Hex(0x5B7CFF, 0.85f), 0.012f);
+}
+
+void InterfaceArt::Badge(Raster& r, bool on) {
+    const auto disk = [](P p) { return sdf::Circle(p, {}, 0.88f); };
+    r.Glow(disk, WithAlpha(on ? Hex(0x5C8DFF) : Hex(0x4A4F7A), 0.35f), 0.05f);
+    r.Fill(disk, [](P p) {
+        return Mix(kBadgeTop, kBadgeBottom, std::clamp((0.9f - p.y) / 1.8f, 0.0f, 1.0f));
+    });
+    Gloss(r, {-0.2f, 0.5f}, 0.5f, 0.22f, 0.12f);
+    r.Stroke(disk, on ? kNeon : Hex(0x5A618F), 0.035f);
+}
+
+void InterfaceArt::SoundSwitch(Raster& r, bool on) {
+    Badge(r, on);
+    const Rgba glyph = on ? Hex(0xF2F6FF) : kOffGrey;
+    const std::vector<P> cone{{-0.46f, 0.15f},  {-0.26f, 0.15f},  {-0.02f, 0.38f},
+                              {-0.02f, -0.38f}, {-0.26f, -0.15f}, {-0.46f, -0.15f}};
+    r.Fill([&](P p) { return sdf::Polygon(p, cone) - 0.03f; }, glyph);
+    if (on) {
+        for (const float radius : {0.22f, 0.4f}) {
+            r.Fill(
+                [&](P p) {
+                    const float ring = std::abs(sdf::Length(p.x + 0.02f, p.y) - radius) - 0.045f;
+                    return std::max(ring, sdf::Wedge(p, {-0.02f, 0.0f}, 0.0f, 0.8f));
+                },
+                glyph);
+        }
+        return;
+    }
+    r.Fill(
+        [](P p) {
+            return std::min(sdf::Segment(p, {0.16f, -0.15f}, {0.44f, 0.15f}, 0.05f),
+                            sdf::Segment(p, {0.16f, 0.15f}, {0.44f, -0.15f}, 0.05f));
+        },
+        kAlarm);
+}
+
+void InterfaceArt::MusicSwitch(Raster& r, bool on) {
+    Badge(r, on);
+    const Rgba glyph = on ? Hex(0xF2F6FF) : kOffGrey;
+    const std::vector<P> beam{{-0.13f, 0.42f}, {0.4f, 0.52f}, {0.4f, 0.36f}, {-0.13f, 0.26f}};
+    const auto notes = [&](P p) {
+        const P q{p.x - 0.02f, p.y + 0.02f};
+        float d = sdf::Ellipse(Rot(q, {-0.27f, -0.3f}, 0.35f), {}, 0.16f, 0.115f);
+        d = std::min(d, sdf::Ellipse(Rot(q, {0.27f, -0.2f}, 0.35f), {}, 0.16f, 0.115f));
+        d = std::min(d, sdf::Segment(q, {-0.14f, -0.27f}, {-0.14f, 0.36f}, 0.035f));
+        d = std::min(d, sdf::Segment(q, {0.4f, -0.17f}, {0.4f, 0.46f}, 0.035f));
+        return std::min(d, sdf::Polygon(q, beam));
+    };
+    r.Fill(notes, glyph);
+    if (!on) {
+        const auto slash = [](P p) {
+            return sdf::Segment(p, {-0.52f, -0.52f}, {0.52f, 0.52f}, 0.05f);
+        };
+        r.Fill([&](P p) { return slash(p) - 0.05f; }, kBadgeBottom);
+        r.Fill(slash, kAlarm);
+    }
+}
+
+void InterfaceArt::Pause(Raster& r) {
+    Badge(r, true);
+    for (const float x : {-0.17f, 0.17f}) {
+        r.Fill([x](P p) { return sdf::Box(p, {x, 0.0f}, 0.085f, 0.33f, 0.05f); }, Hex(0xF2F6FF));
+    }
+}
+
+void InterfaceArt::Lock(Raster& r) {
+    const auto shackle = [](P p) {
+        const float arc =
+            std::max(std::abs(sdf::Length(p.x, p.y - 0.22f) - 0.32f) - 0.085f, 0.22f - p.y);
+        const float legs = std::min(sdf::Box(p, {-0.32f, 0.07f}, 0.085f, 0.15f),
+                                    sdf::Box(p, {0.32f, 0.07f}, 0.085f, 0.15f));
+        return std::min(arc, legs);
+    };
+    r.Glow(shackle, Hex(0xC8D4FF, 0.25f), 0.04f);
+    r.Fill(shackle, [](P p) {
+        return Mix(Hex(0xEEF2FF), Hex(0x8F9AC6), std::clamp((p.x + 0.4f) / 0.8f, 0.0f, 1.0f));
+    });
+    const auto body = [](P p) { return sdf::Box(p, {0.0f, -0.38f}, 0.6f, 0.42f, 0.13f); };
+    Glossy(r, body, kGold, {-0.3f, -0.1f}, 1.1f);
+    r.Fill(
+        [](P p) {
+            return std::min(sdf::Circle(p, {0.0f, -0.3f}, 0.11f),
+                            sdf::Box(p, {0.0f, -0.5f}, 0.045f, 0.15f, 0.03f));
+        },
+        Hex(0x5A2E00));
+}
+
+void InterfaceArt::Background(Raster& r) {
+    const float hh = r.halfHeight(), hw = r.halfWidth();
+    const float glowReach = 0.55f * std::min(hw, hh);
+    r.Fill([](P) { return -1.0f; },
+           [=](P p) {
+               const float t = std::clamp((hh - p.y) / (2.0f * hh), 0.0f, 1.0f);
+               const Rgba sky = t < 0.5f ? Mix(Hex(0x141C52), Hex(0x0C1238), t / 0.5f)
+                                         : Mix(Hex(0x0C1238), Hex(0x060A22), (t - 0.5f) / 0.5f);
+               const float d = std::max(sdf::Length(p.x, p.y - 0.35f * hh) - 0.1f, 0.0f);
+               return Mix(sky, Hex(0x4A2F9A), 0.18f * std::exp(-d / glowReach));
+           });
+    // Stars from a fixed seed: the same sky at every size.
+    std::uint32_t seed = 0x9E3779B9u;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const float pixel = 1.0f / r.unit();
+    const int count = std::max(12, r.width() * r.height() / 2600);
+    for (int i = 0; i < count; ++i) {
+        const P s{(next() * 2.0f - 1.0f) * hw, (next() * 2.0f - 1.0f) * hh};
+        const float bright = next();
+        const float size = pixel * (0.5f + 1.3f * bright * bright);
+        const Rgba tint = next() < 0.3f ? Hex(0xBFD0FF) : (next() < 0.2f ? Hex(0xFFE2B8) : kWhite);
+        const Bounds around = Bounds::Around(s, size * 6.0f);
+        if (bright > 0.8f) {
+            r.Glow([&](P p) { return sdf::Circle(p, s, size); }, WithAlpha(tint, 0.25f),
+                   size * 1.5f, around);
+        }
+        r.Fill([&](P p) { return sdf::Circle(p, s, size); }, WithAlpha(tint, 0.35f + 0.6f * bright),
+               around);
+    }
+}
+
+}  // namespace engine::sdl

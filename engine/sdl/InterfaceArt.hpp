@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/sdl/Raster.hpp"
+
+namespace engine::sdl {
+
+// The pictures of the menus and pages: each fills the raster it is given, whatever its shape.
+class InterfaceArt {
+  public:
+    // A rounded, glossy panel with a neon edge, for any button's shape.
+    static void Button(Raster& r);
+    // The round switches of the settings page, on or off.
+    static void SoundSwitch(Raster& r, bool on);
+    static void MusicSwitch(Raster& r, bool on);
+    static void Pause(Raster& r);
+    static void Lock(Raster& r);
+    // A night sky: a deep gradient, a soft violet glow and stars from a fixed seed.
+    static void Background(Raster& r);
+    // The share sheet's panel: dark and rounded, so its text reads over any scene.
+    static void SharePanel(Raster& r);
+
+  private:
+    static void Badge(Raster& r, bool on);
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,106 @@
+// Starts the real desktop player in a virtual X display, plays into the endless maze through the
+// same input script the headless runner reads, and looks at what it drew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "SdlTestSupport.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const sdltest::Picture& p, int x, int y) {
+    const std::uint8_t* q = p.At(x, y);
+    return {q[0], q[1], q[2]};
+}
+
+// The canvas of the level scenes: the camera looks at (13.5, 16) with half a height of 25.5
+// cells on a 9:16 screen.
+struct View {
+    const sdltest::Picture& picture;
+    [[nodiscard]] int X(float wx) const {
+        const float halfWidth = 25.5f * 540.0f / 960.0f;
+        return static_cast<int>((wx - (13.5f - halfWidth)) / (2.0f * halfWidth) *
+                                static_cast<float>(picture.width));
+    }
+    [[nodiscard]] int Y(float wy) const {
+        return static_cast<int>((1.0f - (wy - (16.0f - 25.5f)) / 51.0f) *
+                                static_cast<float>(picture.height));
+    }
+    // Whether any pixel within half a cell of (wx, wy) passes `test`.
+    [[nodiscard]] bool Near(float wx, float wy, const std::function<bool(Rgb)>& test) const {
+        const int r = std::max(2, (X(1.0f) - X(0.0f)) / 2);
+        for (int y = Y(wy) - r; y <= Y(wy) + r; ++y) {
+            for (int x = X(wx) - r; x <= X(wx) + r; ++x) {
+                if (x >= 0 && y >= 0 && x < picture.width && y < picture.height &&
+                    test(PixelAt(picture, x, y))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+bool Have(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(PlayerSmoke, PlaysFromTheHomeMenuIntoTheMazeAndDrawsIt) {
+    if (!Have("xvfb-run")) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const fs::path dir = fs::temp_directory_path() / "orbivale-smoke";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "input.txt") << "0.5 button PlayButton\n1.0 button EndlessButton\n";
+    const fs::path onStage = dir / "on-stage.png";
+    const fs::path inPlay = dir / "in-play.png";
+    const std::string command =
+        "cd " + dir.string() +
+        " && env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a "
+        "-s '-screen 0 1280x1024x24' " +
+        ORBIVALE_PLAYER + " --settings settings.toml --input input.txt" + " --screenshot 4.5 " +
+        onStage.string() + " --screenshot 9 " + inPlay.string() + " > player.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "player.log");
+
+    const auto stage = sdltest::ReadStoredPng(sdltest::ReadFile(onStage.string()));
+    ASSERT_GT(stage.width, 100);
+    const View v{stage};
+    const auto yellow = [](Rgb c) { return c.r > 200 && c.g > 160 && c.b < 120; };
+    const auto red = [](Rgb c) { return c.r > 180 && c.g < 110 && c.b < 120; };
+    const auto pink = [](Rgb c) { return c.r > 200 && c.g < 190 && c.b > 150; };
+    const auto cyan = [](Rgb c) { return c.r < 140 && c.g > 170 && c.b > 190; };
+    const auto orange = [](Rgb c) { return c.r > 200 && c.g > 100 && c.g < 200 && c.b < 100; };
+    const auto wall = [](Rgb c) { return c.b > 150 && c.r < 150; };
+    // Everyone stands where the maze puts them before play begins.
+    EXPECT_TRUE(v.Near(13, 7, yellow)) << "the hero at its start";
+    EXPECT_TRUE(v.Near(13, 17, red)) << "the red ghost above the house";
+    EXPECT_TRUE(v.Near(13, 15, pink)) << "the pink ghost in the house";
+    EXPECT_TRUE(v.Near(12, 15, cyan)) << "the blue ghost in the house";
+    EXPECT_TRUE(v.Near(14, 15, orange)) << "the orange ghost in the house";
+    EXPECT_TRUE(v.Near(0, 5, wall)) << "the maze's outer wall";
+    EXPECT_FALSE(v.Near(13, 30 + 3, wall)) << "nothing of the maze above its top row";
+
+    const auto play = sdltest::ReadStoredPng(sdltest::ReadFile(inPlay.string()));
+    const View p{play};
+    int heroPixels = 0;
+    for (int y = 0; y < play.height; ++y) {
+        for (int x = 0; x < play.width; ++x) {
+            heroPixels += yellow(PixelAt(play, x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(heroPixels, 50) << "the hero is drawn during play";
+    EXPECT_FALSE(p.Near(13, 7, yellow)) << "by then the hero has left its start";
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "engine/sdl/Raster.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine::sdl;
+
+TEST(Raster, LocalSpaceIsCentredWithYUpAndHalfTheShorterSideAsUnit) {
+    const Raster r(200, 100);
+    EXPECT_FLOAT_EQ(r.unit(), 50.0f);
+    EXPECT_FLOAT_EQ(r.halfWidth(), 2.0f);
+    EXPECT_FLOAT_EQ(r.halfHeight(), 1.0f);
+    const P topLeft = r.ToLocal(0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(topLeft.x, -2.0f);
+    EXPECT_FLOAT_EQ(topLeft.y, 1.0f);
+}
+
+TEST(Raster, FillCoversTheInsideAndSoftensOnlyTheEdge) {
+    Raster r(64, 64);
+    r.Fill([](P p) { return sdf::Circle(p, {}, 0.51f); }, Hex(0xFF8000));
+    const Rgba centre = r.At(32, 32);
+    EXPECT_FLOAT_EQ(centre.a, 1.0f);
+    EXPECT_NEAR(centre.r, 1.0f, 1e-5f);
+    EXPECT_NEAR(centre.g, 128.0f / 255.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(r.At(0, 0).a, 0.0f);
+    // The circle's edge (16.3 pixels from the centre) crosses pixel 15 of the middle row.
+    const float edge = r.At(15, 32).a;
+    EXPECT_GT(edge, 0.1f);
+    EXPECT_LT(edge, 0.9f);
+}
+
+TEST(Raster, BoundedFillsStillReachEveryPixelOfTheirShape) {
+    Raster bounded(100, 100), free(100, 100);
+    const auto dot = [](P p) { return sdf::Circle(p, {0.3f, -0.2f}, 0.1f); };
+    bounded.Fill(dot, Hex(0xFFFFFF), Bounds::Around({0.3f, -0.2f}, 0.1f));
+    free.Fill(dot, Hex(0xFFFFFF));
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            ASSERT_FLOAT_EQ(bounded.At(x, y).a, free.At(x, y).a) << x << "," << y;
+        }
+    }
+}
+
+TEST(Raster, ArgbIsStraightAlphaInTheTopByte) {
+    Raster r(2, 2);
+    r.Fill([](P) { return -1.0f; }, Hex(0x336699, 0.5f));
+    const auto argb = r.ToArgb();
+    ASSERT_EQ(argb.size(), 4u);
+    EXPECT_EQ(argb[0], 0x80336699u);
+}
+
+TEST(Raster, PolygonsAreInsideWhateverTheirWinding) {
+    const std::vector<P> square{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const std::vector<P> reversed{{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    EXPECT_NEAR(sdf::Polygon({0, 0}, square), -1.0f, 1e-6f);
+    EXPECT_NEAR(sdf::Polygon({0, 0}, reversed), -1.0f, 1e-6f);
+    EXPECT_NEAR(sdf::Polygon({3, 0}, square), 2.0f, 1e-6f);
+}
+
+TEST(Raster, WedgesOpenTowardTheirDirection) {
+    // A mouth opening to the right, 30 degrees each side.
+    const float half = 0.5236f;
+    EXPECT_LT(sdf::Wedge({1.0f, 0.0f}, {}, 0.0f, half), 0.0f);
+    EXPECT_GT(sdf::Wedge({-1.0f, 0.0f}, {}, 0.0f, half), 0.0f);
+    EXPECT_GT(sdf::Wedge({0.0f, 1.0f}, {}, 0.0f, half), 0.0f);
+    // Wider than a half turn, it swallows everything but the back.
+    EXPECT_LT(sdf::Wedge({0.0f, 1.0f}, {}, 0.0f, 2.5f), 0.0f);
+    EXPECT_GT(sdf::Wedge({-1.0f, 0.0f}, {}, 0.0f, 2.5f), 0.0f);
+}
+
+}  // namespace

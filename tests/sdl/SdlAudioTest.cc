@@ -1,0 +1,124 @@
+#include "engine/sdl/SdlAudio.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "SdlTestSupport.hpp"
+#include "engine/Audio.hpp"
+#include "engine/sdl/SoundBank.hpp"
+
+namespace {
+
+using engine::AudioClip;
+using engine::SoundSource;
+using engine::sdl::SdlAudio;
+
+const engine::sdl::SoundBank& Bank() {
+    static const engine::sdl::SoundBank bank;
+    return bank;
+}
+
+class SdlAudioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sdltest::UseHeadlessDrivers();
+        ASSERT_EQ(SDL_Init(0), 0);
+    }
+    void TearDown() override { SDL_Quit(); }
+
+    // A scene with one source playing `clip`, and the events its Play made.
+    struct OneSource {
+        explicit OneSource(const char* clip, bool loop) {
+            source = &world.scene().CreateObject("Speaker").AddComponent<SoundSource>();
+            source->clip = AudioClip(clip);
+            source->loop = loop;
+            source->Play();
+        }
+        sdltest::World world{nullptr};
+        SoundSource* source{nullptr};
+    };
+};
+
+TEST_F(SdlAudioTest, WithNoDeviceItSaysSoOnceAndPlaysOnSilently) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlAudio audio;
+    std::vector<std::string> lines;
+    EXPECT_FALSE(audio.Open(Bank(), [&](std::string_view l) { lines.emplace_back(l); }));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("without sound"), std::string::npos) << lines[0];
+    EXPECT_TRUE(audio.silent());
+
+    OneSource s("click", false);
+    audio.Play(s.world.engine.soundEvents());
+    s.source->PlayOneShot(AudioClip("chomp1"));
+    s.source->SetVolume(0.5f);
+    s.source->Pause();
+    audio.Play(s.world.engine.soundEvents());
+    EXPECT_EQ(lines.size(), 1u) << "silence is reported once, not per sound";
+}
+
+TEST_F(SdlAudioTest, WithNoDeviceAClipPlayedOnceStillEndsAfterItsLength) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlAudio audio;
+    audio.Open(Bank(), nullptr);
+    OneSource s("ghostEaten", false);
+    audio.Play(s.world.engine.soundEvents());
+    const float length = static_cast<float>(Bank().Seconds("ghostEaten"));
+    audio.Update(s.world.scene(), 0.5f * length);
+    EXPECT_TRUE(s.source->isPlaying());
+    audio.Update(s.world.scene(), 0.6f * length);
+    EXPECT_FALSE(s.source->isPlaying());
+}
+
+TEST_F(SdlAudioTest, ALoopNeverEnds) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlAudio audio;
+    audio.Open(Bank(), nullptr);
+    OneSource s("musicNormal", true);
+    audio.Play(s.world.engine.soundEvents());
+    audio.Update(s.world.scene(), 1000.0f);
+    EXPECT_TRUE(s.source->isPlaying());
+}
+
+TEST_F(SdlAudioTest, AnUnknownClipPlaysSilenceAndEndsAtOnce) {
+    SdlAudio audio;
+    std::vector<std::string> lines;
+    audio.Open(Bank(), [&](std::string_view l) { lines.emplace_back(l); });
+    OneSource s("noSuchClip", false);
+    audio.Play(s.world.engine.soundEvents());
+    audio.Update(s.world.scene(), 0.0f);
+    EXPECT_FALSE(s.source->isPlaying());
+    EXPECT_TRUE(lines.empty() || !audio.silent()) << "the dummy driver is a device";
+}
+
+TEST_F(SdlAudioTest, APausedSourceIsNotFinished) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlAudio audio;
+    audio.Open(Bank(), nullptr);
+    OneSource s("death", false);
+    s.source->Pause();
+    audio.Play(s.world.engine.soundEvents());
+    audio.Update(s.world.scene(), 100.0f);
+    EXPECT_TRUE(s.source->isPlaying());
+    EXPECT_TRUE(s.source->isPaused());
+}
+
+TEST_F(SdlAudioTest, StoppingEverythingForgetsTheSources) {
+    SdlAudio audio;
+    audio.Open(Bank(), nullptr);
+    OneSource s("musicFrightened", true);
+    audio.Play(s.world.engine.soundEvents());
+    audio.StopAll();
+    // A later play of the same source gets a channel again and plays.
+    s.source->Play();
+    audio.Play(s.world.engine.soundEvents());
+    if (!audio.silent()) {
+        EXPECT_GE(Mix_Playing(-1), 1);
+    }
+}
+
+}  // namespace

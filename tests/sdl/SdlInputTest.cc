@@ -1,0 +1,263 @@
+#include "engine/sdl/SdlInput.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "SdlTestSupport.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Ui.hpp"
+
+namespace {
+
+using engine::Key;
+using engine::Touch;
+using engine::TouchPhase;
+using engine::Vec2;
+using engine::sdl::CanvasLayout;
+using engine::sdl::InputFrame;
+using engine::sdl::SdlInput;
+
+// A window twice the canvas, so window coordinates and canvas pixels differ.
+constexpr int kWindowW = 1080, kWindowH = 1920;
+
+SDL_Event MouseButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event MouseMove(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, float x, float y, SDL_FingerID id = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.fingerId = id;
+    return e;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+// A scene with a button near the bottom of the canvas: 200 x 80 canvas pixels around (270, 100).
+class SdlInputTest : public ::testing::Test {
+  protected:
+    SdlInputTest()
+        : world([this](engine::Scene& s) {
+              button = &s.CreateObject("PlayButton");
+              button->SetPosition(engine::Vec3{270.0f, 100.0f, 0.0f});
+              auto& b = button->AddComponent<engine::Button>();
+              b.rect = engine::UiRect{{0.0f, 0.0f}, {0.0f, 0.0f}, {200.0f, 80.0f}};
+          }) {}
+
+    // Hands `events` over as one frame's worth and returns what the engine then sees.
+    InputFrame Frame(const std::vector<SDL_Event>& events) {
+        world.engine.input().ClearReleases();
+        InputFrame f;
+        for (const SDL_Event& e : events) {
+            input.Handle(e, world.engine.activeScene(), layout, kWindowW, kWindowH, f);
+        }
+        input.Finish(world.engine);
+        return f;
+    }
+    [[nodiscard]] Touch TouchNow() { return world.engine.input().GetTouch(0); }
+    [[nodiscard]] int Count() { return world.engine.input().touchCount(); }
+
+    engine::SceneObject* button{nullptr};
+    sdltest::World world;
+    SdlInput input;
+    const CanvasLayout layout = CanvasLayout::Fit(kWindowW, kWindowH);
+};
+
+void ExpectTouch(const Touch& t, TouchPhase phase, Vec2 at) {
+    EXPECT_EQ(t.phase, phase);
+    EXPECT_NEAR(t.position.x, at.x, 1e-3f);
+    EXPECT_NEAR(t.position.y, at.y, 1e-3f);
+}
+
+TEST_F(SdlInputTest, AMouseDragIsATouchInCanvasPixelsWithYUp) {
+    // Window (200, 400) is canvas (100, 960 - 200).
+    Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 200, 400)});
+    ASSERT_EQ(Count(), 1);
+    ExpectTouch(TouchNow(), TouchPhase::Began, {100.0f, 760.0f});
+    Frame({MouseMove(300, 400), MouseMove(400, 400)});
+    ExpectTouch(TouchNow(), TouchPhase::Moved, {200.0f, 760.0f});
+    Frame({});
+    ExpectTouch(TouchNow(), TouchPhase::Stationary, {200.0f, 760.0f});
+    Frame({MouseButton(SDL_MOUSEBUTTONUP, 400, 200)});
+    ExpectTouch(TouchNow(), TouchPhase::Ended, {200.0f, 860.0f});
+    Frame({});
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(SdlInputTest, EachPhaseHasAFrameOfItsOwn) {
+    // A quick flick inside one frame still shows as began, moved and ended.
+    Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 200, 400), MouseMove(400, 400),
+           MouseButton(SDL_MOUSEBUTTONUP, 400, 400)});
+    EXPECT_EQ(TouchNow().phase, TouchPhase::Began);
+    Frame({});
+    EXPECT_EQ(TouchNow().phase, TouchPhase::Moved);
+    Frame({});
+    EXPECT_EQ(TouchNow().phase, TouchPhase::Ended);
+    Frame({});
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(SdlInputTest, ATapOnAButtonPressesItAndIsNoSwipe) {
+    // Canvas (270, 100) is window (540, 1720).
+    EXPECT_EQ(Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 540, 1720)}).press, nullptr);
+    EXPECT_EQ(Count(), 0);
+    const InputFrame up = Frame({MouseMove(550, 1716), MouseButton(SDL_MOUSEBUTTONUP, 550, 1716)});
+    EXPECT_EQ(up.press, button);
+    EXPECT_EQ(Count(), 0);
+    Frame({});
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(SdlInputTest, ADragThatStartsOnAButtonIsASwipeFromWhereItBegan) {
+    Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 540, 1720)});
+    Frame({MouseMove(700, 1720)});
+    ExpectTouch(TouchNow(), TouchPhase::Began, {270.0f, 100.0f});
+    const InputFrame up = Frame({MouseButton(SDL_MOUSEBUTTONUP, 740, 1720)});
+    EXPECT_EQ(up.press, nullptr);
+    ExpectTouch(TouchNow(), TouchPhase::Moved, {350.0f, 100.0f});
+    Frame({});
+    ExpectTouch(TouchNow(), TouchPhase::Ended, {370.0f, 100.0f});
+}
+
+TEST_F(SdlInputTest, OnlyActiveEnabledButtonsAreHitAndTheTopmostWins) {
+    engine::Scene& s = world.scene();
+    auto& over = s.CreateObject("Over");
+    over.SetPosition(engine::Vec3{270.0f, 100.0f, 0.0f});
+    over.AddComponent<engine::Button>().rect = engine::UiRect{{0, 0}, {0, 0}, {50.0f, 50.0f}};
+    EXPECT_EQ(SdlInput::ButtonAt(s, {270.0f, 100.0f}), &over);
+    EXPECT_EQ(SdlInput::ButtonAt(s, {200.0f, 100.0f}), button);
+    over.SetActive(false);
+    EXPECT_EQ(SdlInput::ButtonAt(s, {270.0f, 100.0f}), button);
+    button->GetComponent<engine::Button>()->enabled = false;
+    EXPECT_EQ(SdlInput::ButtonAt(s, {270.0f, 100.0f}), nullptr);
+}
+
+TEST_F(SdlInputTest, ButtonRectsFollowTheirAnchors) {
+    engine::Scene& s = world.scene();
+    auto& corner = s.CreateObject("Corner");
+    corner.SetPosition(engine::Vec3{-40.0f, -40.0f, 0.0f});
+    corner.AddComponent<engine::Button>().rect = engine::UiRect{{1, 1}, {1, 1}, {60.0f, 60.0f}};
+    EXPECT_EQ(SdlInput::ButtonAt(s, {500.0f, 920.0f}), &corner);
+    EXPECT_EQ(SdlInput::ButtonAt(s, {420.0f, 920.0f}), nullptr);
+}
+
+TEST_F(SdlInputTest, ArrowKeysSwipeFromTheCentreAndAreReleasedButPressNoButton) {
+    // A button over the centre must not catch the key's swipe.
+    auto& centre = world.scene().CreateObject("Centre");
+    centre.SetPosition(engine::Vec3{270.0f, 480.0f, 0.0f});
+    centre.AddComponent<engine::Button>().rect = engine::UiRect{{0, 0}, {0, 0}, {300.0f, 300.0f}};
+    const InputFrame down = Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT)});
+    EXPECT_EQ(down.press, nullptr);
+    ExpectTouch(TouchNow(), TouchPhase::Began, {270.0f, 480.0f});
+    EXPECT_FALSE(world.engine.input().GetKeyUp(Key::Left));
+    const InputFrame up = Frame({KeyEvent(SDL_KEYUP, SDL_SCANCODE_LEFT)});
+    EXPECT_EQ(up.press, nullptr);
+    ExpectTouch(TouchNow(), TouchPhase::Ended, {270.0f - SdlInput::kKeySwipe, 480.0f});
+    EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Left));
+    Frame({});
+    EXPECT_EQ(Count(), 0);
+    EXPECT_FALSE(world.engine.input().GetKeyUp(Key::Left));
+}
+
+TEST_F(SdlInputTest, EveryArrowSwipesItsOwnWay) {
+    struct Case {
+        SDL_Scancode code;
+        Key key;
+        Vec2 end;
+    };
+    for (const Case c : {Case{SDL_SCANCODE_UP, Key::Up, {270.0f, 560.0f}},
+                         Case{SDL_SCANCODE_DOWN, Key::Down, {270.0f, 400.0f}},
+                         Case{SDL_SCANCODE_RIGHT, Key::Right, {350.0f, 480.0f}}}) {
+        Frame({KeyEvent(SDL_KEYDOWN, c.code), KeyEvent(SDL_KEYUP, c.code)});
+        EXPECT_TRUE(world.engine.input().GetKeyUp(c.key));
+        Frame({});
+        ExpectTouch(TouchNow(), TouchPhase::Ended, c.end);
+        Frame({});
+    }
+}
+
+TEST_F(SdlInputTest, ReturnEscapeAndTheBackKeyAreReleases) {
+    Frame({KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN)});
+    EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Return));
+    Frame({KeyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE)});
+    EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Escape));
+    EXPECT_FALSE(world.engine.input().GetKeyUp(Key::Return));
+    Frame({KeyEvent(SDL_KEYUP, SDL_SCANCODE_AC_BACK)});
+    EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Escape));
+}
+
+TEST_F(SdlInputTest, F11AndAltEnterToggleFullscreenAndAreNoReturn) {
+    EXPECT_TRUE(Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F11)}).toggleFullscreen);
+    const InputFrame alt = Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT),
+                                  KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT)});
+    EXPECT_TRUE(alt.toggleFullscreen);
+    EXPECT_FALSE(world.engine.input().GetKeyUp(Key::Return));
+    EXPECT_FALSE(Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN)}).toggleFullscreen);
+}
+
+TEST_F(SdlInputTest, RealFingersAreTouchesToo) {
+    // Fingers come in 0 to 1 across the window.
+    Frame({Finger(SDL_FINGERDOWN, 0.25f, 0.5f)});
+    ExpectTouch(TouchNow(), TouchPhase::Began, {135.0f, 480.0f});
+    Frame({Finger(SDL_FINGERMOTION, 0.5f, 0.5f), Finger(SDL_FINGERMOTION, 0.9f, 0.1f, 2)});
+    ExpectTouch(TouchNow(), TouchPhase::Moved, {270.0f, 480.0f});
+    Frame({Finger(SDL_FINGERUP, 0.5f, 0.25f)});
+    ExpectTouch(TouchNow(), TouchPhase::Ended, {270.0f, 720.0f});
+}
+
+TEST_F(SdlInputTest, LosingFocusIsReportedAndCancelsADrag) {
+    Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 200, 400)});
+    const InputFrame lost = Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_TRUE(lost.focusLost);
+    EXPECT_EQ(TouchNow().phase, TouchPhase::Canceled);
+    EXPECT_FALSE(Frame({}).focusLost);
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(SdlInputTest, QuitIsReported) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_TRUE(Frame({quit}).quit);
+    EXPECT_FALSE(Frame({}).quit);
+}
+
+TEST_F(SdlInputTest, LetterboxingIsTakenOutOfPositions) {
+    // A wide window: the canvas sits in the middle, 1 to 1, with bars at both sides.
+    const CanvasLayout wide = CanvasLayout::Fit(1000.0f, 960.0f);
+    EXPECT_FLOAT_EQ(wide.scale, 1.0f);
+    EXPECT_FLOAT_EQ(wide.x, 230.0f);
+    const Vec2 p = wide.ToCanvas(230.0f, 960.0f);
+    EXPECT_FLOAT_EQ(p.x, 0.0f);
+    EXPECT_FLOAT_EQ(p.y, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,450 @@
+#include "engine/sdl/SdlPlayer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SdlTestSupport.hpp"
+#include "engine/Audio.hpp"
+#include "engine/Rendering.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Ui.hpp"
+#include "engine/sdl/ShareSheet.hpp"
+
+namespace {
+
+using engine::sdl::SdlPlayer;
+using engine::sdl::SdlPlayerOptions;
+
+class SdlPlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override { sdltest::UseHeadlessDrivers(); }
+
+    bool Open(std::vector<std::string>* lines = nullptr) {
+        SdlPlayerOptions o;
+        o.softwareRenderer = true;
+        o.fitToDisplay = false;
+        o.report = [lines](std::string_view l) {
+            if (lines != nullptr) {
+                lines->emplace_back(l);
+            }
+        };
+        std::string error;
+        const bool ok = player.Open(o, error);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }
+
+    static void Push(Uint32 type, int x, int y) {
+        SDL_Event e{};  // a fresh event each time: SDL may rewrite a pushed one in place
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+
+    static void PushKey(Uint32 type, SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+    }
+
+    // One frame of the game loop: events in, the game's frame, the picture out.
+    void Frame(engine::Engine& engine) {
+        ASSERT_TRUE(player.PumpEvents(engine));
+        engine.RunFrame(1.0f / 60.0f);
+        player.Present(engine);
+    }
+
+    SdlPlayer player;
+};
+
+TEST_F(SdlPlayerTest, ATapOnAButtonPressesItInTheNextFrame) {
+    int presses = 0;
+    sdltest::World w([&](engine::Scene& s) {
+        auto& o = s.CreateObject("PlayButton");
+        o.SetPosition(engine::Vec3{0.0f, 100.0f, 0.0f});
+        auto& b = o.AddComponent<engine::Button>();
+        b.rect = engine::UiRect{{0.5f, 0.0f}, {0.5f, 0.0f}, {200.0f, 80.0f}};
+        b.onClick = [&presses] { ++presses; };
+    });
+    ASSERT_TRUE(Open());
+    // Canvas (270, 100) is window (270, 860) in a 540 x 960 window.
+    Push(SDL_MOUSEBUTTONDOWN, 270, 860);
+    Push(SDL_MOUSEBUTTONUP, 272, 858);
+    ASSERT_TRUE(player.PumpEvents(w.engine));
+    EXPECT_EQ(w.engine.screen().width, 540);
+    EXPECT_EQ(w.engine.screen().height, 960);
+    w.engine.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(w.engine.input().touchCount(), 0);
+    player.Present(w.engine);
+}
+
+TEST_F(SdlPlayerTest, QuitEndsThePumpAndSoDoesTheGameAskingToQuit) {
+    sdltest::World w(nullptr);
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(player.PumpEvents(w.engine));
+    w.engine.scenes().Quit();
+    EXPECT_FALSE(player.PumpEvents(w.engine));
+
+    sdltest::World other(nullptr);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(player.PumpEvents(other.engine));
+}
+
+TEST_F(SdlPlayerTest, AScreenshotIsThePresentedCanvas) {
+    sdltest::World w([](engine::Scene& s) {
+        s.camera().orthographicSize = 1.5f;
+        s.camera().position = {0.0f, 0.0f};
+        auto& o = s.CreateObject("Hero");
+        auto& r = o.AddComponent<engine::SpriteRenderer>();
+        r.sprite = engine::Sprite("heroIdle");
+        auto& label = s.CreateObject("Ready").AddComponent<engine::TextLabel>();
+        label.text = "READY!";
+        label.rect = engine::UiRect{{0.5f, 0.8f}, {0.5f, 0.8f}, {300.0f, 60.0f}};
+    });
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(player.PumpEvents(w.engine));
+    w.engine.RunFrame(1.0f / 60.0f);
+    player.Present(w.engine);
+    const std::string path = ::testing::TempDir() + "/player.png";
+    ASSERT_TRUE(player.Screenshot(path));
+    const auto pic = sdltest::ReadStoredPng(sdltest::ReadFile(path));
+    ASSERT_EQ(pic.width, 540);
+    ASSERT_EQ(pic.height, 960);
+    const std::uint8_t* hero = pic.At(230, 480);
+    EXPECT_GT(hero[0], 200);
+    EXPECT_GT(hero[1], 120);
+    EXPECT_LT(hero[2], 110);
+}
+
+TEST_F(SdlPlayerTest, WithNoSoundDeviceItReportsOnceAndPlaysOn) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    sdltest::World w([](engine::Scene& s) {
+        auto& source = s.CreateObject("Game").AddComponent<engine::SoundSource>();
+        source.clip = engine::AudioClip("musicNormal");
+        source.loop = true;
+        source.Play();
+    });
+    std::vector<std::string> lines;
+    ASSERT_TRUE(Open(&lines));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(player.PumpEvents(w.engine));
+        w.engine.RunFrame(1.0f / 60.0f);
+        player.Present(w.engine);
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("sound"), std::string::npos);
+}
+
+// Plays a clip and asks for another scene in the same frame tick.
+class LeaveWithAClick final : public engine::Behaviour {
+  public:
+    void Update() override {
+        auto* source = gameObject().GetComponent<engine::SoundSource>();
+        source->Play();
+        engine().scenes().LoadScene("Next");
+    }
+};
+
+TEST_F(SdlPlayerTest, SoundsOfAFrameThatEndedWithASceneLoadAreDropped) {
+    // The sources of that frame's sounds went with their scene; the events no longer name them
+    // and must play nothing.
+    sdltest::World w([](engine::Scene& s) {
+        if (s.name() != "Test") {
+            return;
+        }
+        auto& o = s.CreateObject("Leaver");
+        auto& source = o.AddComponent<engine::SoundSource>();
+        source.clip = engine::AudioClip("click");
+        source.loop = true;
+        o.AddComponent<LeaveWithAClick>();
+    });
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(player.PumpEvents(w.engine));
+    w.engine.RunFrame(1.0f / 60.0f);
+    ASSERT_EQ(w.engine.activeScene()->name(), "Next");
+    ASSERT_EQ(w.engine.soundEvents().size(), 1u);
+    EXPECT_EQ(w.engine.soundEvents()[0].source, nullptr);
+    player.Present(w.engine);
+    ASSERT_TRUE(player.PumpEvents(w.engine));
+    w.engine.RunFrame(1.0f / 60.0f);
+    player.Present(w.engine);
+}
+
+TEST_F(SdlPlayerTest, PresentingWithNoSceneDrawsTheEmptyCanvas) {
+    engine::Engine bare{engine::Services{}};
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(player.PumpEvents(bare));
+    player.Present(bare);
+    EXPECT_TRUE(player.Screenshot(::testing::TempDir() + "/empty.png"));
+}
+
+// A white canvas with a button right where the sheet draws its CLOSE button: a click that
+// leaked through the sheet would press it.
+struct SheetWorld {
+    SheetWorld()
+        : world([this](engine::Scene& s) {
+              auto& back = s.CreateObject("White").AddComponent<engine::Image>();
+              back.rect = engine::UiRect{{0.5f, 0.5f}, {0.5f, 0.5f}, {540.0f, 960.0f}};
+              auto& o = s.CreateObject("UnderButton");
+              o.SetPosition(engine::Vec3{0.0f, 160.0f, 0.0f});
+              auto& b = o.AddComponent<engine::Button>();
+              b.rect = engine::UiRect{{0.5f, 0.0f}, {0.5f, 0.0f}, {200.0f, 64.0f}};
+              b.onClick = [this] { ++presses; };
+          }) {}
+    int presses{0};
+    sdltest::World world;
+};
+
+// A canvas point (y up) as a pixel of the 540 x 960 screenshot (y down).
+const std::uint8_t* PixelAt(const sdltest::Picture& pic, int x, int y) {
+    return pic.At(x, 959 - y);
+}
+
+TEST_F(SdlPlayerTest, TheShareSheetIsDrawnLowOverTheScene) {
+    SheetWorld w;
+    ASSERT_TRUE(Open());
+    Frame(w.world.engine);
+    const std::string before = ::testing::TempDir() + "/sheet-before.png";
+    ASSERT_TRUE(player.Screenshot(before));
+    player.ShowShareSheet("Share Via", "Orbivale", "I scored 4200 points in the maze!");
+    EXPECT_TRUE(player.shareSheetShown());
+    Frame(w.world.engine);
+    const std::string after = ::testing::TempDir() + "/sheet-after.png";
+    ASSERT_TRUE(player.Screenshot(after));
+    const auto plain = sdltest::ReadStoredPng(sdltest::ReadFile(before));
+    const auto sheet = sdltest::ReadStoredPng(sdltest::ReadFile(after));
+    ASSERT_EQ(sheet.width, 540);
+    ASSERT_EQ(sheet.height, 960);
+
+    using Sheet = engine::sdl::ShareSheet;
+    const int left = static_cast<int>(Sheet::kPanel.centre.x - 0.5f * Sheet::kPanel.size.x);
+    const int bottom = static_cast<int>(Sheet::kPanel.centre.y - 0.5f * Sheet::kPanel.size.y);
+    const int top = static_cast<int>(Sheet::kPanel.centre.y + 0.5f * Sheet::kPanel.size.y);
+    // Inside the panel's edge, clear of its text: dark where the scene was white.
+    for (const auto& [x, y] : {std::pair{left + 12, bottom + 30}, std::pair{left + 12, top - 30},
+                               std::pair{left + 460, 300}, std::pair{left + 30, 200}}) {
+        SCOPED_TRACE(::testing::Message() << "panel at " << x << ", " << y);
+        EXPECT_GT(PixelAt(plain, x, y)[0], 240);
+        const std::uint8_t* p = PixelAt(sheet, x, y);
+        EXPECT_LT(p[0], 60);
+        EXPECT_LT(p[1], 60);
+        EXPECT_LT(p[2], 90);
+        EXPECT_GE(p[2], p[0]) << "a blue-black, not grey";
+    }
+    // Above and beside the panel the scene still shows, only dimmed.
+    for (const auto& [x, y] : {std::pair{270, 800}, std::pair{10, 300}, std::pair{270, 40}}) {
+        SCOPED_TRACE(::testing::Message() << "scene at " << x << ", " << y);
+        const std::uint8_t* p = PixelAt(sheet, x, y);
+        EXPECT_GT(p[0], 100);
+        EXPECT_LT(p[0], 230);
+    }
+    // The CLOSE button's left end wears the button look: violet-blue, not the panel.
+    const std::uint8_t* button = PixelAt(sheet, 190, 160);
+    EXPECT_GT(button[2], button[1] + 60);
+    EXPECT_GT(button[2], 90);
+    // Each line of writing leaves bright pixels in its own box.
+    for (const auto& box :
+         {Sheet::kTitle, Sheet::kSubject, Sheet::kText, Sheet::kCopiedLine, Sheet::kCloseButton}) {
+        int bright = 0;
+        for (int y = static_cast<int>(box.centre.y - 0.5f * box.size.y);
+             y < static_cast<int>(box.centre.y + 0.5f * box.size.y); ++y) {
+            for (int x = static_cast<int>(box.centre.x - 0.5f * box.size.x);
+                 x < static_cast<int>(box.centre.x + 0.5f * box.size.x); ++x) {
+                const std::uint8_t* p = PixelAt(sheet, x, y);
+                bright += p[0] > 150 || p[1] > 150 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(bright, 20) << "no writing near canvas y " << box.centre.y;
+    }
+}
+
+TEST_F(SdlPlayerTest, ALongTextWrapsAndStaysInsideItsBox) {
+    SheetWorld w;
+    ASSERT_TRUE(Open());
+    std::string text;
+    for (int i = 0; i < 30; ++i) {
+        text += "chase the lights around the maze ";
+    }
+    player.ShowShareSheet("Share Via", "Orbivale", text);
+    Frame(w.world.engine);
+    const std::string path = ::testing::TempDir() + "/sheet-long.png";
+    ASSERT_TRUE(player.Screenshot(path));
+    const auto pic = sdltest::ReadStoredPng(sdltest::ReadFile(path));
+    using Sheet = engine::sdl::ShareSheet;
+    const auto brightRow = [&pic](int y) {
+        for (int x = 40; x < 500; ++x) {
+            if (PixelAt(pic, x, y)[0] > 150) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const int textTop = static_cast<int>(Sheet::kText.centre.y + 0.5f * Sheet::kText.size.y);
+    const int textBottom = static_cast<int>(Sheet::kText.centre.y - 0.5f * Sheet::kText.size.y);
+    const int copiedTop =
+        static_cast<int>(Sheet::kCopiedLine.centre.y + 0.5f * Sheet::kCopiedLine.size.y);
+    int written = 0;
+    for (int y = textBottom; y < textTop; ++y) {
+        written += brightRow(y) ? 1 : 0;
+    }
+    // One line of this size is some 20 rows tall; wrapping fills most of the box.
+    EXPECT_GT(written, 60);
+    for (int y = copiedTop + 1; y < textBottom - 1; ++y) {
+        EXPECT_FALSE(brightRow(y)) << "text spilled to canvas y " << y;
+    }
+}
+
+TEST_F(SdlPlayerTest, AClickClosesTheSheetAndPressesNothingUnderIt) {
+    SheetWorld w;
+    engine::Engine& engine = w.world.engine;
+    ASSERT_TRUE(Open());
+    Frame(engine);
+    player.ShowShareSheet("Share Via", "Orbivale", "text");
+    // Canvas (270, 160) is window (270, 800): the sheet's CLOSE, over the game's button.
+    Push(SDL_MOUSEBUTTONDOWN, 270, 800);
+    Push(SDL_MOUSEBUTTONUP, 270, 800);
+    for (int i = 0; i < 3; ++i) {
+        Frame(engine);
+        EXPECT_EQ(engine.input().touchCount(), 0) << "frame " << i;
+    }
+    EXPECT_FALSE(player.shareSheetShown());
+    EXPECT_EQ(w.presses, 0);
+
+    // With the sheet gone the same click reaches the button.
+    Push(SDL_MOUSEBUTTONDOWN, 270, 800);
+    Push(SDL_MOUSEBUTTONUP, 270, 800);
+    Frame(engine);
+    EXPECT_EQ(w.presses, 1);
+}
+
+TEST_F(SdlPlayerTest, AnyKeyClosesTheSheetAndIsNoSwipeAndNoRelease) {
+    const std::vector<std::pair<SDL_Scancode, const char*>> keys = {
+        {SDL_SCANCODE_ESCAPE, "Escape"}, {SDL_SCANCODE_RETURN, "Return"}, {SDL_SCANCODE_UP, "Up"},
+        {SDL_SCANCODE_LEFT, "Left"},     {SDL_SCANCODE_SPACE, "Space"},
+    };
+    SheetWorld w;
+    engine::Engine& engine = w.world.engine;
+    ASSERT_TRUE(Open());
+    for (const auto& [code, name] : keys) {
+        SCOPED_TRACE(name);
+        player.ShowShareSheet("Share Via", "Orbivale", "text");
+        Frame(engine);
+        PushKey(SDL_KEYDOWN, code);
+        PushKey(SDL_KEYUP, code);
+        // A key's swipe would take two frames, so three are watched.
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(player.PumpEvents(engine));
+            EXPECT_EQ(engine.input().touchCount(), 0);
+            for (int k = 0; k < static_cast<int>(engine::Key::Count); ++k) {
+                EXPECT_FALSE(engine.input().GetKeyUp(static_cast<engine::Key>(k))) << k;
+            }
+            engine.RunFrame(1.0f / 60.0f);
+            player.Present(engine);
+        }
+        EXPECT_FALSE(player.shareSheetShown());
+    }
+    EXPECT_EQ(w.presses, 0);
+}
+
+TEST_F(SdlPlayerTest, OnlyAPressMadeOnTheSheetClosesIt) {
+    SheetWorld w;
+    engine::Engine& engine = w.world.engine;
+    ASSERT_TRUE(Open());
+    // A drag and a key begun before the sheet opened end while it is up.
+    Push(SDL_MOUSEBUTTONDOWN, 100, 300);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    Frame(engine);
+    ASSERT_EQ(engine.input().touchCount(), 1);
+    player.ShowShareSheet("Share Via", "Orbivale", "text");
+    Push(SDL_MOUSEBUTTONUP, 100, 300);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    std::vector<engine::TouchPhase> seen;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(player.PumpEvents(engine));
+        if (engine.input().touchCount() > 0) {
+            seen.push_back(engine.input().GetTouch(0).phase);
+        }
+        EXPECT_FALSE(engine.input().GetKeyUp(engine::Key::Escape));
+        engine.RunFrame(1.0f / 60.0f);
+        player.Present(engine);
+    }
+    EXPECT_TRUE(player.shareSheetShown()) << "those releases were not answers to the sheet";
+    // The game's drag is called off rather than left hanging or finished as a swipe.
+    EXPECT_EQ(seen, std::vector<engine::TouchPhase>{engine::TouchPhase::Canceled});
+
+    // A key pressed on the sheet, which a click then closes, is released to no one.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    Push(SDL_MOUSEBUTTONDOWN, 270, 800);
+    Push(SDL_MOUSEBUTTONUP, 270, 800);
+    Frame(engine);
+    EXPECT_FALSE(player.shareSheetShown());
+    PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(player.PumpEvents(engine));
+    EXPECT_FALSE(engine.input().GetKeyUp(engine::Key::Return));
+    EXPECT_EQ(w.presses, 0);
+}
+
+TEST_F(SdlPlayerTest, SourcesSetToPlayOnAwakeStartWhenTheirSceneIsFirstShown) {
+    struct Want {
+        const char* name;
+        bool awake;
+        bool active;
+        bool enabled;
+        bool plays;
+    };
+    const std::vector<Want> sources = {
+        {"Music", true, true, true, true},
+        {"Hidden", true, false, true, false},
+        {"Disabled", true, true, false, false},
+        {"Quiet", false, true, true, false},
+    };
+    sdltest::World w([&sources](engine::Scene& s) {
+        for (const Want& want : sources) {
+            auto& o = s.CreateObject(want.name);
+            auto& source = o.AddComponent<engine::SoundSource>();
+            source.clip = engine::AudioClip("musicNormal");
+            source.loop = true;
+            source.playOnAwake = want.awake;
+            source.enabled = want.enabled;
+            o.SetActive(want.active);
+        }
+    });
+    ASSERT_TRUE(Open());
+    const auto check = [&](const char* when) {
+        // Find passes over inactive objects, so the sources are looked up by listing.
+        const auto& objects = w.scene().objects();
+        ASSERT_EQ(objects.size(), sources.size());
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            EXPECT_EQ(objects[i]->GetComponent<engine::SoundSource>()->isPlaying(),
+                      sources[i].plays)
+                << sources[i].name << " " << when;
+        }
+    };
+    Frame(w.engine);
+    check("once shown");
+    ASSERT_EQ(w.engine.soundEvents().size(), 1u);
+    EXPECT_EQ(w.engine.soundEvents()[0].kind, engine::SoundEvent::Kind::Play);
+    // Later frames of the same scene start nothing again.
+    for (int i = 0; i < 2; ++i) {
+        Frame(w.engine);
+        EXPECT_TRUE(w.engine.soundEvents().empty());
+    }
+    // A new scene starts its own.
+    w.engine.scenes().LoadScene("Again");
+    Frame(w.engine);
+    check("in the next scene");
+    EXPECT_EQ(w.engine.soundEvents().size(), 1u);
+}
+
+}  // namespace

@@ -20,7 +20,12 @@ Engine::Engine(Services services, std::uint64_t seed)
       urls_(services.urls != nullptr ? services.urls : &owned_->urls),
       ads_(services.ads != nullptr ? services.ads : &owned_->ads),
       android_(services.android != nullptr ? services.android : &owned_->android),
-      scenes_(*this) {}
+      scenes_(*this) {
+    // Room for a busy frame's sounds (a super pellet sets every ghost's off at once), so frames
+    // in play never grow the list.
+    soundEvents_.reserve(64);
+    presses_.reserve(8);
+}
 
 Engine::~Engine() = default;
 

@@ -115,10 +115,21 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
 
 void Scene::Reindex(internal::ObjectIndex& index, const std::string& from, const std::string& to,
                     SceneObject& object) {
+    if (from == to) {
+        return;  // already filed under that name, in listing order
+    }
     if (auto it = index.find(from); it != index.end()) {
         std::erase(it->second, &object);
         if (it->second.empty()) {
-            index.erase(it);
+            // The emptied entry is reused under the new name when that name is new here, so a
+            // rename during play (a bonus item's) costs no heap allocation.
+            if (!index.contains(to)) {
+                auto entry = index.extract(it);
+                entry.key() = to;
+                index.insert(std::move(entry));
+            } else {
+                index.erase(it);
+            }
         }
     }
     auto& list = index[to];
@@ -145,27 +156,37 @@ void Scene::StartPending() {
     if (toStart_.empty()) {
         return;
     }
-    std::vector<Behaviour*> ready;
-    for (Behaviour* b : toStart_) {
-        if (Live(*b)) {
-            ready.push_back(b);
+    // A member list and an in-place sort: a behaviour switched on during play (a bonus item)
+    // starts without a heap allocation. The position in the waiting list breaks ties, as a
+    // stable sort would.
+    ready_.clear();
+    for (std::size_t i = 0; i < toStart_.size(); ++i) {
+        if (Live(*toStart_[i])) {
+            ready_.emplace_back(toStart_[i], i);
         }
     }
-    if (ready.empty()) {
+    if (ready_.empty()) {
         return;
     }
-    std::stable_sort(ready.begin(), ready.end(), [](const Behaviour* a, const Behaviour* b) {
+    std::sort(ready_.begin(), ready_.end(), [](const auto& x, const auto& y) {
+        const Behaviour* a = x.first;
+        const Behaviour* b = y.first;
         if (a->StartOrder() != b->StartOrder()) {
             return a->StartOrder() < b->StartOrder();
         }
-        return a->gameObject().order() < b->gameObject().order();
+        if (a->gameObject().order() != b->gameObject().order()) {
+            return a->gameObject().order() < b->gameObject().order();
+        }
+        return x.second < y.second;
     });
-    for (Behaviour* b : ready) {
-        b->started_ = true;
+    for (const auto& r : ready_) {
+        r.first->started_ = true;
     }
     std::erase_if(toStart_, [](const Behaviour* b) { return b->started_; });
-    for (Behaviour* b : ready) {
-        b->Start();
+    // By index: a Start may switch on objects, whose behaviours join toStart_ for the next frame.
+    const std::size_t count = ready_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        ready_[i].first->Start();
     }
 }
 
@@ -191,6 +212,13 @@ void Scene::UpdateAll() {
 }
 
 void Scene::DeliverContacts() {
+    // Room for every trigger on the first frame, so contacts in play never grow the lists.
+    if (live_.capacity() < triggers_.size()) {
+        live_.reserve(triggers_.size());
+        overlapping_.reserve(triggers_.size());
+        nowOverlapping_.reserve(triggers_.size());
+        entered_.reserve(triggers_.size());
+    }
     live_.clear();
     for (TriggerArea* t : triggers_) {
         if (Live(*t)) {

@@ -95,6 +95,7 @@ class Scene {
     internal::ObjectIndex tags_;
     std::vector<Behaviour*> behaviours_;  // listing order
     std::vector<Behaviour*> toStart_;
+    std::vector<std::pair<Behaviour*, std::size_t>> ready_;  // reused by StartPending
     std::vector<Behaviour*> ticks_;  // the behaviours with a frame tick, in listing order
     bool ticksSorted_{false};
     std::vector<TriggerArea*> triggers_;

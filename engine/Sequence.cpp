@@ -1,14 +1,94 @@
 #include "engine/Sequence.hpp"
 
 #include <algorithm>
+#include <array>
+#include <new>
+#include <utility>
 
 namespace engine {
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBIVALE_FRAME_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBIVALE_FRAME_POOL 0
+#endif
+#endif
+#ifndef ORBIVALE_FRAME_POOL
+#define ORBIVALE_FRAME_POOL 1
+#endif
+
+// Sequence frames in size classes of 64 bytes up to 1 KiB; larger ones go to the heap. Freed
+// frames are kept for reuse, so the pool holds at most the peak of frames alive at once. Under
+// AddressSanitizer frames go straight to the heap, so a use after free is still caught.
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 16;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+// Set once the thread's pool is gone: a sequence destroyed later in the thread's exit (one held
+// by a static) goes straight back to the heap.
+constinit thread_local bool tPoolGone = false;
+
+struct FramePool {
+    std::array<FreeFrame*, kFrameClasses> free{};
+    FramePool() = default;
+    FramePool(const FramePool&) = delete;
+    FramePool& operator=(const FramePool&) = delete;
+    ~FramePool() {
+        for (FreeFrame*& head : free) {
+            while (head != nullptr) {
+                ::operator delete(std::exchange(head, head->next));
+            }
+        }
+        tPoolGone = true;
+    }
+};
+
+FramePool* Pool() {
+    if (!ORBIVALE_FRAME_POOL || tPoolGone) {
+        return nullptr;
+    }
+    thread_local FramePool pool;
+    return &pool;
+}
+
+std::size_t ClassOf(std::size_t size) {
+    return (size + kFrameClass - 1) / kFrameClass - 1;
+}
+
 // Frame times are sums of binary fractions: without a little slack a wait of 2.25 s at 60
 // frames a second could end one frame late.
 constexpr double kWaitSlack = 1e-6;
 }  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    FramePool* pool = c < kFrameClasses ? Pool() : nullptr;
+    if (pool == nullptr) {
+        return ::operator new(size);
+    }
+    FreeFrame*& head = pool->free[c];
+    if (head != nullptr) {
+        return std::exchange(head, head->next);
+    }
+    return ::operator new((c + 1) * kFrameClass);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = ClassOf(size);
+    FramePool* pool = c < kFrameClasses ? Pool() : nullptr;
+    if (pool == nullptr) {
+        ::operator delete(frame);
+        return;
+    }
+    FreeFrame*& head = pool->free[c];
+    head = ::new (frame) FreeFrame{head};
+}
 
 void SequenceRunner::Add(const void* owner, Sequence sequence, double clock, std::uint64_t frame) {
     Sequence::Handle h = sequence.Release();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -28,6 +29,11 @@ class Sequence {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
+
+        // Frames come from a per-thread free list: deaths, eaten ghosts and pauses start
+        // sequences all through play, and the frame loop makes no heap allocation once warm.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -69,7 +75,8 @@ struct Wait {
 // The scene's list of running sequences, resumed once a frame after the frame ticks.
 class SequenceRunner {
   public:
-    SequenceRunner() = default;
+    // Room for the sequences of a busy moment, so starting one in play does not grow the list.
+    SequenceRunner() { entries_.reserve(32); }
     SequenceRunner(const SequenceRunner&) = delete;
     SequenceRunner& operator=(const SequenceRunner&) = delete;
     ~SequenceRunner() { Clear(); }

@@ -1,0 +1,94 @@
+// The frame thread's costs: a frame of the endless level in play, loading that level from its
+// file, and a stored write with its save.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/FileSettingsStore.hpp"
+#include "engine/Scene.hpp"
+#include "game/data/SceneLoader.hpp"
+#include "tests/soak/PlayRun.hpp"
+
+namespace {
+
+// One frame of "Level1" after its opening, the hero steered by swipes and the ghosts chasing.
+// When the game ends the level is loaded again with the clock stopped, so only play is timed.
+void BM_Level1Frame(benchmark::State& state) {
+    soak::PlayRun run;
+    soak::Swiper swiper(7);
+    std::string error;
+    const auto start = [&] {
+        if (!run.Start(soak::Mode::Endless, error)) {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+        for (int i = 0; i < soak::kOpeningFrames; ++i) {
+            swiper.Drive(*run.eng);
+            run.eng->RunFrame(soak::kFrame);
+        }
+        return true;
+    };
+    if (!start()) {
+        return;
+    }
+    for (auto _ : state) {
+        swiper.Drive(*run.eng);
+        run.eng->RunFrame(soak::kFrame);
+        if (run.eng->sceneChanged()) {
+            state.PauseTiming();
+            const bool ok = start();
+            state.ResumeTiming();
+            if (!ok) {
+                return;
+            }
+        }
+    }
+}
+BENCHMARK(BM_Level1Frame);
+
+// "Level1" read from its file into a new scene, includes and all.
+void BM_LoadLevel1(benchmark::State& state) {
+    soak::PlayRun run;
+    game::GameMenu::endlessMode = true;
+    const std::string dir = game::DefaultDataDir();
+    for (auto _ : state) {
+        game::LoadResult r = game::LoadScene(dir, "Level1", 10, *run.eng);
+        if (!r.scene) {
+            state.SkipWithError("Level1 did not load");
+            return;
+        }
+        benchmark::DoNotOptimize(r.scene.get());
+    }
+}
+BENCHMARK(BM_LoadLevel1)->Unit(benchmark::kMicrosecond);
+
+// What the frame thread waits for when the game stores a value: SetInt, then Save.
+void BM_SettingsSetIntSave(benchmark::State& state) {
+    char tmpl[] = "/tmp/orbivale-bench-XXXXXX";
+    const char* dir = ::mkdtemp(tmpl);
+    if (dir == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = std::string(dir) + "/settings.toml";
+    {
+        engine::FileSettingsStore store(path, [](std::string_view) {});
+        store.Load();
+        std::int32_t value = 0;
+        for (auto _ : state) {
+            store.SetInt("highscore", ++value);
+            store.Save();
+        }
+    }
+    // The store may finish its writing when it goes; the folder is removed after that.
+    std::remove(path.c_str());
+    ::rmdir(dir);
+}
+BENCHMARK(BM_SettingsSetIntSave)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,66 @@
+// Every input saved in tests/regressions/TARGET/ (a crash the fuzzer found, after its fix) and
+// every seed of the fuzzer goes through the function that fuzz target runs; a broken rule aborts.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/Targets.hpp"
+
+namespace {
+
+const std::string kTests = ORBIVALE_TEST_FIXTURES "/..";
+
+std::vector<std::filesystem::path> Files(const std::string& dir, const std::string& suffix = "") {
+    std::vector<std::filesystem::path> out;
+    if (!std::filesystem::is_directory(dir)) {
+        return out;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name != "README.md" &&
+            (suffix.empty() || name.ends_with(suffix))) {
+            out.push_back(entry.path());
+        }
+    }
+    return out;
+}
+
+std::string Bytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+template <class F>
+std::size_t Replay(const std::vector<std::filesystem::path>& files, F&& f) {
+    for (const auto& p : files) {
+        SCOPED_TRACE(p.string());
+        const std::string b = Bytes(p);
+        f(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
+    }
+    return files.size();
+}
+
+TEST(FuzzInputs, SceneLoaderTakesEverySavedInputAndEveryScene) {
+    fuzz::SceneFolder folder;
+    const auto load = [&folder](const std::uint8_t* d, std::size_t n) { folder.Load(d, n); };
+    Replay(Files(kTests + "/regressions/scene_loader"), load);
+    EXPECT_GT(Replay(Files(game::DefaultDataDir(), ".toml"), load), 0u);
+}
+
+TEST(FuzzInputs, SettingsParserTakesEverySavedInput) {
+    Replay(Files(kTests + "/regressions/settings_parser"), fuzz::SettingsParser);
+    EXPECT_GT(Replay(Files(kTests + "/../fuzz/corpus/settings"), fuzz::SettingsParser), 0u);
+}
+
+TEST(FuzzInputs, InputScriptTakesEverySavedInput) {
+    Replay(Files(kTests + "/regressions/input_script"), fuzz::InputScript);
+    EXPECT_GT(Replay(Files(kTests + "/../fuzz/corpus/input"), fuzz::InputScript), 0u);
+}
+
+}  // namespace

@@ -1,10 +1,12 @@
 #include "engine/FileSettingsStore.hpp"
 
-#include <unistd.h>
-
 #include <toml++/toml.h>
+#include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace engine {
 
@@ -81,10 +83,204 @@ std::string Quote(std::string_view key) {
     return out;
 }
 
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k) {
+            c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        table[i] = c;
+    }
+    return table;
+}
+constexpr auto kCrcTable = MakeCrcTable();
+
+std::uint32_t Crc32(std::string_view data) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char ch : data) {
+        c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (c >> 8);
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::string Hex8(std::uint32_t v) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out(8, '0');
+    for (int i = 7; i >= 0; --i) {
+        out[static_cast<std::size_t>(i)] = kHex[v & 0xFu];
+        v >>= 4;
+    }
+    return out;
+}
+
+// The main file names the last journal change it holds, so replay skips lines it already has.
+constexpr std::string_view kThroughMark = "# journal: through change ";
+
+std::uint64_t ThroughChange(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        if (line.starts_with(kThroughMark)) {
+            const std::string_view digits = line.substr(kThroughMark.size());
+            std::uint64_t change = 0;
+            const auto [ptr, ec] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), change);
+            if (ec == std::errc() && ptr == digits.data() + digits.size()) {
+                return change;
+            }
+        }
+        at = end + 1;
+    }
+    return 0;
+}
+
+struct Record {
+    std::uint64_t change{0};
+    std::vector<std::pair<std::string, std::int32_t>> values;
+};
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Reads back a key as Quote wrote it. Only this store writes the journal and each line passed
+// its checksum, so anything Quote never writes means the line is damaged.
+bool ReadQuoted(std::string_view& in, std::string& key) {
+    if (!in.starts_with('"')) {
+        return false;
+    }
+    key.clear();
+    std::size_t i = 1;
+    while (i < in.size()) {
+        const char c = in[i];
+        if (c == '"') {
+            in.remove_prefix(i + 1);
+            return true;
+        }
+        if (c != '\\') {
+            key += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= in.size()) {
+            return false;
+        }
+        const char e = in[i + 1];
+        if (e == '"' || e == '\\') {
+            key += e;
+            i += 2;
+        } else if (e == 'u' && i + 6 <= in.size()) {
+            std::uint32_t code = 0;
+            const auto [ptr, ec] = std::from_chars(in.data() + i + 2, in.data() + i + 6, code, 16);
+            if (ec != std::errc() || ptr != in.data() + i + 6 ||
+                (code >= 0xD800 && code < 0xE000)) {
+                return false;
+            }
+            AppendUtf8(key, code);
+            i += 6;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// One journal line: `<change> {"key" = value, ...} <crc32 of what comes before it>`.
+bool ParseRecord(std::string_view line, Record& out) {
+    const std::size_t lastSpace = line.rfind(' ');
+    if (lastSpace == std::string_view::npos || line.size() - lastSpace != 9) {
+        return false;
+    }
+    std::string_view body = line.substr(0, lastSpace);
+    if (Hex8(Crc32(body)) != line.substr(lastSpace + 1)) {
+        return false;
+    }
+    const auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), out.change);
+    if (ec != std::errc()) {
+        return false;
+    }
+    body.remove_prefix(static_cast<std::size_t>(ptr - body.data()));
+    if (!body.starts_with(" {")) {
+        return false;
+    }
+    body.remove_prefix(2);
+    out.values.clear();
+    std::string key;
+    for (;;) {
+        if (!ReadQuoted(body, key) || !body.starts_with(" = ")) {
+            return false;
+        }
+        body.remove_prefix(3);
+        std::int32_t value = 0;
+        const auto [end, err] = std::from_chars(body.data(), body.data() + body.size(), value);
+        if (err != std::errc()) {
+            return false;  // not a number, or outside the 32-bit range
+        }
+        body.remove_prefix(static_cast<std::size_t>(end - body.data()));
+        out.values.emplace_back(key, value);
+        if (body == "}") {
+            return true;
+        }
+        if (!body.starts_with(", ")) {
+            return false;
+        }
+        body.remove_prefix(2);
+    }
+}
+
+constexpr const char* kFromDefaults = "started from defaults";
+
+// The journal that holds more than this is compacted without waiting for the next second.
+constexpr std::size_t kCompactBytes = 16 * 1024;
+// How long saves are gathered before the journal is synced: the most a power loss can cost.
+constexpr auto kSyncEvery = std::chrono::seconds(1);
+
 }  // namespace
+
+struct FileSettingsStore::DiskState {
+    Values values;
+    std::uint64_t mainChange{0};
+    std::uint64_t lastChange{0};
+    bool mainBroken{false};
+    int current{0};
+    std::array<std::size_t, 2> bytes{0, 0};
+    bool otherRedundant{true};
+};
 
 FileSettingsStore::FileSettingsStore(std::string path, Report report, FileSystem& fs)
     : path_(std::move(path)), report_(std::move(report)), fs_(&fs) {}
+
+FileSettingsStore::~FileSettingsStore() {
+    StopWorker();
+    for (int& fd : fd_) {
+        if (fd >= 0) {
+            fs_->Close(fd);
+            fd = -1;
+        }
+    }
+    // Once the main file holds every change the journals are only clutter; an unread journal
+    // may hold someone's progress, so it stays.
+    if (prepared_ && trusted_ && mainChange_ == sharedChange_) {
+        fs_->Remove(JournalPath(0));
+        fs_->Remove(JournalPath(1));
+    }
+    DeliverReports();
+}
+
+std::string FileSettingsStore::JournalPath(int which) const {
+    return path_ + (which == 0 ? ".journal" : ".journal-b");
+}
 
 bool FileSettingsStore::Parse(std::string_view text, const std::string& file, SettingsStore& into,
                               std::string& error) {
@@ -133,63 +329,512 @@ std::string FileSettingsStore::Serialise(const SettingsStore& store) {
 }
 
 void FileSettingsStore::Load() {
-    if (!fs_->Exists(path_)) {
-        return;
+    StopWorker();
+    for (int& fd : fd_) {
+        if (fd >= 0) {
+            fs_->Close(fd);
+            fd = -1;
+        }
     }
-    std::string text;
-    std::string error;
-    if (!fs_->Read(path_, text, error)) {
-        KeepAside(path_ + ": cannot be read (" + error + ")");
-        return;
-    }
-    if (!Parse(text, path_, *this, error)) {
+    DiskState disk = ReadDisk(true);
+    if (disk.mainBroken) {
         values_.clear();
-        KeepAside(error);
     }
+    for (const auto& [k, v] : disk.values) {
+        SetInt(k, v);
+    }
+    saved_ = disk.values;
+    shared_ = std::move(disk.values);
+    change_ = sharedChange_ = disk.lastChange;
+    mainChange_ = disk.mainChange;
+    current_ = disk.current;
+    currentBytes_ = disk.bytes[static_cast<std::size_t>(current_)];
+    compactAt_ = currentBytes_ + kCompactBytes;
+    otherRedundant_ = disk.otherRedundant;
+    // Lines the main file lacks are folded into it at once, so the journal stays short even
+    // when runs are cut short again and again.
+    compactWanted_ = sharedChange_ != mainChange_;
+    dirty_ = false;
+    prepared_ = true;
+    StartWorker();
 }
 
-void FileSettingsStore::KeepAside(const std::string& reason) {
+FileSettingsStore::DiskState FileSettingsStore::ReadDisk(bool loading) {
+    DiskState disk;
+    std::string error;
+    if (fs_->Exists(path_)) {
+        std::string text;
+        SettingsStore parsed;
+        if (!fs_->Read(path_, text, error)) {
+            disk.mainBroken = true;
+            if (loading) {
+                KeepAside(path_, path_ + ": cannot be read (" + error + ")", kFromDefaults);
+            }
+        } else if (!Parse(text, path_, parsed, error)) {
+            disk.mainBroken = true;
+            if (loading) {
+                KeepAside(path_, error, kFromDefaults);
+            }
+        } else {
+            disk.values = parsed.values();
+            disk.mainChange = ThroughChange(text);
+        }
+    }
+    disk.lastChange = disk.mainChange;
+
+    std::vector<Record> records;
+    std::array<std::uint64_t, 2> last{0, 0};
+    for (int which = 0; which < 2; ++which) {
+        const std::string file = JournalPath(which);
+        if (!fs_->Exists(file)) {
+            continue;
+        }
+        std::string text;
+        if (!fs_->Read(file, text, error)) {
+            if (loading && !KeepAside(file, file + ": cannot be read (" + error + ")",
+                                      "started without its changes")) {
+                trusted_ = false;
+            }
+            continue;
+        }
+        disk.bytes[static_cast<std::size_t>(which)] = text.size();
+        int damaged = 0;
+        int firstDamaged = 0;
+        int lineNo = 0;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            ++lineNo;
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            const std::string_view line = std::string_view(text).substr(at, end - at);
+            at = end + 1;
+            if (line.empty()) {
+                continue;
+            }
+            // A line the main file already holds changes nothing, so it is not even checked.
+            std::uint64_t change = 0;
+            const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), change);
+            if (ec == std::errc() && change <= disk.mainChange) {
+                last[static_cast<std::size_t>(which)] =
+                    std::max(last[static_cast<std::size_t>(which)], change);
+                continue;
+            }
+            Record record;
+            if (!ParseRecord(line, record)) {
+                if (damaged++ == 0) {
+                    firstDamaged = lineNo;
+                }
+                continue;
+            }
+            last[static_cast<std::size_t>(which)] =
+                std::max(last[static_cast<std::size_t>(which)], record.change);
+            records.push_back(std::move(record));
+        }
+        if (loading && damaged > 0) {
+            report_("settings: " + file + ":" + std::to_string(firstDamaged) + ": dropped " +
+                    std::to_string(damaged) + " damaged journal line" + (damaged > 1 ? "s" : "") +
+                    " (a save cut short); the rest is kept");
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return a.change < b.change; });
+    for (const Record& record : records) {
+        if (record.change <= disk.mainChange) {
+            continue;
+        }
+        for (const auto& [k, v] : record.values) {
+            disk.values[k] = v;
+        }
+        disk.lastChange = record.change;
+    }
+    disk.current = last[1] > last[0] ? 1 : 0;
+    disk.otherRedundant = last[static_cast<std::size_t>(1 - disk.current)] <= disk.mainChange;
+    return disk;
+}
+
+bool FileSettingsStore::KeepAside(const std::string& file, const std::string& reason,
+                                  const std::string& outcome) {
     // Never overwrite an earlier copy: it may be the only trace of someone's progress.
     constexpr int kMostKept = 1000;
-    std::string aside = path_ + ".corrupt";
+    std::string aside = file + ".corrupt";
     for (int n = 2; fs_->Exists(aside); ++n) {
         if (n > kMostKept) {
             report_("settings: " + reason + "; could not keep it aside (" + aside +
-                    " and every name before it are taken), started from defaults");
-            return;
+                    " and every name before it are taken), " + outcome);
+            return false;
         }
-        aside = path_ + ".corrupt-" + std::to_string(n);
+        aside = file + ".corrupt-" + std::to_string(n);
     }
     std::string error;
-    if (fs_->Rename(path_, aside, error)) {
-        report_("settings: " + reason + "; kept it as " + aside + " and started from defaults");
-    } else {
-        report_("settings: " + reason + "; could not keep it aside (" + error +
-                "), started from defaults");
+    if (fs_->Rename(file, aside, error)) {
+        report_("settings: " + reason + "; kept it as " + aside + ", " + outcome);
+        return true;
     }
+    report_("settings: " + reason + "; could not keep it aside (" + error + "), " + outcome);
+    return false;
+}
+
+void FileSettingsStore::Prepare() {
+    // Saving without loading replaces what is there, but the change numbers must still run on
+    // past the ones on the disk, or replay would take the new lines for stale ones.
+    const DiskState disk = ReadDisk(false);
+    change_ = sharedChange_ = disk.lastChange;
+    mainChange_ = disk.mainChange;
+    current_ = disk.current;
+    currentBytes_ = disk.bytes[static_cast<std::size_t>(current_)];
+    compactAt_ = currentBytes_ + kCompactBytes;
+    otherRedundant_ = disk.otherRedundant;
+    prepared_ = true;
+    StartWorker();
+}
+
+void FileSettingsStore::StartWorker() {
+    stop_ = false;
+    worker_ = std::thread([this] { Work(); });
+}
+
+void FileSettingsStore::StopWorker() {
+    if (!worker_.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
 }
 
 void FileSettingsStore::Save() {
-    const std::string temp = path_ + ".tmp-" + std::to_string(::getpid());
-    const std::string data = Serialise(*this);
+    DeliverReports();
+    if (!prepared_) {
+        Prepare();
+    }
+    std::string body;
+    std::vector<std::pair<const std::string*, std::int32_t>> changes;
+    for (const auto& [key, value] : values_) {
+        const auto it = saved_.find(key);
+        if (it != saved_.end() && it->second == value) {
+            continue;
+        }
+        if (!body.empty()) {
+            body += ", ";
+        }
+        body += Quote(key);
+        body += " = ";
+        body += std::to_string(value);
+        changes.emplace_back(&key, value);
+    }
+    if (changes.empty()) {
+        return;
+    }
+    const std::uint64_t change = ++change_;
+    std::string record = std::to_string(change) + " {" + body + "}";
+    const std::uint32_t crc = Crc32(record);
+    record += ' ';
+    record += Hex8(crc);
+    record += '\n';
+
+    int which = 0;
+    bool open = false;
+    {
+        const std::lock_guard lock(mutex_);
+        which = current_;
+        open = fd_[static_cast<std::size_t>(which)] >= 0;
+    }
+    std::string error;
+    int fresh = -1;
+    if (!open) {
+        // Once a run, or again after a failure: the journal is opened on the first save.
+        fresh = fs_->OpenAppend(JournalPath(which), false, error);
+        if (fresh < 0) {
+            Fail(Op::Open, "settings: could not open " + JournalPath(which) + " (" + error +
+                               "); saves reach " + path_ + " a moment later instead");
+        } else {
+            Succeeded(Op::Open);
+        }
+    }
+    bool appended = false;
+    bool tried = false;
+    bool wake = false;
+    {
+        const std::lock_guard lock(mutex_);
+        auto& fd = fd_[static_cast<std::size_t>(current_)];
+        auto& needsBreak = needsBreak_[static_cast<std::size_t>(current_)];
+        if (fresh >= 0) {
+            // The writer never swaps journals while the current one is closed, so this is it.
+            fd = fresh;
+            needsBreak = currentBytes_ > 0;  // its last line may have been torn by a kill
+            entrySynced_[static_cast<std::size_t>(current_)] = false;
+        }
+        if (fd >= 0) {
+            tried = true;
+            const std::string line = needsBreak ? "\n" + record : record;
+            appended = fs_->Append(fd, line, error);
+            // A failed write may have left part of the line; the next one starts afresh.
+            needsBreak = !appended;
+            currentBytes_ += line.size();
+        }
+        for (const auto& [key, value] : changes) {
+            shared_[*key] = value;
+        }
+        sharedChange_ = change;
+        if (!appended) {
+            // Only memory holds this save, so the main file is rewritten without delay.
+            compactWanted_ = true;
+            wake = true;
+        } else {
+            if (!dirty_) {
+                dirty_ = true;
+                wake = true;
+            }
+            if (currentBytes_ >= compactAt_) {
+                compactAt_ = std::numeric_limits<std::size_t>::max();
+                compactWanted_ = true;
+                wake = true;
+            }
+        }
+    }
+    if (wake) {
+        wake_.notify_one();
+    }
+    if (appended) {
+        Succeeded(Op::Append);
+    } else if (tried) {
+        Fail(Op::Append, "settings: could not write to " + JournalPath(which) + " (" + error +
+                             "); saves reach " + path_ + " a moment later instead");
+    }
+    for (const auto& [key, value] : changes) {
+        saved_[*key] = value;
+    }
+    DeliverReports();
+}
+
+void FileSettingsStore::Flush() {
+    if (worker_.joinable()) {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t ticket = ++flushAsked_;
+        wake_.notify_one();
+        done_.wait(lock, [&] { return flushDone_ >= ticket; });
+    }
+    DeliverReports();
+}
+
+void FileSettingsStore::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const auto urgent = [this] { return stop_ || compactWanted_ || flushAsked_ != flushDone_; };
+        wake_.wait(lock, [&] { return urgent() || dirty_; });
+        if (!urgent()) {
+            // Gathers a run of saves into one sync of the device.
+            wake_.wait_for(lock, kSyncEvery, urgent);
+        }
+        const std::uint64_t ticket = flushAsked_;
+        const bool last = stop_;
+        const bool compact = compactWanted_ || ticket != flushDone_ || last;
+        compactWanted_ = false;
+        lock.unlock();
+        SyncJournal();
+        if (compact) {
+            Compact();
+        }
+        lock.lock();
+        flushDone_ = ticket;
+        done_.notify_all();
+        if (last) {
+            return;
+        }
+    }
+}
+
+void FileSettingsStore::SyncJournal() {
+    int fd = -1;
+    int which = 0;
+    bool entrySynced = true;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!dirty_) {
+            return;
+        }
+        dirty_ = false;
+        which = current_;
+        fd = fd_[static_cast<std::size_t>(current_)];
+        entrySynced = entrySynced_[static_cast<std::size_t>(current_)];
+    }
+    if (fd < 0) {
+        return;
+    }
+    // Only this thread closes or swaps journals, so `fd` stays open while it is synced.
+    std::string error;
+    if (fs_->SyncOpen(fd, error)) {
+        Succeeded(Op::SyncJournal);
+        if (entrySynced) {
+            return;
+        }
+        // A journal made since the folder was last synced could vanish whole in a power loss.
+        if (fs_->SyncDirectory(DirectoryOf(path_), error)) {
+            Succeeded(Op::SyncFolder);
+            const std::lock_guard lock(mutex_);
+            if (current_ == which) {
+                entrySynced_[static_cast<std::size_t>(which)] = true;
+            }
+            return;
+        }
+        Fail(Op::SyncFolder, "settings: could not sync the folder of " + JournalPath(which) + " (" +
+                                 error +
+                                 "); saves survive a crash of the game but not "
+                                 "yet a power loss");
+        const std::lock_guard lock(mutex_);
+        dirty_ = true;  // tried again a second later
+        return;
+    }
+    Fail(Op::SyncJournal, "settings: could not sync " + JournalPath(which) + " (" + error +
+                              "); saves survive a crash of the game but not yet a power loss");
+    const std::lock_guard lock(mutex_);
+    dirty_ = true;  // tried again a second later
+}
+
+void FileSettingsStore::Compact() {
+    int from = 0;
+    bool rotate = false;
+    bool waitedForOther = false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (sharedChange_ == mainChange_) {
+            return;
+        }
+        from = current_;
+        // A journal that could not be read is never emptied to take turns with.
+        rotate = fd_[static_cast<std::size_t>(from)] >= 0 && currentBytes_ > 0 && otherRedundant_ &&
+                 trusted_;
+        waitedForOther = !otherRedundant_;
+    }
+    std::string error;
+    int fresh = -1;
+    if (rotate) {
+        fresh = fs_->OpenAppend(JournalPath(1 - from), true, error);
+        if (fresh < 0) {
+            Fail(Op::Open, "settings: could not open " + JournalPath(1 - from) + " (" + error +
+                               "); " + JournalPath(from) + " keeps growing meanwhile");
+            rotate = false;
+        } else {
+            Succeeded(Op::Open);
+        }
+    }
+    Values snapshot;
+    std::uint64_t change = 0;
+    int left = -1;
+    {
+        const std::lock_guard lock(mutex_);
+        snapshot = shared_;
+        change = sharedChange_;
+        if (rotate) {
+            left = fd_[static_cast<std::size_t>(from)];
+            fd_[static_cast<std::size_t>(from)] = -1;
+            current_ = 1 - from;
+            fd_[static_cast<std::size_t>(current_)] = fresh;
+            needsBreak_[static_cast<std::size_t>(current_)] = false;
+            entrySynced_[static_cast<std::size_t>(current_)] = false;
+            currentBytes_ = 0;
+            otherRedundant_ = false;
+            dirty_ = false;
+        }
+        compactAt_ = currentBytes_ + kCompactBytes;
+    }
+    if (left >= 0) {
+        // The journal left behind holds the lines until the main file is durable.
+        if (fs_->SyncOpen(left, error)) {
+            Succeeded(Op::SyncJournal);
+        } else {
+            Fail(Op::SyncJournal, "settings: could not sync " + JournalPath(from) + " (" + error +
+                                      "); saves survive a crash of the game but not "
+                                      "yet a power loss");
+        }
+        fs_->Close(left);
+    }
+    if (!WriteMain(snapshot, change)) {
+        return;
+    }
+    mainChange_ = change;
+    int other = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        other = 1 - current_;
+        otherRedundant_ = true;
+        // The journal in use may still be long with lines the main file now has; the next
+        // round swaps it out without waiting for more saves.
+        if (waitedForOther && currentBytes_ >= kCompactBytes) {
+            compactWanted_ = true;
+        }
+    }
+    if (trusted_) {
+        fs_->Remove(JournalPath(other));
+    }
+}
+
+bool FileSettingsStore::WriteMain(const Values& snapshot, std::uint64_t change) {
+    SettingsStore copy;
+    for (const auto& [k, v] : snapshot) {
+        copy.SetInt(k, v);
+    }
+    std::string data = Serialise(copy);
+    data.insert(data.find('\n') + 1, std::string(kThroughMark) + std::to_string(change) + "\n");
+    const std::string temp = path_ + ".tmp";
     std::string error;
     if (!fs_->Write(temp, data, error)) {
         fs_->Remove(temp);
-        report_("settings: could not write " + temp + " (" + error + "); " + path_ + " kept");
-        return;
+        Fail(Op::Write, "settings: could not write " + temp + " (" + error + "); " + path_ +
+                            " kept, the journal holds the new values");
+        return false;
     }
+    Succeeded(Op::Write);
     if (!fs_->SyncFile(temp, error)) {
         fs_->Remove(temp);
-        report_("settings: could not sync " + temp + " (" + error + "); " + path_ + " kept");
-        return;
+        Fail(Op::SyncFile, "settings: could not sync " + temp + " (" + error + "); " + path_ +
+                               " kept, the journal holds the new values");
+        return false;
     }
+    Succeeded(Op::SyncFile);
     if (!fs_->Rename(temp, path_, error)) {
         fs_->Remove(temp);
-        report_("settings: could not replace " + path_ + " (" + error + "); old file kept");
+        Fail(Op::Rename, "settings: could not replace " + path_ + " (" + error +
+                             "); old file kept, the journal holds the new values");
+        return false;
+    }
+    Succeeded(Op::Rename);
+    if (!fs_->SyncDirectory(DirectoryOf(path_), error)) {
+        Fail(Op::SyncFolder, "settings: saved " + path_ + " but could not sync its folder (" +
+                                 error + "); the journal is kept until it can");
+        return false;
+    }
+    Succeeded(Op::SyncFolder);
+    return true;
+}
+
+void FileSettingsStore::Fail(Op op, std::string message) {
+    if (failing_[static_cast<std::size_t>(op)].exchange(true)) {
         return;
     }
-    if (!fs_->SyncDirectory(DirectoryOf(path_), error)) {
-        report_("settings: saved " + path_ + " but could not sync its folder (" + error + ")");
+    const std::lock_guard lock(reportMutex_);
+    pending_.push_back(std::move(message));
+    hasPending_.store(true, std::memory_order_release);
+}
+
+void FileSettingsStore::Succeeded(Op op) {
+    failing_[static_cast<std::size_t>(op)].store(false, std::memory_order_relaxed);
+}
+
+void FileSettingsStore::DeliverReports() {
+    if (!hasPending_.load(std::memory_order_acquire)) {
+        return;
+    }
+    std::vector<std::string> lines;
+    {
+        const std::lock_guard lock(reportMutex_);
+        lines.swap(pending_);
+        hasPending_.store(false, std::memory_order_relaxed);
+    }
+    for (const std::string& line : lines) {
+        report_(line);
     }
 }
 

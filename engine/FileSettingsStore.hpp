@@ -1,8 +1,48 @@
 #pragma once
 
+// Why the store is built this way:
+//
+// The game saves after every change, and a new high score is saved on many frames in a row, so a
+// save must never wait for the device on the frame thread. Yet a value whose Save() returned must
+// survive the process being killed at that very instant. Both hold because of one fact: bytes
+// handed to the kernel with write() outlive a killed process (they sit in the page cache), and a
+// write() of one short line to an open file takes microseconds and never waits for the device.
+//
+// So Save() appends one line, "<change> {"key" = value, ...} <checksum>", holding every value
+// that changed since the last save, to an append-only journal beside the file (FILE.journal, and
+// its twin FILE.journal-b, see below). That single write() is the only file operation on the
+// caller's thread. A writer thread does the rest: it syncs the journal to the device at most once
+// a second (so a power loss costs at most the last second), and now and then compacts: it rewrites
+// the main file in one step (temporary file, synced, renamed over it, folder synced) and drops the
+// journal lines the main file now holds.
+//
+// Dropping lines from the front of a file that the caller keeps appending to would need the two
+// threads to wait on each other, so there are two journals that take turns: the writer opens the
+// idle one empty, points the caller at it, writes the main file from the values as of that
+// instant, and only once that is durable deletes the journal it left. Every line carries a change
+// number, and the main file says up to which change it holds, so a stale line that outlives a
+// power loss is recognised and never undoes a newer value.
+//
+// Opening reads the main file, then replays the journal lines past it, in change order. A line
+// cut short by a kill (or damaged any other way) fails its checksum and is dropped with one
+// report line; every save writes a line break first when the journal's last line may be torn, so
+// a torn line never swallows a good one.
+//
+// Failures found by the writer thread are reported through the caller's `report` callback, but
+// only on the caller's thread (at the next Save, Flush, Load or destruction), so the callback
+// never needs a lock. Each kind of failure is reported once until that operation works again.
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "engine/FileSystem.hpp"
 #include "engine/SettingsStore.hpp"
@@ -15,13 +55,18 @@ class FileSettingsStore final : public SettingsStore {
     using Report = std::function<void(std::string_view)>;
 
     FileSettingsStore(std::string path, Report report, FileSystem& fs = FileSystem::Real());
+    // Makes every saved value durable, then stops the writer thread.
+    ~FileSettingsStore() override;
 
-    // Reads the file. A missing file is a fresh install. A file that cannot be used is reported
-    // in one line, kept aside under a name that nothing overwrites, and play starts from defaults.
+    // Reads the file and replays its journal. A missing file is a fresh install. A file that
+    // cannot be used is reported in one line, kept aside under a name that nothing overwrites,
+    // and play starts from defaults (plus whatever the journal still holds).
     void Load();
-    // Replaces the file in one step (a temporary file, synced, then renamed over it), so a kill
-    // at any instant leaves the old file or the new one, never a torn one.
+    // Records every value changed since the last save in the journal; see the top of this file.
     void Save() override;
+    // Blocks until every saved value is on the device and in the main file (or until that has
+    // failed and been reported). For the end of a run, and for tests.
+    void Flush();
 
     [[nodiscard]] const std::string& path() const noexcept { return path_; }
     [[nodiscard]] static std::string Serialise(const SettingsStore& store);
@@ -30,11 +75,62 @@ class FileSettingsStore final : public SettingsStore {
                       std::string& error);
 
   private:
-    void KeepAside(const std::string& reason);
+    using Values = std::map<std::string, std::int32_t, std::less<>>;
+    enum class Op { Open, Append, SyncJournal, Write, SyncFile, Rename, SyncFolder, Count };
+    struct DiskState;
+
+    [[nodiscard]] std::string JournalPath(int which) const;
+    DiskState ReadDisk(bool loading);
+    bool KeepAside(const std::string& file, const std::string& reason, const std::string& outcome);
+    void Prepare();
+    void StartWorker();
+    void StopWorker();
+    void Work();
+    void SyncJournal();
+    void Compact();
+    bool WriteMain(const Values& snapshot, std::uint64_t change);
+    void Fail(Op op, std::string message);
+    void Succeeded(Op op);
+    void DeliverReports();
 
     std::string path_;
     Report report_;
     FileSystem* fs_;
+
+    // The caller's thread only.
+    Values saved_;             // the values as the journal and main file hold them
+    std::uint64_t change_{0};  // the number of the last change written
+    bool prepared_{false};     // the journals' state and the change numbers are known
+    bool trusted_{true};       // every journal could be read, so a stale one may be deleted
+
+    // Shared with the writer thread, under `mutex_`.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    Values shared_;  // the values as of the last Save, for the main file
+    std::uint64_t sharedChange_{0};
+    std::array<int, 2> fd_{-1, -1};
+    std::array<bool, 2> needsBreak_{false, false};
+    std::array<bool, 2> entrySynced_{true, true};  // a new journal's name is durable too
+    int current_{0};                               // the journal saves append to
+    bool otherRedundant_{true};  // the other journal only holds lines the main file has
+    std::size_t currentBytes_{0};
+    std::size_t compactAt_{0};
+    bool dirty_{false};  // appended since the last sync
+    bool compactWanted_{false};
+    bool stop_{false};
+    std::uint64_t flushAsked_{0};
+    std::uint64_t flushDone_{0};
+
+    // The writer thread only (and Load, while it is stopped).
+    std::uint64_t mainChange_{0};  // the main file on the device holds every change up to this
+
+    std::mutex reportMutex_;
+    std::vector<std::string> pending_;
+    std::atomic<bool> hasPending_{false};
+    std::array<std::atomic<bool>, static_cast<std::size_t>(Op::Count)> failing_{};
+
+    std::thread worker_;
 };
 
 }  // namespace engine

@@ -103,6 +103,43 @@ void FileSystem::Remove(const std::string& path) {
     std::remove(path.c_str());
 }
 
+int FileSystem::OpenAppend(const std::string& path, bool empty, std::string& error) {
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (empty ? O_TRUNC : 0);
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        error = ErrnoText();
+    }
+    return fd;
+}
+
+bool FileSystem::Append(int fd, std::string_view data, std::string& error) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = ErrnoText();
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool FileSystem::SyncOpen(int fd, std::string& error) {
+    if (::fsync(fd) != 0) {
+        error = ErrnoText();
+        return false;
+    }
+    return true;
+}
+
+void FileSystem::Close(int fd) {
+    ::close(fd);
+}
+
 FileSystem& FileSystem::Real() {
     static FileSystem real;
     return real;

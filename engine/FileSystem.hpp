@@ -1,10 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 // The few file operations a safe save needs, behind a seam so tests can make each one fail.
+// The settings store calls these from its caller's thread and from its writer thread at once, so
+// an implementation must not keep unguarded state.
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -20,6 +23,16 @@ class FileSystem {
     // Makes a rename in `directory` durable.
     virtual bool SyncDirectory(const std::string& directory, std::string& error);
     virtual void Remove(const std::string& path);
+
+    // Opens `path` for appending, creating it, and emptying it first when `empty` is set.
+    // Returns the open file's descriptor, or -1 (with errno text in `error`).
+    virtual int OpenAppend(const std::string& path, bool empty, std::string& error);
+    // Appends all of `data` to an open file. Once it returns the bytes belong to the kernel, so a
+    // killed process loses none of them; only a power loss before SyncOpen can.
+    virtual bool Append(int fd, std::string_view data, std::string& error);
+    // Waits until an open file's data is on the device.
+    virtual bool SyncOpen(int fd, std::string& error);
+    virtual void Close(int fd);
 
     static FileSystem& Real();
 };

@@ -135,9 +135,16 @@ int main(int argc, char** argv) {
                                   : folder + (demo ? "demo-settings.toml" : "settings.toml");
     }
     LogFile log(folder.empty() ? std::string() : folder + "orbivale.log");
+    // Reports before the engine exists wait for its log; later ones go straight to it.
     std::vector<std::string> early;
-    engine::FileSettingsStore store(settings,
-                                    [&](std::string_view line) { early.emplace_back(line); });
+    engine::Engine* running = nullptr;
+    engine::FileSettingsStore store(settings, [&](std::string_view line) {
+        if (running != nullptr) {
+            running->log().Log(std::string(line));
+        } else {
+            early.emplace_back(line);
+        }
+    });
     store.Load();
 
     engine::sdl::SdlPlayer player;
@@ -161,6 +168,12 @@ int main(int argc, char** argv) {
     for (const std::string& line : early) {
         eng.log().Log(line);
     }
+    running = &eng;
+    // The store outlives the engine: its last reports, at exit, must not reach a dead log.
+    struct Detach {
+        engine::Engine*& engine;
+        ~Detach() { engine = nullptr; }
+    } detach{running};
     game::SceneFiles files(data);
     game::Boot(eng, files);
     std::string first = "GameMenu";
@@ -225,6 +238,7 @@ int main(int argc, char** argv) {
         }
     }
     store.Save();
+    store.Flush();  // nothing a player did is left waiting for the disk when the window closes
     player.Close();
     return status;
 }

@@ -139,9 +139,16 @@ int main(int argc, char** argv) {
 
     TempDir temp;
     const std::string settingsPath = o.settings.empty() ? temp.path + "/settings.toml" : o.settings;
+    // Reports before the engine exists wait for its log; later ones go straight to it.
     std::vector<std::string> storeReports;
-    engine::FileSettingsStore store(
-        settingsPath, [&storeReports](std::string_view line) { storeReports.emplace_back(line); });
+    engine::Engine* running = nullptr;
+    engine::FileSettingsStore store(settingsPath, [&](std::string_view line) {
+        if (running != nullptr) {
+            running->log().Log(std::string(line));
+        } else {
+            storeReports.emplace_back(line);
+        }
+    });
     store.Load();
     for (const auto& [k, v] : presets) {
         store.SetInt(k, v);
@@ -156,6 +163,12 @@ int main(int argc, char** argv) {
     for (const std::string& line : storeReports) {
         eng.log().Log(line);
     }
+    running = &eng;
+    // The store outlives the engine: its last reports, at exit, must not reach a dead log.
+    struct Detach {
+        engine::Engine*& engine;
+        ~Detach() { engine = nullptr; }
+    } detach{running};
     game::SceneFiles files(o.data);
     game::Boot(eng, files);
     if (o.mode == "endless") {

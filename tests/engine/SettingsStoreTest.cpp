@@ -6,13 +6,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "SettingsFiles.hpp"
 #include "engine/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
 
@@ -86,10 +90,16 @@ class SettingsFile : public testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // A store on the test's file that collects what it reports.
+    // A store on the test's file that collects what it reports. Reports come on the caller's
+    // thread only, so a game's log needs no lock.
     engine::FileSettingsStore Store(engine::FileSystem& files = engine::FileSystem::Real()) {
         return engine::FileSettingsStore(
-            path_, [this](std::string_view line) { reports_.emplace_back(line); }, files);
+            path_,
+            [this](std::string_view line) {
+                EXPECT_EQ(std::this_thread::get_id(), caller_) << line;
+                reports_.emplace_back(line);
+            },
+            files);
     }
 
     [[nodiscard]] std::set<std::string> DirectoryListing() const {
@@ -103,6 +113,7 @@ class SettingsFile : public testing::Test {
     fs::path dir_;
     std::string path_;
     std::vector<std::string> reports_;
+    std::thread::id caller_{std::this_thread::get_id()};
 };
 
 TEST_F(SettingsFile, ValuesSurviveARestartAndAMissingKeyReadsZero) {
@@ -290,7 +301,7 @@ TEST_F(SettingsFile, AnUnreadableFileIsReportedKeptAsideAndPlayStartsFromDefault
     EXPECT_EQ(Slurp(path_ + ".corrupt"), "\"level\" = 4\n");
 }
 
-TEST_F(SettingsFile, ASaveInterruptedAtAnyStepLeavesTheOldFileAndReportsIt) {
+TEST_F(SettingsFile, AMainFileRewriteInterruptedAtAnyStepLeavesTheOldFileAndKeepsTheValues) {
     using Step = FailingFileSystem::Step;
     struct Case {
         Step step;
@@ -316,19 +327,23 @@ TEST_F(SettingsFile, ASaveInterruptedAtAnyStepLeavesTheOldFileAndReportsIt) {
         store.SetInt("extra", 1);
         files.failing = c.step;
         store.Save();
+        store.Flush();  // the main file is rewritten off the caller's thread
 
         ASSERT_EQ(reports_.size(), 1u);
         EXPECT_NE(reports_.front().find(c.said), std::string::npos) << reports_.front();
         EXPECT_NE(reports_.front().find(path_), std::string::npos) << reports_.front();
         EXPECT_EQ(Slurp(path_), before);
-        EXPECT_EQ(DirectoryListing(), std::set<std::string>{"settings.toml"})
-            << "the half-made copy is cleared away";
+        for (const std::string& name : DirectoryListing()) {
+            EXPECT_TRUE(name == "settings.toml" || name.starts_with("settings.toml.journal"))
+                << name << ": the half-made copy is cleared away";
+        }
 
+        // The save returned, so its values are kept: the journal holds them.
         files.failing = Step::None;
         auto restarted = Store(files);
         restarted.Load();
         EXPECT_EQ(reports_.size(), 1u);
-        EXPECT_EQ(restarted.values(), (Values{{"level", 5}, {"sound", 1}}));
+        EXPECT_EQ(restarted.values(), (Values{{"level", 6}, {"sound", 1}, {"extra", 1}}));
     }
 }
 
@@ -345,6 +360,334 @@ TEST_F(SettingsFile, AFolderThatCannotBeSyncedIsReportedButTheValuesAreSaved) {
     auto store = Store();
     store.Load();
     EXPECT_EQ(store.GetInt("level"), 8);
+}
+
+// Notes which thread made each file operation.
+class WatchedFileSystem final : public engine::FileSystem {
+  public:
+    struct Call {
+        std::thread::id thread;
+        std::string op;
+    };
+    std::vector<Call> Calls() {
+        const std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    void Clear() {
+        const std::lock_guard lock(mutex_);
+        calls_.clear();
+    }
+
+    bool Read(const std::string& path, std::string& out, std::string& error) override {
+        Note("read");
+        return FileSystem::Read(path, out, error);
+    }
+    bool Write(const std::string& path, const std::string& data, std::string& error) override {
+        Note("write");
+        return FileSystem::Write(path, data, error);
+    }
+    bool SyncFile(const std::string& path, std::string& error) override {
+        Note("sync file");
+        return FileSystem::SyncFile(path, error);
+    }
+    bool Rename(const std::string& from, const std::string& to, std::string& error) override {
+        Note("rename");
+        return FileSystem::Rename(from, to, error);
+    }
+    bool SyncDirectory(const std::string& directory, std::string& error) override {
+        Note("sync folder");
+        return FileSystem::SyncDirectory(directory, error);
+    }
+    void Remove(const std::string& path) override {
+        Note("remove");
+        FileSystem::Remove(path);
+    }
+    int OpenAppend(const std::string& path, bool empty, std::string& error) override {
+        Note("open");
+        return FileSystem::OpenAppend(path, empty, error);
+    }
+    bool Append(int fd, std::string_view data, std::string& error) override {
+        Note("append");
+        return FileSystem::Append(fd, data, error);
+    }
+    bool SyncOpen(int fd, std::string& error) override {
+        Note("sync journal");
+        return FileSystem::SyncOpen(fd, error);
+    }
+
+  private:
+    void Note(std::string op) {
+        const std::lock_guard lock(mutex_);
+        calls_.push_back({std::this_thread::get_id(), std::move(op)});
+    }
+    std::mutex mutex_;
+    std::vector<Call> calls_;
+};
+
+TEST_F(SettingsFile, SaveOnlyAppendsOnTheCallersThreadAndTheWriterDoesTheRest) {
+    constexpr int kSaves = 300;  // well past the size at which the journal is compacted
+    WatchedFileSystem files;
+    {
+        auto store = Store(files);
+        store.Load();
+        files.Clear();
+        for (int i = 1; i <= kSaves; ++i) {
+            store.SetInt("best", i);
+            store.SetInt("long key that makes the journal grow " + std::to_string(i % 5), i);
+            store.Save();
+            // Read back from memory at once.
+            ASSERT_EQ(store.GetInt("best"), i);
+        }
+        const auto mine = std::this_thread::get_id();
+        int appends = 0;
+        int opens = 0;
+        for (const auto& call : files.Calls()) {
+            if (call.thread != mine) {
+                continue;
+            }
+            appends += call.op == "append" ? 1 : 0;
+            opens += call.op == "open" ? 1 : 0;
+            EXPECT_TRUE(call.op == "append" || call.op == "open")
+                << call.op << " on the caller's thread";
+        }
+        EXPECT_EQ(appends, kSaves) << "one write a save, and the save is in the kernel";
+        EXPECT_EQ(opens, 1) << "the journal is opened once";
+        store.Flush();
+        std::set<std::string> writerOps;
+        for (const auto& call : files.Calls()) {
+            if (call.thread != mine) {
+                writerOps.insert(call.op);
+            }
+        }
+        for (const char* op : {"sync journal", "write", "sync file", "rename", "sync folder"}) {
+            EXPECT_TRUE(writerOps.contains(op)) << op << " is the writer's";
+        }
+    }
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    auto store = Store();
+    store.Load();
+    EXPECT_EQ(store.GetInt("best"), kSaves);
+    EXPECT_EQ(store.values().size(), 6u);
+}
+
+TEST_F(SettingsFile, ASavedValueCanBeReadFromTheDiskTheMomentSaveReturns) {
+    // The reader changes nothing, so only what the writer handed the kernel can be seen.
+    settings_test::ReadOnlyFileSystem readOnly;
+    auto store = Store();
+    store.Load();
+    for (const std::int32_t value : {1, 2, -5, 1000000, std::numeric_limits<std::int32_t>::max()}) {
+        SCOPED_TRACE(value);
+        store.SetInt("score", value);
+        store.SetInt("other", -value);
+        store.Save();
+        auto reader = Store(readOnly);
+        reader.Load();
+        EXPECT_EQ(reader.values(), (Values{{"score", value}, {"other", -value}}));
+    }
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+}
+
+TEST_F(SettingsFile, EachFailingFileOperationIsReportedOnceAndCostsNoSavedValue) {
+    using Op = settings_test::FaultyFileSystem::Op;
+    struct Case {
+        Op op;
+        const char* said;  // what the report must name
+    };
+    const Case cases[] = {
+        {Op::Open, "open"},         {Op::Append, "write to"}, {Op::SyncJournal, "sync"},
+        {Op::Write, "write"},       {Op::SyncFile, "sync"},   {Op::Rename, "replace"},
+        {Op::SyncFolder, "folder"},
+    };
+    for (const Case& c : cases) {
+        for (const bool forGood : {false, true}) {
+            SCOPED_TRACE(std::string(c.said) + (forGood ? ", for good" : ", once"));
+            reports_.clear();
+            fs::remove_all(dir_);
+            fs::create_directory(dir_);
+            settings_test::FaultyFileSystem files;
+            Values expected{{"a", 1}, {"b", 2}};
+            {
+                auto store = Store(files);
+                store.Load();
+                store.SetInt("a", 1);
+                store.SetInt("b", 2);
+                store.Save();
+                store.Flush();
+                ASSERT_TRUE(reports_.empty()) << reports_.front();
+
+                files.Arm(c.op, forGood);
+                const std::vector<Values> rounds = {{{"a", 3}, {"c", 4}}, {{"d", 5}}, {{"e", 6}}};
+                for (const Values& round : rounds) {
+                    for (const auto& [k, v] : round) {
+                        store.SetInt(k, v);
+                        expected[k] = v;
+                    }
+                    store.Save();
+                    EXPECT_EQ(store.values(), expected) << "play goes on";
+                    store.Flush();
+                }
+            }
+            ASSERT_EQ(reports_.size(), 1u);
+            EXPECT_NE(reports_.front().find(c.said), std::string::npos) << reports_.front();
+            EXPECT_NE(reports_.front().find(path_), std::string::npos) << reports_.front();
+            EXPECT_EQ(reports_.front().find('\n'), std::string::npos) << reports_.front();
+            for (const std::string& name : DirectoryListing()) {
+                EXPECT_FALSE(name.ends_with(".tmp")) << "the half-made copy is cleared away";
+            }
+
+            // Still failing: opening needs none of the operations that fail.
+            std::vector<std::string> later;
+            engine::FileSettingsStore reopened(
+                path_, [&later](std::string_view line) { later.emplace_back(line); }, files);
+            reopened.Load();
+            EXPECT_EQ(reopened.values(), expected);
+            for (const std::string& line : later) {
+                EXPECT_EQ(line.find("corrupt"), std::string::npos) << line;
+            }
+        }
+    }
+}
+
+// Leaves a journal of three saves beside an older main file, the way a device that stopped
+// taking new files would.
+std::vector<std::string> MakeJournal(const std::string& path) {
+    settings_test::FaultyFileSystem files;
+    {
+        engine::FileSettingsStore store(
+            path, [](std::string_view) {}, files);
+        store.Load();
+        store.SetInt("kept", 7);
+        store.Save();
+        store.Flush();
+        files.Arm(settings_test::FaultyFileSystem::Op::Write, true);
+        store.SetInt("a", 1);
+        store.Save();
+        store.SetInt("a", 2);
+        store.SetInt("b", 1);
+        store.Save();
+        store.SetInt("a", 3);
+        store.Save();
+    }
+    std::vector<std::string> lines;
+    for (const char* suffix : {".journal", ".journal-b"}) {
+        std::ifstream in(path + suffix, std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty()) {
+                lines.push_back(line);
+            }
+        }
+    }
+    return lines;
+}
+
+TEST_F(SettingsFile, ADamagedJournalLineIsDroppedWithOneReportAndTheRestIsReplayed) {
+    struct Case {
+        const char* what;
+        // Builds the journal's text from its three good lines.
+        std::function<std::string(const std::vector<std::string>&)> damage;
+        int line;  // the first damaged line
+        Values values;
+    };
+    const auto join = [](const std::vector<std::string>& lines) {
+        std::string out;
+        for (const auto& l : lines) {
+            out += l + '\n';
+        }
+        return out;
+    };
+    const Values all{{"kept", 7}, {"a", 3}, {"b", 1}};
+    const Values withoutLast{{"kept", 7}, {"a", 2}, {"b", 1}};
+    const Case cases[] = {
+        {"last line cut short",
+         [&](const auto& l) { return join(l).substr(0, join(l).size() - 6); }, 3, withoutLast},
+        {"last line cut to one byte",
+         [&](const auto& l) {
+             return join({l[0], l[1]}) + l[2].substr(0, 1);
+         },
+         3, withoutLast},
+        {"last line's checksum does not match",
+         [&](const auto& l) {
+             std::string last = l[2];
+             last[last.find("= 3") + 2] = '4';
+             return join({l[0], l[1], last});
+         },
+         3, withoutLast},
+        {"garbage after the last line", [&](const auto& l) { return join(l) + "zzz = 1\n"; }, 4,
+         all},
+        {"binary after the last line",
+         [&](const auto& l) { return join(l) + std::string("\x00\xff\x01", 3); }, 4, all},
+        {"a damaged line in the middle",
+         [&](const auto& l) {
+             std::string middle = l[1];
+             middle.back() = middle.back() == '0' ? '1' : '0';
+             return join({l[0], middle, l[2]});
+         },
+         2,
+         {{"kept", 7}, {"a", 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        const std::vector<std::string> lines = MakeJournal(path_);
+        ASSERT_EQ(lines.size(), 3u);
+        const std::string main = Slurp(path_);
+        fs::remove(path_ + ".journal-b");
+        Spill(path_ + ".journal", c.damage(lines));
+
+        reports_.clear();
+        settings_test::FaultyFileSystem files;
+        files.Arm(settings_test::FaultyFileSystem::Op::Write, true);  // keep the journal as it is
+        {
+            auto store = Store(files);
+            store.Load();
+            ASSERT_GE(reports_.size(), 1u);
+            EXPECT_NE(reports_.front().find(path_ + ".journal:" + std::to_string(c.line) + ":"),
+                      std::string::npos)
+                << reports_.front();
+            EXPECT_EQ(reports_.front().find('\n'), std::string::npos) << reports_.front();
+            EXPECT_EQ(store.values(), c.values);
+            EXPECT_EQ(Slurp(path_), main) << "the main file is not the damaged one";
+
+            // A torn last line must not swallow the next save.
+            store.SetInt("after", 1);
+            store.Save();
+        }
+        for (const std::string& r : reports_) {
+            EXPECT_EQ(r.find("corrupt"), std::string::npos) << r;
+        }
+        auto reopened = Store();
+        reopened.Load();
+        Values expected = c.values;
+        expected["after"] = 1;
+        EXPECT_EQ(reopened.values(), expected);
+    }
+}
+
+TEST_F(SettingsFile, ACorruptMainFileIsKeptAsideAndTheJournalStillApplies) {
+    for (const std::string& broken : {std::string("level 12\n"), std::string("\"a\" = "),
+                                      std::string("\x00\x01\xff", 3), std::string("[x]\n[x]\n")}) {
+        SCOPED_TRACE(testing::PrintToString(broken));
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        MakeJournal(path_);
+        Spill(path_, broken);
+        reports_.clear();
+        {
+            auto store = Store();
+            store.Load();
+            ASSERT_EQ(reports_.size(), 1u);
+            EXPECT_NE(reports_.front().find(path_ + ".corrupt"), std::string::npos)
+                << reports_.front();
+            // The main file's "kept" is gone with it; the journal's changes are not.
+            EXPECT_EQ(store.values(), (Values{{"a", 3}, {"b", 1}}));
+        }
+        EXPECT_EQ(Slurp(path_ + ".corrupt"), broken) << "never overwritten";
+        auto store = Store();
+        store.Load();
+        EXPECT_EQ(store.values(), (Values{{"a", 3}, {"b", 1}}));
+        EXPECT_EQ(reports_.size(), 1u);
+    }
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
         return false;
     }
     videoStarted_ = true;
+    if (options.softwareRenderer) {
+        // Otherwise SDL may present the software canvas through OpenGL, which under a
+        // software GL costs more than the drawing itself.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     int width = std::max(options.width, 1);
     int height = std::max(options.height, 1);
     if (options.fitToDisplay) {

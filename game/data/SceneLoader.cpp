@@ -1,8 +1,11 @@
 #include "game/data/SceneLoader.hpp"
 
+#include <sys/stat.h>
 #include <toml++/toml.h>
+
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
@@ -39,7 +42,7 @@ class Loader {
     LoadResult Load(const std::string& path, std::string name, int buildIndex);
 
   private:
-    bool ParseFile(const std::string& path, toml::table& into);
+    std::shared_ptr<const toml::table> ParseFile(const std::string& path);
     void Fail(const std::string& file, const toml::node& at, const std::string& what) {
         const int line =
             at.source().begin.line != 0 ? static_cast<int>(at.source().begin.line) : currentLine_;
@@ -65,7 +68,7 @@ class Loader {
     std::string dataDir_;
     engine::Engine& engine_;
     LoadResult result_;
-    std::vector<std::unique_ptr<toml::table>> documents_;
+    std::vector<std::shared_ptr<const toml::table>> documents_;
     std::vector<Declaration> declarations_;
     std::map<std::string, std::size_t, std::less<>> declarationIndex_;
     std::vector<std::pair<const toml::table*, std::string>> generated_;  // tables made here
@@ -80,6 +83,7 @@ class Loader {
         std::string component;
     };
     std::vector<PendingButton> pendingButtons_;
+    std::vector<engine::SceneObject*> cells_;  // the maze's cell objects, row by row
 };
 
 bool SafeRelativePath(std::string_view p) {
@@ -167,15 +171,42 @@ constexpr std::string_view kObjectKeys[] = {"name",  "tag",      "parent", "acti
 
 }  // namespace
 
-bool Loader::ParseFile(const std::string& path, toml::table& into) {
+// Endless play loads the same scene again after every won level: a file that has not changed
+// since it was last read is not parsed again.
+std::shared_ptr<const toml::table> Loader::ParseFile(const std::string& path) {
+    struct Parsed {
+        std::int64_t modified{0};
+        std::int64_t size{0};
+        std::shared_ptr<const toml::table> table;
+    };
+    static std::mutex guard;
+    static std::map<std::string, Parsed, std::less<>> cache;
+    struct stat info {};
+    const bool known = ::stat(path.c_str(), &info) == 0;
+    const std::int64_t modified =
+        known ? static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec
+              : 0;
+    const std::int64_t size = known ? static_cast<std::int64_t>(info.st_size) : 0;
+    if (known) {
+        const std::lock_guard lock(guard);
+        if (const auto it = cache.find(path);
+            it != cache.end() && it->second.modified == modified && it->second.size == size) {
+            return it->second.table;
+        }
+    }
+    auto table = std::make_shared<toml::table>();
     try {
-        into = toml::parse_file(path);
+        *table = toml::parse_file(path);
     } catch (const toml::parse_error& e) {
         result_.errors.push_back(path + ':' + std::to_string(e.source().begin.line) + ": " +
                                  std::string(e.description()));
-        return false;
+        return nullptr;
     }
-    return true;
+    if (known) {
+        const std::lock_guard lock(guard);
+        cache[path] = Parsed{modified, size, table};
+    }
+    return table;
 }
 
 Declaration& Loader::DeclarationFor(const std::string& name, const SourceLine& origin) {
@@ -204,8 +235,8 @@ void Loader::CollectObjects(const toml::table& root, const std::string& file) {
             Fail(file, entry, "every [[object]] needs a name");
             continue;
         }
-        Declaration& s =
-            DeclarationFor(name->get(), SourceLine{file, static_cast<int>(entry.source().begin.line)});
+        Declaration& s = DeclarationFor(
+            name->get(), SourceLine{file, static_cast<int>(entry.source().begin.line)});
         s.layers.push_back(Layer{t, file});
     }
 }
@@ -256,6 +287,7 @@ void Loader::BuildMaze(const toml::table& root, const std::string& file) {
 
     const MazeLayout& m = *result_.info.maze;
     engine::Scene& scene = *result_.scene;
+    cells_.assign(static_cast<std::size_t>(m.rows() * m.columns()), nullptr);
     engine::SceneObject& nodes = scene.CreateObject("Nodes");
     engine::SceneObject& nonNodes = scene.CreateObject("NonNodes");
     engine::SceneObject& pellets = scene.CreateObject("Pellets");
@@ -271,6 +303,7 @@ void Loader::BuildMaze(const toml::table& root, const std::string& file) {
                                                                           : &nonNodes;
             engine::SceneObject& o = scene.CreateObject(
                 "Cell_" + std::to_string(col) + "_" + std::to_string(row), parent);
+            cells_[static_cast<std::size_t>(row * m.columns() + col)] = &o;
             o.SetPosition({static_cast<float>(col), static_cast<float>(row), 0.0f});
             result_.info.origin[&o] = SourceLine{file, m.LineOf(row)};
             auto& tile = o.AddComponent<Tile>();
@@ -298,9 +331,8 @@ void Loader::LinkMaze() {
         return;
     }
     const MazeLayout& m = *result_.info.maze;
-    engine::Scene& scene = *result_.scene;
-    const auto objectAt = [&scene](Cell c) {
-        return scene.FindAny("Cell_" + std::to_string(c.column) + "_" + std::to_string(c.row));
+    const auto objectAt = [this, &m](Cell c) {
+        return cells_[static_cast<std::size_t>(c.row * m.columns() + c.column)];
     };
     for (int row = 0; row < m.rows(); ++row) {
         for (int col = 0; col < m.columns(); ++col) {
@@ -729,8 +761,8 @@ void Loader::ApplyComponents(engine::SceneObject& o, const Layer& layer, bool se
 LoadResult Loader::Load(const std::string& path, std::string name, int buildIndex) {
     result_.info.file = path;
     result_.scene = std::make_unique<engine::Scene>(std::move(name), buildIndex, engine_);
-    auto root = std::make_unique<toml::table>();
-    if (!ParseFile(path, *root)) {
+    const std::shared_ptr<const toml::table> root = ParseFile(path);
+    if (root == nullptr) {
         result_.scene.reset();
         return std::move(result_);
     }
@@ -754,9 +786,8 @@ LoadResult Loader::Load(const std::string& path, std::string name, int buildInde
                              "\"common/level.toml\"");
                         continue;
                     }
-                    auto doc = std::make_unique<toml::table>();
                     const std::string incPath = dataDir_ + "/" + rel->get();
-                    if (ParseFile(incPath, *doc)) {
+                    if (auto doc = ParseFile(incPath)) {
                         files.emplace_back(doc.get(), incPath);
                         documents_.push_back(std::move(doc));
                     }
@@ -765,7 +796,7 @@ LoadResult Loader::Load(const std::string& path, std::string name, int buildInde
         }
     }
     files.emplace_back(root.get(), path);
-    documents_.push_back(std::move(root));
+    documents_.push_back(root);
     for (const auto& [doc, file] : files) {
         ReadCamera(*doc, file);
     }

@@ -99,7 +99,9 @@ SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile)
       art_(std::make_unique<ArtBook>(window.renderer())),
       labels_(std::make_unique<LabelCache>(window.renderer(), std::move(fontFile))) {}
 
-SdlRenderer::~SdlRenderer() = default;
+SdlRenderer::~SdlRenderer() {
+    DropBackdrops();
+}
 
 bool SdlRenderer::Open(std::string& error) {
     return labels_->Open(error);
@@ -111,6 +113,7 @@ void SdlRenderer::BeginCanvas() {
         // A new display scale: every picture is made again at the new size.
         art_->Clear();
         labels_->Clear();
+        DropBackdrops();
         lastScale_ = layout_.scale;
     }
     canvasPixels_ =
@@ -201,7 +204,18 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
     });
     const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
     const float unitPixels = kCanvasHeight / (2.0f * orthographic) * layout_.scale;
-    for (const WorldItem& item : items_) {
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if ((items_[i].sprite == "mazeBlue" || items_[i].sprite == "mazeWhite") &&
+            scene.data.contains("maze")) {
+            if (DrawBackdrop(scene, i + 1, unitPixels)) {
+                first = i + 1;
+            }
+            break;
+        }
+    }
+    for (std::size_t i = first; i < items_.size(); ++i) {
+        const WorldItem& item = items_[i];
         if (item.sprite == "mazeBlue" || item.sprite == "mazeWhite") {
             if (scene.data.contains("maze")) {
                 DrawMaze(scene, item.sprite == "mazeWhite", unitPixels);
@@ -255,6 +269,100 @@ void SdlRenderer::DrawMaze(const Scene& scene, bool white, float unitPixels) {
     const SDL_FRect dst{std::round(at.x), std::round(at.y), exact ? static_cast<float>(tw) : w,
                         exact ? static_cast<float>(th) : h};
     SDL_RenderCopyF(renderer_, maze.texture, nullptr, &dst);
+}
+
+void SdlRenderer::DropBackdrops() {
+    for (Backdrop& b : backdrops_) {
+        if (b.texture != nullptr) {
+            SDL_DestroyTexture(b.texture);
+        }
+        b = Backdrop{};
+    }
+}
+
+// Blending the full-screen background and the maze every frame is most of what the software
+// renderer does; both stand still, so they are drawn once into one opaque picture.
+bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unitPixels) {
+    std::size_t key = std::hash<std::string_view>{}(scene.data.at("maze"));
+    const auto mix = [&key](std::size_t v) { key = key * 1000003u ^ v; };
+    mix(static_cast<std::size_t>(canvasPixels_.x) * 7919u +
+        static_cast<std::size_t>(canvasPixels_.w));
+    mix(static_cast<std::size_t>(canvasPixels_.y) * 7919u +
+        static_cast<std::size_t>(canvasPixels_.h));
+    mix(static_cast<std::size_t>(std::lround(unitPixels * 1000.0f)));
+    for (std::size_t i = 0; i < count; ++i) {
+        const WorldItem& item = items_[i];
+        const SceneObject& o = *item.object;
+        if (const auto* a = o.GetComponent<Animator>();
+            a != nullptr && a->enabled && a->controller) {
+            return false;
+        }
+        if (SpriteArt::Pulse(item.sprite, time_) != 1.0f) {
+            return false;
+        }
+        mix(std::hash<std::string_view>{}(item.sprite));
+        const Vec3 p = o.position();
+        const Vec3 sc = o.localScale();
+        for (const float v : {p.x, p.y, sc.x, sc.y, o.localEulerAngles().z, item.renderer->size.x,
+                              item.renderer->size.y}) {
+            mix(static_cast<std::size_t>(std::lround(v * 1024.0f)));
+        }
+    }
+    Backdrop* slot = nullptr;
+    for (Backdrop& b : backdrops_) {
+        if (b.texture != nullptr && b.key == key) {
+            slot = &b;
+        }
+    }
+    if (slot == nullptr) {
+        slot = backdrops_[0].texture == nullptr || backdrops_[1].texture != nullptr
+                   ? &backdrops_[0]
+                   : &backdrops_[1];
+        if (backdrops_[0].texture != nullptr && backdrops_[1].texture != nullptr) {
+            // Keep the newer of the two; the flash alternates between exactly two pictures.
+            std::swap(backdrops_[0], backdrops_[1]);
+            slot = &backdrops_[1];
+        }
+        if (slot->texture != nullptr) {
+            SDL_DestroyTexture(slot->texture);
+            slot->texture = nullptr;
+        }
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              canvasPixels_.w, canvasPixels_.h);
+        if (t == nullptr) {
+            return false;
+        }
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, t) != 0) {
+            SDL_DestroyTexture(t);
+            return false;
+        }
+        // Draw as onto the screen, shifted so the canvas starts at the picture's corner.
+        const CanvasLayout saved = layout_;
+        layout_.x = 0.0f;
+        layout_.y = 0.0f;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, kCanvasBackground.r, kCanvasBackground.g,
+                               kCanvasBackground.b, 255);
+        SDL_RenderClear(renderer_);
+        for (std::size_t i = 0; i < count; ++i) {
+            const WorldItem& item = items_[i];
+            if (item.sprite == "mazeBlue" || item.sprite == "mazeWhite") {
+                DrawMaze(scene, item.sprite == "mazeWhite", unitPixels);
+            } else {
+                DrawSprite(scene, item, unitPixels);
+            }
+        }
+        layout_ = saved;
+        SDL_SetRenderTarget(renderer_, previous);
+        SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        slot->texture = t;
+        slot->key = key;
+    }
+    SDL_RenderCopy(renderer_, slot->texture, nullptr, &canvasPixels_);
+    return true;
 }
 
 void SdlRenderer::DrawInterface(const Scene& scene) {

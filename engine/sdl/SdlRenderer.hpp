@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -75,6 +77,9 @@ class SdlRenderer {
     void DrawWorld(const Scene& scene);
     void DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels);
     void DrawMaze(const Scene& scene, bool white, float unitPixels);
+    // Draws the still backdrop (the items up to and including the maze) from a picture made
+    // once; false when the backdrop holds anything that may move or animate.
+    bool DrawBackdrop(const Scene& scene, std::size_t count, float unitPixels);
     void DrawInterface(const Scene& scene);
     void DrawImage(const SceneObject& o, const Image& image);
     void DrawLabel(const SceneObject& o, const TextLabel& label);
@@ -89,6 +94,12 @@ class SdlRenderer {
     std::vector<WorldItem> items_;  // reused every frame
     std::unordered_map<const Animator*, Playing> playing_;
     int loadCount_{-1};
+    struct Backdrop {
+        std::size_t key{0};
+        SDL_Texture* texture{nullptr};
+    };
+    std::array<Backdrop, 2> backdrops_{};  // the blue maze and the white one of the win flash
+    void DropBackdrops();
     std::uint64_t frame_{0};
     double time_{0.0};
 };

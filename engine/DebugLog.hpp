@@ -22,4 +22,28 @@ class DebugLog {
     Sink sink_;
 };
 
+// Lines reported before there is a log to take them (the settings store opens before the
+// engine) wait here; once a log is attached they go straight to it.
+class PendingLog {
+  public:
+    void Report(std::string_view line);
+    // Hands the waiting lines to `log` and forwards later ones until the guard goes, which
+    // must happen before the log itself goes.
+    class Attachment {
+      public:
+        explicit Attachment(PendingLog& p) : pending_(&p) {}
+        Attachment(const Attachment&) = delete;
+        Attachment& operator=(const Attachment&) = delete;
+        ~Attachment() { pending_->log_ = nullptr; }
+
+      private:
+        PendingLog* pending_;
+    };
+    [[nodiscard]] Attachment Attach(DebugLog& log);
+
+  private:
+    std::vector<std::string> waiting_;
+    DebugLog* log_{nullptr};
+};
+
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "game/Boot.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"
+#include "game/frontend/BackKey.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/Prefrence.hpp"
 
@@ -53,19 +54,6 @@ struct Shot {
     double time;
     std::string file;
 };
-
-void PressIfShown(engine::Engine& engine, const char* name) {
-    if (engine::Scene* scene = engine.activeScene()) {
-        if (engine::SceneObject* o = scene->Find(name)) {
-            engine.QueuePress(*o);
-        }
-    }
-}
-
-bool Shown(engine::Engine& engine, const char* name) {
-    engine::Scene* scene = engine.activeScene();
-    return scene != nullptr && scene->Find(name) != nullptr;
-}
 
 }  // namespace
 
@@ -135,16 +123,9 @@ int main(int argc, char** argv) {
                                   : folder + (demo ? "demo-settings.toml" : "settings.toml");
     }
     LogFile log(folder.empty() ? std::string() : folder + "orbivale.log");
-    // Reports before the engine exists wait for its log; later ones go straight to it.
-    std::vector<std::string> early;
-    engine::Engine* running = nullptr;
-    engine::FileSettingsStore store(settings, [&](std::string_view line) {
-        if (running != nullptr) {
-            running->log().Log(std::string(line));
-        } else {
-            early.emplace_back(line);
-        }
-    });
+    engine::PendingLog reports;  // the store opens before the engine and its log
+    engine::FileSettingsStore store(settings,
+                                    [&reports](std::string_view line) { reports.Report(line); });
     store.Load();
 
     engine::sdl::SdlPlayer player;
@@ -165,15 +146,8 @@ int main(int argc, char** argv) {
     // Ads: the client of a device with no network, so play never waits for one.
     engine::Engine eng(engine::Services{&store, &urls, nullptr, &share});
     eng.log().SetSink([&log](std::string_view line) { log.Write(line); });
-    for (const std::string& line : early) {
-        eng.log().Log(line);
-    }
-    running = &eng;
     // The store outlives the engine: its last reports, at exit, must not reach a dead log.
-    struct Detach {
-        engine::Engine*& engine;
-        ~Detach() { engine = nullptr; }
-    } detach{running};
+    const auto attached = reports.Attach(eng.log());
     game::SceneFiles files(data);
     game::Boot(eng, files);
     std::string first = "GameMenu";
@@ -199,19 +173,7 @@ int main(int argc, char** argv) {
               [](const Shot& a, const Shot& b) { return a.time < b.time; });
     int status = 0;
     while (player.PumpEvents(eng)) {
-        const engine::Input& in = eng.input();
-        if (in.GetKeyUp(engine::Key::Escape)) {
-            // The back key: pause a level in play, resume a paused one.
-            if (Shown(eng, "PauseButton") && !Shown(eng, "PausePage")) {
-                PressIfShown(eng, "PauseButton");
-            } else if (Shown(eng, "ResumeButton")) {
-                PressIfShown(eng, "ResumeButton");
-            }
-        }
-        if (player.focusLost() && Shown(eng, "PauseButton") && !Shown(eng, "PausePage")) {
-            PressIfShown(eng,
-                         "PauseButton");  // as a phone does when the game goes to the background
-        }
+        game::HandleBackKeyAndFocus(eng, player.focusLost());
         if (demo) {
             autopilot.Drive(eng);
         }

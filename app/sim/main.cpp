@@ -139,16 +139,9 @@ int main(int argc, char** argv) {
 
     TempDir temp;
     const std::string settingsPath = o.settings.empty() ? temp.path + "/settings.toml" : o.settings;
-    // Reports before the engine exists wait for its log; later ones go straight to it.
-    std::vector<std::string> storeReports;
-    engine::Engine* running = nullptr;
-    engine::FileSettingsStore store(settingsPath, [&](std::string_view line) {
-        if (running != nullptr) {
-            running->log().Log(std::string(line));
-        } else {
-            storeReports.emplace_back(line);
-        }
-    });
+    engine::PendingLog reports;  // the store opens before the engine and its log
+    engine::FileSettingsStore store(settingsPath,
+                                    [&reports](std::string_view line) { reports.Report(line); });
     store.Load();
     for (const auto& [k, v] : presets) {
         store.SetInt(k, v);
@@ -160,15 +153,8 @@ int main(int argc, char** argv) {
     engine::RecordingUrlOpener urls;
     engine::RecordingAndroidBridge android;
     engine::Engine eng(engine::Services{&store, &urls, &ads, &android}, o.seed);
-    for (const std::string& line : storeReports) {
-        eng.log().Log(line);
-    }
-    running = &eng;
     // The store outlives the engine: its last reports, at exit, must not reach a dead log.
-    struct Detach {
-        engine::Engine*& engine;
-        ~Detach() { engine = nullptr; }
-    } detach{running};
+    const auto attached = reports.Attach(eng.log());
     game::SceneFiles files(o.data);
     game::Boot(eng, files);
     if (o.mode == "endless") {

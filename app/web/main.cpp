@@ -7,8 +7,8 @@
 #include <exception>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "engine/sdl/SdlPlayer.hpp"
 #include "game/Boot.hpp"
 #include "game/data/SceneLoader.hpp"
+#include "game/frontend/BackKey.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/play/GameBoard.hpp"
 
@@ -49,7 +50,8 @@ class PersistedStore final : public engine::SettingsStore {
         std::string error;
         if (!engine::FileSettingsStore::Parse(text.str(), kSettings, *this, error)) {
             // Kept aside rather than overwritten, so what it held can still be looked at.
-            report_(error + " (kept as " + std::string(kSettings) + ".unreadable; play starts afresh)");
+            report_(error + " (kept as " + std::string(kSettings) +
+                    ".unreadable; play starts afresh)");
             std::rename(kSettings, (std::string(kSettings) + ".unreadable").c_str());
             values_.clear();
         }
@@ -78,16 +80,18 @@ class PersistedStore final : public engine::SettingsStore {
             }
             Module.orbivaleSyncing = true;
             var run = function() {
-                FS.syncfs(false, function(err) {
-                    if (err) console.warn('orbivale: the settings did not reach IndexedDB', err);
-                    if (Module.orbivaleSyncAgain) {
-                        Module.orbivaleSyncAgain = false;
-                        run();
-                    } else {
-                        Module.orbivaleSyncing = false;
-                        Module.orbivaleSaves = (Module.orbivaleSaves || 0) + 1;
-                    }
-                });
+                FS.syncfs(
+                    false, function(err) {
+                        if (err)
+                            console.warn('orbivale: the settings did not reach IndexedDB', err);
+                        if (Module.orbivaleSyncAgain) {
+                            Module.orbivaleSyncAgain = false;
+                            run();
+                        } else {
+                            Module.orbivaleSyncing = false;
+                            Module.orbivaleSaves = (Module.orbivaleSaves || 0) + 1;
+                        }
+                    });
             };
             run();
         });
@@ -96,19 +100,6 @@ class PersistedStore final : public engine::SettingsStore {
   private:
     Report report_;
 };
-
-bool Shown(engine::Engine& engine, const char* name) {
-    engine::Scene* scene = engine.activeScene();
-    return scene != nullptr && scene->Find(name) != nullptr;
-}
-
-void PressIfShown(engine::Engine& engine, const char* name) {
-    if (engine::Scene* scene = engine.activeScene()) {
-        if (engine::SceneObject* o = scene->Find(name)) {
-            engine.QueuePress(*o);
-        }
-    }
-}
 
 struct App {
     std::vector<std::string> early;
@@ -127,7 +118,12 @@ struct App {
 // Shows a reason on the page, since a browser has no terminal to print it to.
 void Fail(App& app, const std::string& why) {
     std::fprintf(stderr, "orbivale: %s\n", why.c_str());
-    EM_ASM({ if (Module.orbivaleFailed) Module.orbivaleFailed(UTF8ToString($0)); }, why.c_str());
+    EM_ASM(
+        {
+            if (Module.orbivaleFailed)
+                Module.orbivaleFailed(UTF8ToString($0));
+        },
+        why.c_str());
     app.failed = true;
     emscripten_cancel_main_loop();
 }
@@ -201,17 +197,7 @@ void RunFrame(App& app) {
         emscripten_cancel_main_loop();
         return;
     }
-    const engine::Input& in = eng.input();
-    if (in.GetKeyUp(engine::Key::Escape)) {
-        if (Shown(eng, "PauseButton") && !Shown(eng, "PausePage")) {
-            PressIfShown(eng, "PauseButton");
-        } else if (Shown(eng, "ResumeButton")) {
-            PressIfShown(eng, "ResumeButton");
-        }
-    }
-    if (app.player.focusLost() && Shown(eng, "PauseButton") && !Shown(eng, "PausePage")) {
-        PressIfShown(eng, "PauseButton");  // as a phone does when the game goes to the background
-    }
+    game::HandleBackKeyAndFocus(eng, app.player.focusLost());
     const double now = engine::sdl::SdlPlayer::Now();
     const float dt = static_cast<float>(std::clamp(now - app.last, 0.0, 0.1));
     app.last = now;
@@ -232,7 +218,8 @@ void RunFrame(App& app) {
             s.score = $1;
             s.high = $2;
             s.frames = $3;
-            if ($3 == 1 && Module.orbivaleFirstFrame) Module.orbivaleFirstFrame();
+            if ($3 == 1 && Module.orbivaleFirstFrame)
+                Module.orbivaleFirstFrame();
         },
         scene != nullptr ? scene->name().c_str() : "", game::GameBoard::playerOneScore,
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames));
@@ -246,10 +233,12 @@ int main() {
         {
             FS.mkdir(UTF8ToString($0));
             FS.mount(IDBFS, {}, UTF8ToString($0));
-            FS.syncfs(true, function(err) {
-                if (err) console.warn('orbivale: no stored settings could be read', err);
-                Module.orbivaleStoreReady = true;
-            });
+            FS.syncfs(
+                true, function(err) {
+                    if (err)
+                        console.warn('orbivale: no stored settings could be read', err);
+                    Module.orbivaleStoreReady = true;
+                });
         },
         kPersist);
     static App app;

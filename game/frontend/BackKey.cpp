@@ -1,0 +1,33 @@
+#include "game/frontend/BackKey.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/Scene.hpp"
+
+namespace game {
+
+namespace {
+engine::SceneObject* Shown(engine::Engine& engine, const char* name) {
+    engine::Scene* scene = engine.activeScene();
+    return scene != nullptr ? scene->Find(name) : nullptr;
+}
+}  // namespace
+
+void HandleBackKeyAndFocus(engine::Engine& engine, bool focusLost) {
+    engine::SceneObject* pause = Shown(engine, "PauseButton");
+    const bool playing = pause != nullptr && Shown(engine, "PausePage") == nullptr;
+    if (engine.input().GetKeyUp(engine::Key::Escape)) {
+        if (playing) {
+            engine.QueuePress(*pause);
+            return;
+        }
+        if (engine::SceneObject* resume = Shown(engine, "ResumeButton")) {
+            engine.QueuePress(*resume);
+            return;
+        }
+    }
+    if (focusLost && playing) {
+        engine.QueuePress(*pause);
+    }
+}
+
+}  // namespace game

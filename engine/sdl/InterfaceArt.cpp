@@ -125,14 +125,13 @@ void InterfaceArt::Lock(Raster& r) {
 void InterfaceArt::Background(Raster& r) {
     const float hh = r.halfHeight(), hw = r.halfWidth();
     const float glowReach = 0.55f * std::min(hw, hh);
-    r.Fill([](P) { return -1.0f; },
-           [=](P p) {
-               const float t = std::clamp((hh - p.y) / (2.0f * hh), 0.0f, 1.0f);
-               const Rgba sky = t < 0.5f ? Mix(Hex(0x141C52), Hex(0x0C1238), t / 0.5f)
-                                         : Mix(Hex(0x0C1238), Hex(0x060A22), (t - 0.5f) / 0.5f);
-               const float d = std::max(sdf::Length(p.x, p.y - 0.35f * hh) - 0.1f, 0.0f);
-               return Mix(sky, Hex(0x4A2F9A), 0.18f * std::exp(-d / glowReach));
-           });
+    r.Cover([=](P p) {
+        const float t = std::clamp((hh - p.y) / (2.0f * hh), 0.0f, 1.0f);
+        const Rgba sky = t < 0.5f ? Mix(Hex(0x141C52), Hex(0x0C1238), t / 0.5f)
+                                  : Mix(Hex(0x0C1238), Hex(0x060A22), (t - 0.5f) / 0.5f);
+        const float d = std::max(sdf::Length(p.x, p.y - 0.35f * hh) - 0.1f, 0.0f);
+        return Mix(sky, Hex(0x4A2F9A), 0.18f * std::exp(-d / glowReach));
+    });
     // Stars from a fixed seed: the same sky at every size.
     std::uint32_t seed = 0x9E3779B9u;
     const auto next = [&seed] {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+
+#include "engine/sdl/RowBands.hpp"
 
 namespace engine::sdl {
 
@@ -204,26 +205,6 @@ void Shade(Raster& out, int px, int py, float sd, float door, float ppc, const P
     if (door < kReach) {
         out.Blend(px, py, kDoorGlow, 0.5f * std::exp(-std::max(door, 0.0f) / kGlowFall));
         out.Blend(px, py, p.door, std::clamp(0.5f - door * ppc, 0.0f, 1.0f));
-    }
-}
-
-// Runs f(firstRow, endRow) over bands of rows on a few threads: tracing a maze at a high display
-// scale is a million distance queries, done while a level loads.
-template <class F>
-void ForRowBands(int rows, const F& f) {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const int bands = rows < 64 ? 1 : static_cast<int>(std::min(hardware, 8u));
-    std::vector<std::thread> helpers;
-    const int step = (rows + bands - 1) / bands;
-    for (int b = 1; b < bands; ++b) {
-        const int y0 = b * step, y1 = std::min(rows, y0 + step);
-        if (y0 < y1) {
-            helpers.emplace_back([&f, y0, y1] { f(y0, y1); });
-        }
-    }
-    f(0, std::min(rows, step));
-    for (auto& t : helpers) {
-        t.join();
     }
 }
 

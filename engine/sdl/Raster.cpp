@@ -37,13 +37,15 @@ std::vector<std::uint32_t> Raster::ToArgb() const {
     const auto byte = [](float v) {
         return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            const Rgba c = At(x, y);
-            out[static_cast<std::size_t>(y) * width_ + x] =
-                byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+    ForRowBands(height_, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const Rgba c = At(x, y);
+                out[static_cast<std::size_t>(y) * width_ + x] =
+                    byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+            }
         }
-    }
+    });
     return out;
 }
 

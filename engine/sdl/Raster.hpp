@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/sdl/RowBands.hpp"
+
 namespace engine::sdl {
 
 // A colour with straight (not premultiplied) alpha, each channel 0 to 1.
@@ -71,6 +73,22 @@ class Raster {
             const float coverage = std::clamp(0.5f - sdf(p) * unit_, 0.0f, 1.0f);
             if (coverage > 0.0f) {
                 Blend(x, y, paint(p), coverage);
+            }
+        });
+    }
+
+    // Paints `paint(p)` over every pixel, in bands of rows on a few threads: for the ground of
+    // a full-screen picture. `paint` must be safe to call from several threads at once.
+    template <class Paint>
+    void Cover(const Paint& paint) {
+        ForRowBands(height_, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                for (int x = 0; x < width_; ++x) {
+                    Blend(
+                        x, y,
+                        paint(ToLocal(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)),
+                        1.0f);
+                }
             }
         });
     }

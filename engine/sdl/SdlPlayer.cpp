@@ -60,9 +60,10 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
         Close();
         return false;
     }
-    sounds_ = std::make_unique<SoundBank>();
     audio_ = std::make_unique<SdlAudio>();
     if (options.sound) {
+        // Synthesised only when it will be heard: it is most of the start-up's work.
+        sounds_ = std::make_unique<SoundBank>();
         audio_->Open(*sounds_, [this](std::string_view line) { Report(line); });
     }
     input_ = std::make_unique<SdlInput>();
@@ -102,6 +103,9 @@ bool SdlPlayer::PumpEvents(Engine& engine) {
     const CanvasLayout layout = window_->WindowLayout();
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
+        if (e.type == SDL_WINDOWEVENT && renderer_) {
+            renderer_->RepaintAll();
+        }
         // The sheet eats its own input whole, so the game never sees half a gesture.
         if (!sheet_->Take(e)) {
             input_->Handle(e, scene, layout, w, h, frame);

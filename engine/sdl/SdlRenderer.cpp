@@ -15,12 +15,6 @@
 
 namespace engine::sdl {
 
-namespace {
-
-constexpr SDL_Color kLetterbox{3, 5, 14, 255};
-constexpr SDL_Color kCanvasBackground{9, 13, 40, 255};
-constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
-
 // How an object's scale and rotation look on the screen: sizes, a turn and a mirror.
 struct Pose {
     float scaleX{1.0f};
@@ -29,6 +23,12 @@ struct Pose {
     bool mirrorX{false};
     bool mirrorY{false};
 };
+
+namespace {
+
+constexpr SDL_Color kLetterbox{3, 5, 14, 255};
+constexpr SDL_Color kCanvasBackground{9, 13, 40, 255};
+constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
 // The rotation is applied about z, then x, then y, after the scale; a half turn about y (or x)
 // is seen as a mirror.
@@ -74,22 +74,8 @@ Uint8 Byte(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// Draws `texture` (its own pixel size) centred on `centre`, posed; an unturned picture lands on
-// whole pixels so it stays as sharp as it was painted.
-void Blit(SDL_Renderer* r, SDL_Texture* texture, SDL_FPoint centre, float w, float h,
-          const Pose& pose) {
-    if (pose.turn == 0.0f) {
-        const SDL_FRect dst{std::round(centre.x - 0.5f * w), std::round(centre.y - 0.5f * h), w, h};
-        if (FlipOf(pose) == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(r, texture, nullptr, &dst);
-        } else {
-            SDL_RenderCopyExF(r, texture, nullptr, &dst, 0.0, nullptr, FlipOf(pose));
-        }
-        return;
-    }
-    const SDL_FRect dst{centre.x - 0.5f * w, centre.y - 0.5f * h, w, h};
-    SDL_RenderCopyExF(r, texture, nullptr, &dst, -pose.turn, nullptr, FlipOf(pose));
-}
+// Fills are told apart from pictures, whose numbers start above it.
+constexpr std::uint64_t kFillDrawing = 1;
 
 }  // namespace
 
@@ -97,7 +83,11 @@ SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile)
     : window_(&window),
       renderer_(window.renderer()),
       art_(std::make_unique<ArtBook>(window.renderer())),
-      labels_(std::make_unique<LabelCache>(window.renderer(), std::move(fontFile))) {}
+      labels_(std::make_unique<LabelCache>(window.renderer(), std::move(fontFile))) {
+    SDL_RendererInfo info{};
+    software_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderer::~SdlRenderer() {
     DropBackdrops();
@@ -105,6 +95,66 @@ SdlRenderer::~SdlRenderer() {
 
 bool SdlRenderer::Open(std::string& error) {
     return labels_->Open(error);
+}
+
+// Draws `texture` (its own pixel size) centred on `centre`, posed; an unturned picture lands on
+// whole pixels so it stays as sharp as it was painted.
+void SdlRenderer::Blit(SDL_Texture* texture, SDL_FPoint centre, float w, float h,
+                       const Pose& pose) {
+    if (pose.turn == 0.0f) {
+        const SDL_FRect dst{std::round(centre.x - 0.5f * w), std::round(centre.y - 0.5f * h), w, h};
+        Copy(texture, dst, 0.0f, FlipOf(pose));
+        return;
+    }
+    const SDL_FRect dst{centre.x - 0.5f * w, centre.y - 0.5f * h, w, h};
+    Copy(texture, dst, pose.turn, FlipOf(pose));
+}
+
+// Every picture gets a number of its own the first time it is drawn, kept with the texture, so a
+// new texture that happens to reuse a freed one's address is still seen as new.
+std::uint64_t SdlRenderer::NumberOf(SDL_Texture* texture) {
+    if (void* n = SDL_GetTextureUserData(texture); n != nullptr) {
+        return reinterpret_cast<std::uintptr_t>(n);
+    }
+    const std::uint64_t n = ++lastNumber_;
+    SDL_SetTextureUserData(texture, reinterpret_cast<void*>(static_cast<std::uintptr_t>(n)));
+    return n;
+}
+
+void SdlRenderer::Copy(SDL_Texture* texture, const SDL_FRect& dst, float turn,
+                       SDL_RendererFlip flip) {
+    if (recording_) {
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_GetTextureColorMod(texture, &r, &g, &b);
+        SDL_GetTextureAlphaMod(texture, &a);
+        damage_.Add(FrameDamage::Drawing{
+            NumberOf(texture),
+            static_cast<std::uint64_t>(r) | static_cast<std::uint64_t>(g) << 8 |
+                static_cast<std::uint64_t>(b) << 16 | static_cast<std::uint64_t>(a) << 24 |
+                static_cast<std::uint64_t>(flip) << 32,
+            dst.x, dst.y, dst.w, dst.h, turn});
+    }
+    if (turn == 0.0f && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -turn, nullptr, flip);
+    }
+}
+
+void SdlRenderer::Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode blend) {
+    if (recording_) {
+        damage_.Add(FrameDamage::Drawing{kFillDrawing,
+                                         static_cast<std::uint64_t>(colour.r) |
+                                             static_cast<std::uint64_t>(colour.g) << 8 |
+                                             static_cast<std::uint64_t>(colour.b) << 16 |
+                                             static_cast<std::uint64_t>(colour.a) << 24 |
+                                             static_cast<std::uint64_t>(blend) << 32,
+                                         box.x, box.y, box.w, box.h, 0.0f});
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRectF(renderer_, &box);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::BeginCanvas() {
@@ -120,17 +170,38 @@ void SdlRenderer::BeginCanvas() {
         SDL_Rect{static_cast<int>(std::lround(layout_.x)), static_cast<int>(std::lround(layout_.y)),
                  static_cast<int>(std::lround(kCanvasWidth * layout_.scale)),
                  static_cast<int>(std::lround(kCanvasHeight * layout_.scale))};
+    // Only the bars around the canvas: the canvas itself is covered by the backdrop or by
+    // FillCanvas, and a whole-window clear is a fifth of a software frame.
+    int ow = 0, oh = 0;
+    window_->OutputSize(ow, oh);
+    const SDL_Rect& c = canvasPixels_;
+    const std::array<SDL_Rect, 4> bars{
+        SDL_Rect{0, 0, ow, c.y}, SDL_Rect{0, c.y + c.h, ow, oh - (c.y + c.h)},
+        SDL_Rect{0, c.y, c.x, c.h}, SDL_Rect{c.x + c.w, c.y, ow - (c.x + c.w), c.h}};
+    damage_.Begin(ow, oh);
+    recording_ = true;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, kCanvasBackground.r, kCanvasBackground.g, kCanvasBackground.b,
-                           255);
-    SDL_RenderFillRect(renderer_, &canvasPixels_);
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) {
+            Fill(SDL_FRect{static_cast<float>(bar.x), static_cast<float>(bar.y),
+                           static_cast<float>(bar.w), static_cast<float>(bar.h)},
+                 kLetterbox, SDL_BLENDMODE_NONE);
+        }
+    }
     SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+}
+
+// Opaque, so without blending: the software renderer blends every pixel of a blended fill
+// even when nothing shows through.
+void SdlRenderer::FillCanvas() {
+    Fill(SDL_FRect{static_cast<float>(canvasPixels_.x), static_cast<float>(canvasPixels_.y),
+                   static_cast<float>(canvasPixels_.w), static_cast<float>(canvasPixels_.h)},
+         kCanvasBackground, SDL_BLENDMODE_NONE);
 }
 
 void SdlRenderer::DrawEmpty() {
     BeginCanvas();
+    FillCanvas();
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
@@ -150,15 +221,52 @@ void SdlRenderer::Draw(const Scene& scene) {
 }
 
 void SdlRenderer::DrawSheet(const ShareSheet& sheet) {
+    sheetDrawn_ = true;  // drawn straight, so the next two frames are shown whole
     SDL_RenderSetClipRect(renderer_, &canvasPixels_);
     sheet.Draw(renderer_, layout_, *labels_, *art_);
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlRenderer::Present() {
-    SDL_RenderPresent(renderer_);
+    recording_ = false;
+    shownWhole_ = !software_ || !PresentChanges();
+    if (shownWhole_) {
+        SDL_RenderPresent(renderer_);
+    }
     art_->EndFrame();
     labels_->EndFrame();
+}
+
+// The software renderer draws straight into the window's own picture, which keeps what it
+// showed, so only the parts that changed need sending on. False leaves the showing to
+// SDL_RenderPresent.
+bool SdlRenderer::PresentChanges() {
+    if (sheetDrawn_ || sheetDrawnBefore_) {
+        damage_.Forget();
+    }
+    sheetDrawnBefore_ = sheetDrawn_;
+    sheetDrawn_ = false;
+    SDL_Window* window = window_->window();
+    if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
+        damage_.Forget();
+    }
+    changedRects_.clear();
+    if (!damage_.Finish(changed_)) {
+        return false;
+    }
+    if (changed_.empty()) {
+        return SDL_RenderFlush(renderer_) == 0;
+    }
+    for (const FrameDamage::Rect& r : changed_) {
+        changedRects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    }
+    if (SDL_RenderFlush(renderer_) != 0 ||
+        SDL_UpdateWindowSurfaceRects(window, changedRects_.data(),
+                                     static_cast<int>(changedRects_.size())) != 0) {
+        damage_.Forget();
+        return false;
+    }
+    return true;
 }
 
 // An enabled animator with a controller picks the frame. Its clock restarts when the animator
@@ -214,6 +322,9 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
             break;
         }
     }
+    if (first == 0) {
+        FillCanvas();
+    }
     for (std::size_t i = first; i < items_.size(); ++i) {
         const WorldItem& item = items_[i];
         if (item.sprite == "mazeBlue" || item.sprite == "mazeWhite") {
@@ -244,8 +355,8 @@ void SdlRenderer::DrawSprite(const Scene& scene, const WorldItem& item, float un
     if (texture == nullptr) {
         return;
     }
-    Blit(renderer_, texture, {at.x, at.y}, static_cast<float>(tw) * pulse,
-         static_cast<float>(th) * pulse, pose);
+    Blit(texture, {at.x, at.y}, static_cast<float>(tw) * pulse, static_cast<float>(th) * pulse,
+         pose);
 }
 
 // The maze lies on the world grid itself: cell (c, r) is centred at world (c, r).
@@ -268,7 +379,7 @@ void SdlRenderer::DrawMaze(const Scene& scene, bool white, float unitPixels) {
         std::abs(w - static_cast<float>(tw)) < 2.0f && std::abs(h - static_cast<float>(th)) < 2.0f;
     const SDL_FRect dst{std::round(at.x), std::round(at.y), exact ? static_cast<float>(tw) : w,
                         exact ? static_cast<float>(th) : h};
-    SDL_RenderCopyF(renderer_, maze.texture, nullptr, &dst);
+    Copy(maze.texture, dst, 0.0f, SDL_FLIP_NONE);
 }
 
 void SdlRenderer::DropBackdrops() {
@@ -327,13 +438,23 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
             SDL_DestroyTexture(slot->texture);
             slot->texture = nullptr;
         }
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              canvasPixels_.w, canvasPixels_.h);
+        // In the window's own format, so that showing it is a plain copy of rows.
+        Uint32 format = SDL_GetWindowPixelFormat(window_->window());
+        if (format == SDL_PIXELFORMAT_UNKNOWN) {
+            format = SDL_PIXELFORMAT_ARGB8888;
+        }
+        SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET,
+                                           canvasPixels_.w, canvasPixels_.h);
+        if (t == nullptr && format != SDL_PIXELFORMAT_ARGB8888) {
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  canvasPixels_.w, canvasPixels_.h);
+        }
         if (t == nullptr) {
             return false;
         }
         SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        const bool recording = recording_;
+        recording_ = false;  // drawn into the picture, not onto the window
         if (SDL_SetRenderTarget(renderer_, t) != 0) {
             SDL_DestroyTexture(t);
             return false;
@@ -355,13 +476,17 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
             }
         }
         layout_ = saved;
+        recording_ = recording;
         SDL_SetRenderTarget(renderer_, previous);
         SDL_RenderSetClipRect(renderer_, &canvasPixels_);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
         slot->texture = t;
         slot->key = key;
     }
-    SDL_RenderCopy(renderer_, slot->texture, nullptr, &canvasPixels_);
+    Copy(slot->texture,
+         SDL_FRect{static_cast<float>(canvasPixels_.x), static_cast<float>(canvasPixels_.y),
+                   static_cast<float>(canvasPixels_.w), static_cast<float>(canvasPixels_.h)},
+         0.0f, SDL_FLIP_NONE);
     return true;
 }
 
@@ -392,9 +517,8 @@ void SdlRenderer::DrawImage(const SceneObject& o, const Image& image) {
     const Colour& c = image.colour;
     if (!image.sprite) {
         // An image with no picture is a plain tinted panel.
-        SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-        const SDL_FRect box{at.x - 0.5f * w, at.y - 0.5f * h, w, h};
-        SDL_RenderFillRectF(renderer_, &box);
+        Fill(SDL_FRect{at.x - 0.5f * w, at.y - 0.5f * h, w, h},
+             SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, SDL_BLENDMODE_BLEND);
         return;
     }
     Pose pose = PoseOf(o.localScale(), o.localEulerAngles());
@@ -407,7 +531,7 @@ void SdlRenderer::DrawImage(const SceneObject& o, const Image& image) {
     }
     SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
     SDL_SetTextureAlphaMod(texture, Byte(c.a));
-    Blit(renderer_, texture, {at.x, at.y}, static_cast<float>(tw), static_cast<float>(th), pose);
+    Blit(texture, {at.x, at.y}, static_cast<float>(tw), static_cast<float>(th), pose);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
 }
@@ -442,9 +566,9 @@ void SdlRenderer::DrawLabel(const SceneObject& o, const TextLabel& label) {
                         static_cast<float>(text->height)};
     const SDL_FRect below{dst.x + shadow, dst.y + shadow, dst.w, dst.h};
     SDL_SetTextureAlphaMod(text->shadow, Byte(0.55f * c.a));
-    SDL_RenderCopyF(renderer_, text->shadow, nullptr, &below);
+    Copy(text->shadow, below, 0.0f, SDL_FLIP_NONE);
     SDL_SetTextureAlphaMod(text->texture, Byte(c.a));
-    SDL_RenderCopyF(renderer_, text->texture, nullptr, &dst);
+    Copy(text->texture, dst, 0.0f, SDL_FLIP_NONE);
 }
 
 bool SdlRenderer::SaveCanvas(const std::string& path, std::string& error) {

@@ -14,6 +14,7 @@
 #include "engine/Asset.hpp"
 #include "engine/sdl/ArtBook.hpp"
 #include "engine/sdl/CanvasLayout.hpp"
+#include "engine/sdl/FrameDamage.hpp"
 #include "engine/sdl/LabelCache.hpp"
 
 namespace engine {
@@ -29,6 +30,7 @@ namespace engine::sdl {
 
 class ShareSheet;
 class SdlWindow;
+struct Pose;
 
 // Draws a scene: the sprites in world space through the scene camera, then the interface in
 // canvas space, letterboxed into the window.
@@ -52,6 +54,12 @@ class SdlRenderer {
     void DrawSheet(const ShareSheet& sheet);
     // Shows what was drawn and ends the frame's bookkeeping.
     void Present();
+    // The next Present shows the whole window, not just what changed: for when the window
+    // system may have lost what it showed (uncovered, resized, restored).
+    void RepaintAll() noexcept { damage_.Forget(); }
+    // What the last Present sent to the display: the whole window, or only `shownAreas`.
+    [[nodiscard]] bool shownWhole() const noexcept { return shownWhole_; }
+    [[nodiscard]] const std::vector<SDL_Rect>& shownAreas() const noexcept { return changedRects_; }
     // Saves the canvas area of what was drawn last (before Present) as a PNG.
     bool SaveCanvas(const std::string& path, std::string& error);
 
@@ -72,7 +80,16 @@ class SdlRenderer {
         std::uint64_t drawn{0};  // frame it was last looked at
     };
 
+    static constexpr std::uint64_t kFirstNumber = 16;
+
     void BeginCanvas();
+    void FillCanvas();
+    bool PresentChanges();
+    // Every drawing onto the window goes through these, which note it for FrameDamage.
+    void Blit(SDL_Texture* texture, SDL_FPoint centre, float w, float h, const Pose& pose);
+    void Copy(SDL_Texture* texture, const SDL_FRect& dst, float turn, SDL_RendererFlip flip);
+    void Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode blend);
+    std::uint64_t NumberOf(SDL_Texture* texture);
     std::string_view SpriteOf(const SceneObject& o, const SpriteRenderer& r, double now);
     void DrawWorld(const Scene& scene);
     void DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels);
@@ -102,6 +119,15 @@ class SdlRenderer {
     void DropBackdrops();
     std::uint64_t frame_{0};
     double time_{0.0};
+    bool software_{false};
+    bool recording_{false};
+    bool shownWhole_{true};
+    bool sheetDrawn_{false};
+    bool sheetDrawnBefore_{false};
+    std::uint64_t lastNumber_{kFirstNumber};
+    FrameDamage damage_;
+    std::vector<FrameDamage::Rect> changed_;  // reused every frame
+    std::vector<SDL_Rect> changedRects_;
 };
 
 }  // namespace engine::sdl

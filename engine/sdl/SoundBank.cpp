@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numbers>
+#include <system_error>
 
 namespace engine::sdl {
 
@@ -239,14 +241,39 @@ std::vector<float> Opening() {
 }  // namespace
 
 SoundBank::SoundBank() {
-    Add("chomp1", Chomp(520.0f, 240.0f), 0.55f);
-    Add("chomp2", Chomp(240.0f, 520.0f), 0.55f);
-    Add("musicNormal", MusicNormal(), 0.45f);
-    Add("musicFrightened", MusicFrightened(), 0.4f);
-    Add("death", Death(), 0.7f);
-    Add("ghostEaten", GhostEaten(), 0.65f);
-    Add("click", Click(), 0.6f);
-    Add("opening", Opening(), 0.6f);
+    struct Recipe {
+        const char* name;
+        std::vector<float> (*make)();
+        float peak;
+    };
+    static constexpr Recipe kRecipes[] = {
+        {"chomp1", [] { return Chomp(520.0f, 240.0f); }, 0.55f},
+        {"chomp2", [] { return Chomp(240.0f, 520.0f); }, 0.55f},
+        {"musicNormal", MusicNormal, 0.45f},
+        {"musicFrightened", MusicFrightened, 0.4f},
+        {"death", Death, 0.7f},
+        {"ghostEaten", GhostEaten, 0.65f},
+        {"click", Click, 0.6f},
+        {"opening", Opening, 0.6f},
+    };
+    // Each clip on a thread of its own, so the wait is the longest clip rather than them all;
+    // the browser build has no threads.
+#ifdef __EMSCRIPTEN__
+    constexpr auto kPolicy = std::launch::deferred;
+#else
+    constexpr auto kPolicy = std::launch::async;
+#endif
+    std::vector<std::future<std::vector<float>>> signals;
+    for (const Recipe& r : kRecipes) {
+        try {
+            signals.push_back(std::async(kPolicy, r.make));
+        } catch (const std::system_error&) {  // no thread to be had: made on this one
+            signals.push_back(std::async(std::launch::deferred, r.make));
+        }
+    }
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+        Add(kRecipes[i].name, signals[i].get(), kRecipes[i].peak);
+    }
 }
 
 void SoundBank::Add(std::string name, const std::vector<float>& signal, float peak) {

@@ -1,0 +1,139 @@
+#include "engine/sdl/FrameDamage.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine::sdl {
+
+namespace {
+// How far ahead a changed list is searched for a drawing that is still there: a pellet eaten
+// or a label shown shifts the rest of the list by one or two.
+constexpr std::size_t kLookAhead = 16;
+}  // namespace
+
+void FrameDamage::Begin(int width, int height) {
+    drawings_.clear();
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+}
+
+// Marks the tiles under `d`, with a pixel to spare for rounding and smoothing.
+void FrameDamage::Mark(const Drawing& d) {
+    float halfW = 0.5f * std::abs(d.w), halfH = 0.5f * std::abs(d.h);
+    if (d.turn != 0.0f) {
+        const float rad = d.turn * std::numbers::pi_v<float> / 180.0f;
+        const float c = std::abs(std::cos(rad)), s = std::abs(std::sin(rad));
+        const float w = halfW * c + halfH * s, h = halfW * s + halfH * c;
+        halfW = w;
+        halfH = h;
+    }
+    const float cx = d.x + 0.5f * d.w, cy = d.y + 0.5f * d.h;
+    const auto clampTo = [](float v, int limit) {
+        if (!(v > 0.0f)) {  // also NaN
+            return 0;
+        }
+        return v >= static_cast<float>(limit) ? limit : static_cast<int>(v);
+    };
+    const int x0 = clampTo(std::floor(cx - halfW) - 2.0f, width_);
+    const int y0 = clampTo(std::floor(cy - halfH) - 2.0f, height_);
+    const int x1 = clampTo(std::ceil(cx + halfW) + 2.0f, width_);
+    const int y1 = clampTo(std::ceil(cy + halfH) + 2.0f, height_);
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    const int columns = (width_ + kTile - 1) / kTile;
+    for (int ty = y0 / kTile; ty <= (y1 - 1) / kTile; ++ty) {
+        for (int tx = x0 / kTile; tx <= (x1 - 1) / kTile; ++tx) {
+            tiles_[static_cast<std::size_t>(ty) * columns + tx] = 1;
+        }
+    }
+}
+
+bool FrameDamage::Finish(std::vector<Rect>& changed) {
+    changed.clear();
+    const bool comparable = shownValid_ && width_ == shownWidth_ && height_ == shownHeight_;
+    if (!comparable || width_ == 0 || height_ == 0) {
+        shown_.swap(drawings_);
+        shownWidth_ = width_;
+        shownHeight_ = height_;
+        shownValid_ = width_ > 0 && height_ > 0;
+        return false;
+    }
+    const int columns = (width_ + kTile - 1) / kTile;
+    const int rows = (height_ + kTile - 1) / kTile;
+    tiles_.assign(static_cast<std::size_t>(columns) * rows, 0);
+    // Walk both lists in step; pairs are only ever matched in order, so whatever a matched
+    // drawing covers is drawn the same way over the same drawings in both frames.
+    const auto& before = shown_;
+    const auto& now = drawings_;
+    std::size_t i = 0, j = 0;
+    while (i < before.size() && j < now.size()) {
+        if (before[i] == now[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t k = 1;
+        for (; k <= kLookAhead && j + k < now.size(); ++k) {
+            if (now[j + k] == before[i]) {
+                break;
+            }
+        }
+        if (k <= kLookAhead && j + k < now.size()) {
+            for (; k > 0; --k) {
+                Mark(now[j++]);  // added
+            }
+            continue;
+        }
+        k = 1;
+        for (; k <= kLookAhead && i + k < before.size(); ++k) {
+            if (before[i + k] == now[j]) {
+                break;
+            }
+        }
+        if (k <= kLookAhead && i + k < before.size()) {
+            for (; k > 0; --k) {
+                Mark(before[i++]);  // gone
+            }
+            continue;
+        }
+        Mark(before[i++]);  // changed
+        Mark(now[j++]);
+    }
+    for (; i < before.size(); ++i) {
+        Mark(before[i]);
+    }
+    for (; j < now.size(); ++j) {
+        Mark(now[j]);
+    }
+    shown_.swap(drawings_);
+
+    std::size_t area = 0;
+    for (int ty = 0; ty < rows; ++ty) {
+        const int top = ty * kTile;
+        const int h = std::min(kTile, height_ - top);
+        int start = -1;
+        for (int tx = 0; tx <= columns; ++tx) {
+            const bool marked =
+                tx < columns && tiles_[static_cast<std::size_t>(ty) * columns + tx] != 0;
+            if (marked && start < 0) {
+                start = tx;
+            } else if (!marked && start >= 0) {
+                const int x = start * kTile;
+                const int w = std::min(tx * kTile, width_) - x;
+                changed.push_back(Rect{x, top, w, h});
+                area += static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+                start = -1;
+            }
+        }
+    }
+    // Past half the window, many small sends cost more than one whole one.
+    if (area * 2 > static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+        changed.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::sdl {
+
+// Works out which parts of the window a frame changed, from the list of what was drawn rather
+// than from the pixels: under a software renderer sending the whole window to the display
+// costs as much as drawing it, while in play only the movers, a few labels and the eaten
+// pellets change. Reading the pixels back to compare them would cost nearly as much again.
+//
+// Two frames match where the same drawings cover a pixel in the same order, so a pixel that no
+// added, removed or changed drawing touches is the same in both.
+class FrameDamage {
+  public:
+    struct Rect {
+        int x{0};
+        int y{0};
+        int w{0};
+        int h{0};
+    };
+    // One drawing: `what` names the picture (never reused for another), `look` everything
+    // else that changes its pixels (tint, alpha, mirror, fill colour and blending).
+    struct Drawing {
+        std::uint64_t what{0};
+        std::uint64_t look{0};
+        float x{0.0f};
+        float y{0.0f};
+        float w{0.0f};
+        float h{0.0f};
+        float turn{0.0f};  // degrees about the centre
+        bool operator==(const Drawing&) const = default;
+    };
+
+    static constexpr int kTile = 32;
+
+    // Starts the list of a new frame in a window `width` by `height` pixels.
+    void Begin(int width, int height);
+    void Add(const Drawing& d) { drawings_.push_back(d); }
+    // The next frame is shown whole (the window was uncovered or resized, or something was
+    // drawn that the list does not hold).
+    void Forget() noexcept { shownValid_ = false; }
+
+    // Compares the frame with the one shown last and takes it as the one shown. False when
+    // the whole window should be shown: the first frame, a new size, after Forget, or when
+    // most of it changed. Otherwise `changed` holds the areas to show, tiles joined along
+    // each band of rows (none when nothing changed).
+    bool Finish(std::vector<Rect>& changed);
+
+  private:
+    void Mark(const Drawing& d);
+
+    std::vector<Drawing> drawings_;
+    std::vector<Drawing> shown_;
+    std::vector<std::uint8_t> tiles_;
+    int width_{0};
+    int height_{0};
+    int shownWidth_{0};
+    int shownHeight_{0};
+    bool shownValid_{false};
+};
+
+}  // namespace engine::sdl

@@ -18,8 +18,7 @@ void FrameDamage::Begin(int width, int height) {
     height_ = std::max(height, 0);
 }
 
-// Marks the tiles under `d`, with a pixel to spare for rounding and smoothing.
-void FrameDamage::Mark(const Drawing& d) {
+FrameDamage::Rect FrameDamage::Bounds(const Drawing& d, int width, int height) {
     float halfW = 0.5f * std::abs(d.w), halfH = 0.5f * std::abs(d.h);
     if (d.turn != 0.0f) {
         const float rad = d.turn * std::numbers::pi_v<float> / 180.0f;
@@ -35,16 +34,21 @@ void FrameDamage::Mark(const Drawing& d) {
         }
         return v >= static_cast<float>(limit) ? limit : static_cast<int>(v);
     };
-    const int x0 = clampTo(std::floor(cx - halfW) - 2.0f, width_);
-    const int y0 = clampTo(std::floor(cy - halfH) - 2.0f, height_);
-    const int x1 = clampTo(std::ceil(cx + halfW) + 2.0f, width_);
-    const int y1 = clampTo(std::ceil(cy + halfH) + 2.0f, height_);
-    if (x0 >= x1 || y0 >= y1) {
+    const int x0 = clampTo(std::floor(cx - halfW) - 2.0f, width);
+    const int y0 = clampTo(std::floor(cy - halfH) - 2.0f, height);
+    const int x1 = clampTo(std::ceil(cx + halfW) + 2.0f, width);
+    const int y1 = clampTo(std::ceil(cy + halfH) + 2.0f, height);
+    return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void FrameDamage::Mark(const Drawing& d) {
+    const Rect r = Bounds(d, width_, height_);
+    if (r.w <= 0 || r.h <= 0) {
         return;
     }
     const int columns = (width_ + kTile - 1) / kTile;
-    for (int ty = y0 / kTile; ty <= (y1 - 1) / kTile; ++ty) {
-        for (int tx = x0 / kTile; tx <= (x1 - 1) / kTile; ++tx) {
+    for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty) {
+        for (int tx = r.x / kTile; tx <= (r.x + r.w - 1) / kTile; ++tx) {
             tiles_[static_cast<std::size_t>(ty) * columns + tx] = 1;
         }
     }

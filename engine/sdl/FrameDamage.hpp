@@ -35,6 +35,10 @@ class FrameDamage {
 
     static constexpr int kTile = 32;
 
+    // The pixels of a `width` by `height` window that `d` may touch, with two to spare for
+    // rounding and smoothing; empty when it lies outside.
+    [[nodiscard]] static Rect Bounds(const Drawing& d, int width, int height);
+
     // Starts the list of a new frame in a window `width` by `height` pixels.
     void Begin(int width, int height);
     void Add(const Drawing& d) { drawings_.push_back(d); }

@@ -123,38 +123,139 @@ std::uint64_t SdlRenderer::NumberOf(SDL_Texture* texture) {
 
 void SdlRenderer::Copy(SDL_Texture* texture, const SDL_FRect& dst, float turn,
                        SDL_RendererFlip flip) {
-    if (recording_) {
-        Uint8 r = 255, g = 255, b = 255, a = 255;
-        SDL_GetTextureColorMod(texture, &r, &g, &b);
-        SDL_GetTextureAlphaMod(texture, &a);
-        damage_.Add(FrameDamage::Drawing{
-            NumberOf(texture),
-            static_cast<std::uint64_t>(r) | static_cast<std::uint64_t>(g) << 8 |
-                static_cast<std::uint64_t>(b) << 16 | static_cast<std::uint64_t>(a) << 24 |
-                static_cast<std::uint64_t>(flip) << 32,
-            dst.x, dst.y, dst.w, dst.h, turn});
-    }
-    if (turn == 0.0f && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
-    } else {
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -turn, nullptr, flip);
-    }
+    Op op;
+    op.texture = texture;
+    op.dst = dst;
+    op.turn = turn;
+    op.flip = flip;
+    SDL_GetTextureColorMod(texture, &op.colour.r, &op.colour.g, &op.colour.b);
+    SDL_GetTextureAlphaMod(texture, &op.colour.a);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // A turned or mirrored picture is made whole before it lands, so only a plain stretch
+    // samples differently when cut at an edge.
+    op.exact = turn != 0.0f || flip != SDL_FLIP_NONE ||
+               (static_cast<int>(dst.w) == tw && static_cast<int>(dst.h) == th);
+    Add(op, NumberOf(texture),
+        static_cast<std::uint64_t>(op.colour.r) | static_cast<std::uint64_t>(op.colour.g) << 8 |
+            static_cast<std::uint64_t>(op.colour.b) << 16 |
+            static_cast<std::uint64_t>(op.colour.a) << 24 | static_cast<std::uint64_t>(flip) << 32);
 }
 
 void SdlRenderer::Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode blend) {
-    if (recording_) {
-        damage_.Add(FrameDamage::Drawing{kFillDrawing,
-                                         static_cast<std::uint64_t>(colour.r) |
-                                             static_cast<std::uint64_t>(colour.g) << 8 |
-                                             static_cast<std::uint64_t>(colour.b) << 16 |
-                                             static_cast<std::uint64_t>(colour.a) << 24 |
-                                             static_cast<std::uint64_t>(blend) << 32,
-                                         box.x, box.y, box.w, box.h, 0.0f});
+    Op op;
+    op.dst = box;
+    op.colour = colour;
+    op.blend = blend;
+    Add(op, kFillDrawing,
+        static_cast<std::uint64_t>(colour.r) | static_cast<std::uint64_t>(colour.g) << 8 |
+            static_cast<std::uint64_t>(colour.b) << 16 |
+            static_cast<std::uint64_t>(colour.a) << 24 | static_cast<std::uint64_t>(blend) << 32);
+}
+
+// Onto the window, a drawing waits in the frame's list until the frame is shown, so that only
+// the parts that changed need drawing; into a picture it is drawn at once.
+void SdlRenderer::Add(Op& op, std::uint64_t what, std::uint64_t look) {
+    if (!recording_) {
+        Run(op);
+        return;
     }
-    SDL_SetRenderDrawBlendMode(renderer_, blend);
-    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
-    SDL_RenderFillRectF(renderer_, &box);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const FrameDamage::Drawing d{what, look, op.dst.x, op.dst.y, op.dst.w, op.dst.h, op.turn};
+    op.clipped = clipToCanvas_;
+    const FrameDamage::Rect b = FrameDamage::Bounds(d, outputWidth_, outputHeight_);
+    op.bounds = SDL_Rect{b.x, b.y, b.w, b.h};
+    damage_.Add(d);
+    ops_.push_back(op);
+}
+
+void SdlRenderer::Run(const Op& op) {
+    if (op.texture == nullptr) {
+        SDL_SetRenderDrawBlendMode(renderer_, op.blend);
+        SDL_SetRenderDrawColor(renderer_, op.colour.r, op.colour.g, op.colour.b, op.colour.a);
+        SDL_RenderFillRectF(renderer_, &op.dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    const bool tinted =
+        op.colour.r != 255 || op.colour.g != 255 || op.colour.b != 255 || op.colour.a != 255;
+    if (tinted) {
+        SDL_SetTextureColorMod(op.texture, op.colour.r, op.colour.g, op.colour.b);
+        SDL_SetTextureAlphaMod(op.texture, op.colour.a);
+    }
+    if (op.turn == 0.0f && op.flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, op.texture, nullptr, &op.dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, op.texture, nullptr, &op.dst, -op.turn, nullptr, op.flip);
+    }
+    if (tinted) {
+        SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(op.texture, 255);
+    }
+}
+
+namespace {
+
+bool Meet(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+    return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
+}
+
+}  // namespace
+
+// Draws the frame's list: all of it, or under a software renderer only the areas that changed
+// since the frame drawn before, cut to each area. The window keeps what it showed, and every
+// area is drawn from its opaque bottom up, so cutting changes no pixel the area shows.
+void SdlRenderer::DrawList() {
+    recording_ = false;
+    bool partial = false;
+    areas_.clear();
+    if (software_) {
+        SDL_Window* window = window_->window();
+        if (sheetShown_ ||
+            (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
+            damage_.Forget();
+        }
+        partial = damage_.Finish(changed_);
+        for (const FrameDamage::Rect& r : changed_) {
+            areas_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+        }
+        // A stretched picture cut at an area's edge could land a pixel off its uncut self.
+        for (std::size_t i = 0; partial && i < ops_.size(); ++i) {
+            SDL_Rect meet{};
+            for (const SDL_Rect& area : areas_) {
+                if (!ops_[i].exact && Meet(ops_[i].bounds, area, meet)) {
+                    partial = false;
+                    break;
+                }
+            }
+        }
+    }
+    const auto drawArea = [this](const SDL_Rect& area) {
+        SDL_Rect inCanvas{};
+        const bool canvasShows = Meet(area, canvasPixels_, inCanvas);
+        bool clipped = false;
+        SDL_RenderSetClipRect(renderer_, &area);
+        for (const Op& op : ops_) {
+            SDL_Rect meet{};
+            if (!Meet(op.bounds, area, meet) || (op.clipped && !canvasShows)) {
+                continue;
+            }
+            if (op.clipped != clipped) {
+                SDL_RenderSetClipRect(renderer_, op.clipped ? &inCanvas : &area);
+                clipped = op.clipped;
+            }
+            Run(op);
+        }
+    };
+    if (partial) {
+        for (const SDL_Rect& area : areas_) {
+            drawArea(area);
+        }
+        toSend_.insert(toSend_.end(), areas_.begin(), areas_.end());
+    } else {
+        drawArea(SDL_Rect{0, 0, outputWidth_, outputHeight_});
+        sendWhole_ = true;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlRenderer::BeginCanvas() {
@@ -178,9 +279,12 @@ void SdlRenderer::BeginCanvas() {
     const std::array<SDL_Rect, 4> bars{
         SDL_Rect{0, 0, ow, c.y}, SDL_Rect{0, c.y + c.h, ow, oh - (c.y + c.h)},
         SDL_Rect{0, c.y, c.x, c.h}, SDL_Rect{c.x + c.w, c.y, ow - (c.x + c.w), c.h}};
+    outputWidth_ = ow;
+    outputHeight_ = oh;
     damage_.Begin(ow, oh);
+    ops_.clear();
     recording_ = true;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipToCanvas_ = false;
     for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0) {
             Fill(SDL_FRect{static_cast<float>(bar.x), static_cast<float>(bar.y),
@@ -188,7 +292,7 @@ void SdlRenderer::BeginCanvas() {
                  kLetterbox, SDL_BLENDMODE_NONE);
         }
     }
-    SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+    clipToCanvas_ = true;
 }
 
 // Opaque, so without blending: the software renderer blends every pixel of a blended fill
@@ -202,7 +306,7 @@ void SdlRenderer::FillCanvas() {
 void SdlRenderer::DrawEmpty() {
     BeginCanvas();
     FillCanvas();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    DrawList();
 }
 
 void SdlRenderer::Draw(const Scene& scene) {
@@ -217,56 +321,43 @@ void SdlRenderer::Draw(const Scene& scene) {
     DrawWorld(scene);
     DrawInterface(scene);
     std::erase_if(playing_, [this](const auto& p) { return p.second.drawn != frame_; });
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    DrawList();
 }
 
 void SdlRenderer::DrawSheet(const ShareSheet& sheet) {
-    sheetDrawn_ = true;  // drawn straight, so the next two frames are shown whole
+    // Drawn straight over the frame: this frame is sent whole, and the next drawn whole.
+    sheetDrawn_ = true;
+    sendWhole_ = true;
     SDL_RenderSetClipRect(renderer_, &canvasPixels_);
     sheet.Draw(renderer_, layout_, *labels_, *art_);
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlRenderer::Present() {
-    recording_ = false;
-    shownWhole_ = !software_ || !PresentChanges();
+    sheetShown_ = sheetDrawn_;
+    sheetDrawn_ = false;
+    shown_.clear();
+    shownWhole_ = sendWhole_ || !software_;
+    if (!shownWhole_) {
+        // The software renderer draws straight into the window's own picture; only the areas
+        // drawn again since the last showing need sending on.
+        shown_.swap(toSend_);
+        if (SDL_RenderFlush(renderer_) != 0 ||
+            (!shown_.empty() &&
+             SDL_UpdateWindowSurfaceRects(window_->window(), shown_.data(),
+                                          static_cast<int>(shown_.size())) != 0)) {
+            damage_.Forget();
+            shownWhole_ = true;
+        }
+    }
     if (shownWhole_) {
+        shown_.clear();
         SDL_RenderPresent(renderer_);
     }
+    toSend_.clear();
+    sendWhole_ = false;
     art_->EndFrame();
     labels_->EndFrame();
-}
-
-// The software renderer draws straight into the window's own picture, which keeps what it
-// showed, so only the parts that changed need sending on. False leaves the showing to
-// SDL_RenderPresent.
-bool SdlRenderer::PresentChanges() {
-    if (sheetDrawn_ || sheetDrawnBefore_) {
-        damage_.Forget();
-    }
-    sheetDrawnBefore_ = sheetDrawn_;
-    sheetDrawn_ = false;
-    SDL_Window* window = window_->window();
-    if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
-        damage_.Forget();
-    }
-    changedRects_.clear();
-    if (!damage_.Finish(changed_)) {
-        return false;
-    }
-    if (changed_.empty()) {
-        return SDL_RenderFlush(renderer_) == 0;
-    }
-    for (const FrameDamage::Rect& r : changed_) {
-        changedRects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
-    }
-    if (SDL_RenderFlush(renderer_) != 0 ||
-        SDL_UpdateWindowSurfaceRects(window, changedRects_.data(),
-                                     static_cast<int>(changedRects_.size())) != 0) {
-        damage_.Forget();
-        return false;
-    }
-    return true;
 }
 
 // An enabled animator with a controller picks the frame. Its clock restarts when the animator
@@ -349,14 +440,22 @@ void SdlRenderer::DrawSprite(const Scene& scene, const WorldItem& item, float un
     const Vec2 vp = scene.camera().WorldToViewportPoint(
         o.position(), Screen{static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight)});
     const Vec2 at = layout_.ToSurface({vp.x * kCanvasWidth, vp.y * kCanvasHeight});
-    const int tw = static_cast<int>(std::ceil(w - 0.01f));
-    const int th = static_cast<int>(std::ceil(h - 0.01f));
-    SDL_Texture* texture = art_->Sprite(item.sprite, tw, th, unitPixels);
+    int tw = static_cast<int>(std::ceil(w - 0.01f));
+    int th = static_cast<int>(std::ceil(h - 0.01f));
+    float worldScale = unitPixels;
+    if (pulse != 1.0f) {
+        // Painted at each size it breathes through rather than stretched: sharper, and a
+        // picture at its own size can be redrawn in part without a seam.
+        const int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * pulse)));
+        worldScale = unitPixels * static_cast<float>(pw) / static_cast<float>(tw);
+        th = std::max(1, static_cast<int>(std::lround(static_cast<float>(th) * pulse)));
+        tw = pw;
+    }
+    SDL_Texture* texture = art_->Sprite(item.sprite, tw, th, worldScale);
     if (texture == nullptr) {
         return;
     }
-    Blit(texture, {at.x, at.y}, static_cast<float>(tw) * pulse, static_cast<float>(th) * pulse,
-         pose);
+    Blit(texture, {at.x, at.y}, static_cast<float>(tw), static_cast<float>(th), pose);
 }
 
 // The maze lies on the world grid itself: cell (c, r) is centred at world (c, r).

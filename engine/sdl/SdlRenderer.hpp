@@ -46,7 +46,8 @@ class SdlRenderer {
 
     // Draws every active object with an enabled sprite renderer (by sorting order, then in
     // listing order), then the enabled images and labels of active objects in listing order.
-    // Animators with a known controller choose the sprite by the scene's game time.
+    // Animators with a known controller choose the sprite by the scene's game time. Under the
+    // software renderer only what changed since the last Draw is drawn again.
     void Draw(const Scene& scene);
     // The empty canvas, for frames with no scene.
     void DrawEmpty();
@@ -54,12 +55,15 @@ class SdlRenderer {
     void DrawSheet(const ShareSheet& sheet);
     // Shows what was drawn and ends the frame's bookkeeping.
     void Present();
-    // The next Present shows the whole window, not just what changed: for when the window
-    // system may have lost what it showed (uncovered, resized, restored).
-    void RepaintAll() noexcept { damage_.Forget(); }
+    // The next Draw draws and the next Present sends the whole window, not just what changed:
+    // for when the window system may have lost what it showed (uncovered, resized, restored).
+    void RepaintAll() noexcept {
+        damage_.Forget();
+        sendWhole_ = true;
+    }
     // What the last Present sent to the display: the whole window, or only `shownAreas`.
     [[nodiscard]] bool shownWhole() const noexcept { return shownWhole_; }
-    [[nodiscard]] const std::vector<SDL_Rect>& shownAreas() const noexcept { return changedRects_; }
+    [[nodiscard]] const std::vector<SDL_Rect>& shownAreas() const noexcept { return shown_; }
     // Saves the canvas area of what was drawn last (before Present) as a PNG.
     bool SaveCanvas(const std::string& path, std::string& error);
 
@@ -84,11 +88,26 @@ class SdlRenderer {
 
     void BeginCanvas();
     void FillCanvas();
-    bool PresentChanges();
-    // Every drawing onto the window goes through these, which note it for FrameDamage.
+    // One drawing of the frame's list.
+    struct Op {
+        SDL_Texture* texture{nullptr};  // null for a fill
+        SDL_FRect dst{};
+        float turn{0.0f};  // degrees, counter-clockwise as seen
+        SDL_RendererFlip flip{SDL_FLIP_NONE};
+        SDL_Color colour{255, 255, 255, 255};  // a picture's tint and alpha, or the fill's colour
+        SDL_BlendMode blend{SDL_BLENDMODE_BLEND};  // of a fill
+        bool clipped{true};                        // to the canvas
+        bool exact{true};  // cutting it at an edge changes none of the pixels it keeps
+        SDL_Rect bounds{};
+    };
+
+    // Every drawing goes through these, which keep it in the frame's list.
     void Blit(SDL_Texture* texture, SDL_FPoint centre, float w, float h, const Pose& pose);
     void Copy(SDL_Texture* texture, const SDL_FRect& dst, float turn, SDL_RendererFlip flip);
     void Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode blend);
+    void Add(Op& op, std::uint64_t what, std::uint64_t look);
+    void Run(const Op& op);
+    void DrawList();
     std::uint64_t NumberOf(SDL_Texture* texture);
     std::string_view SpriteOf(const SceneObject& o, const SpriteRenderer& r, double now);
     void DrawWorld(const Scene& scene);
@@ -120,14 +139,21 @@ class SdlRenderer {
     std::uint64_t frame_{0};
     double time_{0.0};
     bool software_{false};
-    bool recording_{false};
+    bool recording_{false};  // drawings go to the list, not straight to the renderer
+    bool clipToCanvas_{true};
     bool shownWhole_{true};
-    bool sheetDrawn_{false};
-    bool sheetDrawnBefore_{false};
+    bool sendWhole_{false};  // something was drawn whole since the last showing
+    int outputWidth_{0};
+    int outputHeight_{0};
+    std::vector<Op> ops_;     // reused every frame
+    bool sheetDrawn_{false};  // over the frame being drawn
+    bool sheetShown_{false};  // over the frame last shown
     std::uint64_t lastNumber_{kFirstNumber};
     FrameDamage damage_;
     std::vector<FrameDamage::Rect> changed_;  // reused every frame
-    std::vector<SDL_Rect> changedRects_;
+    std::vector<SDL_Rect> areas_;             // drawn again by the last Draw
+    std::vector<SDL_Rect> toSend_;            // drawn again since the last showing
+    std::vector<SDL_Rect> shown_;             // sent by the last showing
 };
 
 }  // namespace engine::sdl

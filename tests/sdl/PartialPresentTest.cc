@@ -1,6 +1,7 @@
-// The software renderer sends the display only what changed in a frame. Here a stand-in display
-// takes exactly what each present sends, while the endless maze is played for a while; after
-// every frame it must hold the frame that was drawn, pixel for pixel.
+// The software renderer redraws and sends the display only what changed in a frame. Here the
+// endless maze is played for a while and drawn twice a frame: by a renderer working that way,
+// whose sends land on a stand-in display, and by one made to redraw everything every frame.
+// After every frame the display and the redrawn window must match pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -25,28 +26,39 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 
-std::vector<std::uint32_t> ReadWindow(SDL_Renderer* r) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4),
-              0)
-        << SDL_GetError();
-    return pixels;
-}
+struct Screen {
+    engine::sdl::SdlWindow window;
+    std::unique_ptr<engine::sdl::SdlRenderer> renderer;
 
-TEST(PartialPresent, TheDisplayAlwaysEndsUpHoldingTheWholeFrame) {
+    void Open(const std::string& font) {
+        engine::sdl::SdlWindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.softwareRenderer = true;
+        o.fitToDisplay = false;
+        std::string error;
+        ASSERT_TRUE(window.Open(o, error)) << error;
+        renderer = std::make_unique<engine::sdl::SdlRenderer>(window, font);
+        ASSERT_TRUE(renderer->Open(error)) << error;
+    }
+    std::vector<std::uint32_t> Read() {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+        EXPECT_EQ(SDL_RenderReadPixels(window.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                       pixels.data(), kWidth * 4),
+                  0)
+            << SDL_GetError();
+        return pixels;
+    }
+};
+
+TEST(PartialPresent, TheDisplayAlwaysHoldsTheWholeFrame) {
     sdltest::UseHeadlessDrivers();
     std::string error;
     const std::string font = engine::sdl::FontLocator::Find("DejaVu Sans:style=Bold", error);
     ASSERT_FALSE(font.empty()) << error;
-    engine::sdl::SdlWindow window;
-    engine::sdl::SdlWindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.softwareRenderer = true;
-    o.fitToDisplay = false;
-    ASSERT_TRUE(window.Open(o, error)) << error;
-    auto renderer = std::make_unique<engine::sdl::SdlRenderer>(window, font);
-    ASSERT_TRUE(renderer->Open(error)) << error;
+    Screen partly, whole;
+    ASSERT_NO_FATAL_FAILURE(partly.Open(font));
+    ASSERT_NO_FATAL_FAILURE(whole.Open(font));
 
     engine::SettingsStore store;
     engine::Engine eng(engine::Services{&store, nullptr, nullptr, nullptr});
@@ -63,42 +75,55 @@ TEST(PartialPresent, TheDisplayAlwaysEndsUpHoldingTheWholeFrame) {
         autopilot.Drive(eng);
         eng.RunFrame(1.0f / 60.0f);
         ASSERT_NE(eng.activeScene(), nullptr);
-        renderer->Draw(*eng.activeScene());
-        renderer->Present();
-        const std::vector<std::uint32_t> drawn = ReadWindow(window.renderer());
-        if (renderer->shownWhole()) {
-            display = drawn;
-            continue;
+        if (frame % 50 == 25) {
+            // Drawn twice before one showing, as a screenshot does: the showing must send
+            // what both drawings changed.
+            partly.renderer->Draw(*eng.activeScene());
+            eng.RunFrame(1.0f / 60.0f);
         }
-        ASSERT_EQ(display.size(), drawn.size()) << "the first frame is shown whole";
-        ++partial;
-        for (const SDL_Rect& r : renderer->shownAreas()) {
-            ASSERT_GE(r.x, 0);
-            ASSERT_GE(r.y, 0);
-            ASSERT_LE(r.x + r.w, kWidth);
-            ASSERT_LE(r.y + r.h, kHeight);
-            for (int y = r.y; y < r.y + r.h; ++y) {
-                const std::size_t at = static_cast<std::size_t>(y) * kWidth + r.x;
-                std::memcpy(display.data() + at, drawn.data() + at,
-                            static_cast<std::size_t>(r.w) * 4);
+        partly.renderer->Draw(*eng.activeScene());
+        partly.renderer->Present();
+        whole.renderer->RepaintAll();
+        whole.renderer->Draw(*eng.activeScene());
+        whole.renderer->Present();
+        ASSERT_TRUE(whole.renderer->shownWhole());
+        const std::vector<std::uint32_t> drawn = partly.Read();
+        const std::vector<std::uint32_t> expected = whole.Read();
+        if (partly.renderer->shownWhole()) {
+            display = drawn;
+        } else {
+            ASSERT_EQ(display.size(), drawn.size()) << "the first frame is shown whole";
+            ++partial;
+            for (const SDL_Rect& r : partly.renderer->shownAreas()) {
+                ASSERT_GE(r.x, 0);
+                ASSERT_GE(r.y, 0);
+                ASSERT_LE(r.x + r.w, kWidth);
+                ASSERT_LE(r.y + r.h, kHeight);
+                for (int y = r.y; y < r.y + r.h; ++y) {
+                    const std::size_t at = static_cast<std::size_t>(y) * kWidth + r.x;
+                    std::memcpy(display.data() + at, drawn.data() + at,
+                                static_cast<std::size_t>(r.w) * 4);
+                }
             }
         }
         for (int y = 0; y < kHeight; ++y) {
             const std::size_t at = static_cast<std::size_t>(y) * kWidth;
-            if (std::memcmp(display.data() + at, drawn.data() + at, kWidth * 4) != 0) {
+            if (std::memcmp(display.data() + at, expected.data() + at, kWidth * 4) != 0) {
                 int x = 0;
-                while (display[at + x] == drawn[at + x]) {
+                while (display[at + x] == expected[at + x]) {
                     ++x;
                 }
-                FAIL() << "frame " << frame << ": the display is stale at (" << x << ", " << y
-                       << ")";
+                FAIL() << "frame " << frame << ": the display differs from the whole frame at ("
+                       << x << ", " << y << ")";
             }
         }
     }
     // Most frames must have gone the partial way, or this shows nothing.
     EXPECT_GT(partial, frames * 8 / 10);
-    renderer.reset();
-    window.Close();
+    partly.renderer.reset();
+    whole.renderer.reset();
+    partly.window.Close();
+    whole.window.Close();
     engine::sdl::FontLocator::Shutdown();
     SDL_Quit();
 }

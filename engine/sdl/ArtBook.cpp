@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/sdl/MazeArt.hpp"
+#include "engine/sdl/Parallel.hpp"
 
 namespace engine::sdl {
 
@@ -27,6 +28,7 @@ ArtBook::~ArtBook() {
 }
 
 void ArtBook::Clear() {
+    tracing_.clear();  // waits for any tracing still running
     for (auto& [key, entry] : sprites_) {
         SDL_DestroyTexture(entry.texture);
     }
@@ -93,26 +95,54 @@ SDL_Texture* ArtBook::Sprite(std::string_view name, int width, int height,
     return texture;
 }
 
+std::string ArtBook::MazeKey(const std::string& grid, float pixelsPerCell) const {
+    return std::to_string(std::hash<std::string>{}(grid)) + '@' +
+           std::to_string(std::lround(pixelsPerCell * 100.0f));
+}
+
+// Both looks at once: the white one is wanted in the middle of play, when a pause to trace the
+// maze would show.
+ArtBook::Traced ArtBook::Trace(const std::string& grid, float pixelsPerCell) const {
+    const MazeArt maze(grid);
+    Traced out{MazeArt::Looks{Raster(1, 1), Raster(1, 1)}, maze.columns(), maze.rows()};
+    if (maze.columns() == 0 || maze.rows() == 0) {
+        return out;
+    }
+    const float cells = static_cast<float>(std::max(maze.columns(), maze.rows()) + 2 * kMazeMargin);
+    out.looks =
+        maze.Paint(std::min(pixelsPerCell, static_cast<float>(maxSize_) / cells), kMazeMargin);
+    return out;
+}
+
+void ArtBook::PrepareMaze(const std::string& grid, float pixelsPerCell) {
+    std::string base = MazeKey(grid, pixelsPerCell);
+    if (mazes_.contains(base + "/blue") || tracing_.contains(base)) {
+        return;
+    }
+    tracing_.emplace(std::move(base),
+                     RunAside([this, grid, pixelsPerCell] { return Trace(grid, pixelsPerCell); }));
+}
+
 ArtBook::MazeTexture ArtBook::Maze(const std::string& grid, bool white, float pixelsPerCell) {
-    const std::string base = std::to_string(std::hash<std::string>{}(grid)) + '@' +
-                             std::to_string(std::lround(pixelsPerCell * 100.0f));
+    const std::string base = MazeKey(grid, pixelsPerCell);
     const std::string key = base + (white ? "/white" : "/blue");
     if (const auto it = mazes_.find(key); it != mazes_.end()) {
         it->second.lastUsed = frame_;
         return {it->second.texture, it->second.columns, it->second.rows};
     }
-    const MazeArt maze(grid);
-    if (maze.columns() == 0 || maze.rows() == 0) {
+    Traced traced{MazeArt::Looks{Raster(1, 1), Raster(1, 1)}, 0, 0};
+    if (const auto it = tracing_.find(base); it != tracing_.end()) {
+        traced = it->second.get();
+        tracing_.erase(it);
+    } else {
+        traced = Trace(grid, pixelsPerCell);
+    }
+    const int cols = traced.columns, rows = traced.rows;
+    if (cols == 0 || rows == 0) {
         return {};
     }
-    const int cols = maze.columns(), rows = maze.rows();
-    const float cells = static_cast<float>(std::max(cols, rows) + 2 * kMazeMargin);
-    pixelsPerCell = std::min(pixelsPerCell, static_cast<float>(maxSize_) / cells);
-    // Both looks at once: the white one is wanted in the middle of play, when a pause to trace
-    // the maze would show.
-    const MazeArt::Looks looks = maze.Paint(pixelsPerCell, kMazeMargin);
-    SDL_Texture* blue = Upload(looks.blue);
-    SDL_Texture* other = Upload(looks.white);
+    SDL_Texture* blue = Upload(traced.looks.blue);
+    SDL_Texture* other = Upload(traced.looks.white);
     if (blue != nullptr) {
         mazes_[base + "/blue"] = Entry{blue, frame_, cols, rows};
     }

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/sdl/MazeArt.hpp"
 #include "engine/sdl/SpriteArt.hpp"
 
 namespace engine::sdl {
@@ -33,6 +35,9 @@ class ArtBook {
     };
     // The maze traced from `grid` in its blue or white look at `pixelsPerCell`.
     [[nodiscard]] MazeTexture Maze(const std::string& grid, bool white, float pixelsPerCell);
+    // Starts tracing that maze on another thread, for a Maze call to come: the first frame of
+    // a level paints its full-screen background meanwhile.
+    void PrepareMaze(const std::string& grid, float pixelsPerCell);
     static constexpr int kMazeMargin = 1;  // cells of glow around the grid
 
     [[nodiscard]] const SpriteArt& art() const noexcept { return art_; }
@@ -47,6 +52,14 @@ class ArtBook {
     void EndFrame();
 
   private:
+    struct Traced {
+        MazeArt::Looks looks;
+        int columns{0};
+        int rows{0};
+    };
+    [[nodiscard]] std::string MazeKey(const std::string& grid, float pixelsPerCell) const;
+    [[nodiscard]] Traced Trace(const std::string& grid, float pixelsPerCell) const;
+
     struct Entry {
         SDL_Texture* texture{nullptr};
         std::uint64_t lastUsed{0};  // frame number
@@ -95,6 +108,7 @@ class ArtBook {
     SpriteArt art_;
     std::unordered_map<SpriteKey, Entry, SpriteKeyHash, SpriteKeyEqual> sprites_;
     std::unordered_map<std::string, Entry> mazes_;
+    std::unordered_map<std::string, std::future<Traced>> tracing_;
     std::uint64_t frame_{0};
     int maxSize_{4096};  // the renderer's largest texture side
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/sdl/RowBands.hpp"
+#include "engine/sdl/Parallel.hpp"
 
 namespace engine::sdl {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/sdl/RowBands.hpp"
+#include "engine/sdl/Parallel.hpp"
 
 namespace engine::sdl {
 

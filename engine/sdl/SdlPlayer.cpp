@@ -7,6 +7,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/sdl/FontLocator.hpp"
+#include "engine/sdl/Parallel.hpp"
 #include "engine/sdl/SdlAudio.hpp"
 #include "engine/sdl/SdlInput.hpp"
 #include "engine/sdl/SdlRenderer.hpp"
@@ -37,11 +38,9 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     }
     sdlStarted_ = true;
     fontsUsed_ = true;
-    const std::string fontFile = FontLocator::Find(options.font, error);
-    if (fontFile.empty()) {
-        Close();
-        return false;
-    }
+    // The font is looked up while the window opens: both wait on other processes.
+    std::string fontError;
+    auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
     window_ = std::make_unique<SdlWindow>();
     SdlWindowOptions w;
     w.title = options.title;
@@ -51,7 +50,12 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     w.vsync = options.vsync;
     w.softwareRenderer = options.softwareRenderer;
     w.fitToDisplay = options.fitToDisplay;
-    if (!window_->Open(w, error)) {
+    const bool opened = window_->Open(w, error);
+    const std::string fontFile = font.get();
+    if (opened && fontFile.empty()) {
+        error = fontError;
+    }
+    if (!opened || fontFile.empty()) {
         Close();
         return false;
     }

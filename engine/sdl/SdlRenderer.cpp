@@ -525,6 +525,7 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
         }
     }
     if (slot == nullptr) {
+        art_->PrepareMaze(scene.data.at("maze"), unitPixels);
         slot = backdrops_[0].texture == nullptr || backdrops_[1].texture != nullptr
                    ? &backdrops_[0]
                    : &backdrops_[1];

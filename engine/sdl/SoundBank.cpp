@@ -4,7 +4,8 @@
 #include <cmath>
 #include <future>
 #include <numbers>
-#include <system_error>
+
+#include "engine/sdl/Parallel.hpp"
 
 namespace engine::sdl {
 
@@ -256,20 +257,10 @@ SoundBank::SoundBank() {
         {"click", Click, 0.6f},
         {"opening", Opening, 0.6f},
     };
-    // Each clip on a thread of its own, so the wait is the longest clip rather than them all;
-    // the browser build has no threads.
-#ifdef __EMSCRIPTEN__
-    constexpr auto kPolicy = std::launch::deferred;
-#else
-    constexpr auto kPolicy = std::launch::async;
-#endif
+    // Each clip on a thread of its own, so the wait is the longest clip rather than them all.
     std::vector<std::future<std::vector<float>>> signals;
     for (const Recipe& r : kRecipes) {
-        try {
-            signals.push_back(std::async(kPolicy, r.make));
-        } catch (const std::system_error&) {  // no thread to be had: made on this one
-            signals.push_back(std::async(std::launch::deferred, r.make));
-        }
+        signals.push_back(RunAside(r.make));
     }
     for (std::size_t i = 0; i < signals.size(); ++i) {
         Add(kRecipes[i].name, signals[i].get(), kRecipes[i].peak);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
@@ -72,7 +74,33 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     }
     input_ = std::make_unique<SdlInput>();
     sheet_ = std::make_unique<ShareSheet>();
+    framePeriod_ = 0.0;
+    nextFrame_ = 0.0;
+#ifndef __EMSCRIPTEN__  // the browser calls each frame at its own rate
+    // Held a little faster than the display, so that a renderer that truly waits for it is
+    // never held back as well; SDL's software renderer, and a software OpenGL, report vsync
+    // and do not wait.
+    if (options.vsync) {
+        SDL_DisplayMode mode{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_->window()));
+        const int hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+        framePeriod_ = 0.95 / (hz >= 30 && hz <= 500 ? hz : 60);
+    }
+#endif
     return true;
+}
+
+void SdlPlayer::Pace() {
+    if (framePeriod_ <= 0.0) {
+        return;
+    }
+    const double now = Now();
+    if (now > nextFrame_ + framePeriod_) {
+        nextFrame_ = now;  // far behind (a slow frame, a pause in the debugger): start afresh
+    } else if (nextFrame_ > now) {
+        SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000.0));
+    }
+    nextFrame_ += framePeriod_;
 }
 
 void SdlPlayer::Close() {
@@ -151,6 +179,7 @@ void SdlPlayer::Present(Engine& engine) {
     }
     DrawFrame();
     renderer_->Present();
+    Pace();
     audio_->Play(engine.soundEvents());
     if (scene != nullptr) {
         audio_->Update(*scene, engine.time().unscaledDeltaTime);

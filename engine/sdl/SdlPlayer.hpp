@@ -23,7 +23,7 @@ struct SdlPlayerOptions {
     int width{540};  // window size in screen points, shrunk to fit the display
     int height{960};
     bool fullscreen{false};
-    bool vsync{true};
+    bool vsync{true};  // frames follow the display's rate, waited for when the renderer cannot
     bool softwareRenderer{false};  // the same pixels on every machine, for screenshot tests
     bool fitToDisplay{true};       // false: exactly width x height, however small the display
     bool sound{true};              // false: no sound device is opened at all
@@ -84,6 +84,11 @@ class SdlPlayer {
     std::unique_ptr<ShareSheet> sheet_;
     Engine* lastPresented_{nullptr};
     int presentedLoads_{-1};  // scene loads counted at the last Present
+    // Frames are held to the display's rate even when the renderer does not wait for it, so a
+    // fast machine does not spin its cores drawing frames nobody sees.
+    void Pace();
+    double framePeriod_{0.0};  // seconds; 0: not held
+    double nextFrame_{0.0};
     bool focusLost_{false};
     bool sdlStarted_{false};
     bool fontsUsed_{false};

@@ -1,6 +1,11 @@
 #include "engine/sdl/SdlWindow.hpp"
 
+#ifndef __EMSCRIPTEN__
+#include <SDL_opengl.h>
+#endif
+
 #include <algorithm>
+#include <string_view>
 
 namespace engine::sdl {
 
@@ -18,6 +23,34 @@ void FitToDisplay(int& width, int& height) {
                               room * static_cast<float>(usable.h) / static_cast<float>(height)});
     width = std::max(1, static_cast<int>(static_cast<float>(width) * k));
     height = std::max(1, static_cast<int>(static_cast<float>(height) * k));
+}
+
+// Whether an OpenGL renderer is one that draws on the processor (no graphics card, or a virtual
+// display): such a driver names itself in GL_RENDERER.
+bool RasterisesOnTheCpu(SDL_Renderer* renderer) {
+#ifdef __EMSCRIPTEN__
+    (void)renderer;
+    return false;  // the browser's WebGL is the only way to the screen
+#else
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::string_view(info.name).find("opengl") == std::string_view::npos) {
+        return false;
+    }
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto* get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = get != nullptr ? get(GL_RENDERER) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string_view n(reinterpret_cast<const char*>(name));
+    for (const std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (n.find(soft) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+#endif
 }
 
 }  // namespace
@@ -66,6 +99,14 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
             rflags |= SDL_RENDERER_PRESENTVSYNC;
         }
         renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+        if (renderer_ != nullptr && RasterisesOnTheCpu(renderer_) &&
+            SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+            // OpenGL drawn by the processor costs several times what the software renderer
+            // does, which also redraws only what changed.
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
     }
     if (renderer_ == nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

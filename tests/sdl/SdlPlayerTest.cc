@@ -24,10 +24,13 @@ class SdlPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override { sdltest::UseHeadlessDrivers(); }
 
+    bool vsync{false};  // most tests present as fast as they can
+
     bool Open(std::vector<std::string>* lines = nullptr) {
         SdlPlayerOptions o;
         o.softwareRenderer = true;
         o.fitToDisplay = false;
+        o.vsync = vsync;
         o.report = [lines](std::string_view l) {
             if (lines != nullptr) {
                 lines->emplace_back(l);
@@ -99,6 +102,25 @@ TEST_F(SdlPlayerTest, QuitEndsThePumpAndSoDoesTheGameAskingToQuit) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(player.PumpEvents(other.engine));
+}
+
+// The software renderer does not wait for the display, so the player holds it to the display's
+// rate itself; without that a fast machine draws thousands of frames a second.
+TEST_F(SdlPlayerTest, WithVsyncASoftwareRendererIsHeldToTheDisplaysRate) {
+    sdltest::World w(nullptr);
+    vsync = true;
+    ASSERT_TRUE(Open());
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 30 &&
+                           mode.refresh_rate <= 500
+                       ? mode.refresh_rate
+                       : 60;
+    const double start = SdlPlayer::Now();
+    for (int i = 0; i < 31; ++i) {
+        player.Present(w.engine);
+    }
+    // Thirty frame periods after the first showing, give or take the sleeps' rounding.
+    EXPECT_GT(SdlPlayer::Now() - start, 0.8 * 0.95 * 30.0 / hz);
 }
 
 TEST_F(SdlPlayerTest, AScreenshotIsThePresentedCanvas) {

@@ -104,8 +104,13 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
             // OpenGL drawn by the processor costs several times what the software renderer
             // does, which also redraws only what changed.
             SDL_DestroyRenderer(renderer_);
-            renderer_ = nullptr;
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (renderer_ == nullptr) {
+                // No window picture of its own here (some window systems): back to OpenGL.
+                SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+                renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+            }
         }
     }
     if (renderer_ == nullptr) {

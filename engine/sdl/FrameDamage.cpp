@@ -10,6 +10,18 @@ namespace {
 // How far ahead a changed list is searched for a drawing that is still there: a pellet eaten
 // or a label shown shifts the rest of the list by one or two.
 constexpr std::size_t kLookAhead = 16;
+
+// How many places after `at` drawing `d` comes in `list`, or 0 when not within the look-ahead.
+std::size_t Ahead(const std::vector<FrameDamage::Drawing>& list, std::size_t at,
+                  const FrameDamage::Drawing& d) {
+    for (std::size_t k = 1; k <= kLookAhead && at + k < list.size(); ++k) {
+        if (list[at + k] == d) {
+            return k;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 void FrameDamage::Begin(int width, int height) {
@@ -78,25 +90,13 @@ bool FrameDamage::Finish(std::vector<Rect>& changed) {
             ++j;
             continue;
         }
-        std::size_t k = 1;
-        for (; k <= kLookAhead && j + k < now.size(); ++k) {
-            if (now[j + k] == before[i]) {
-                break;
-            }
-        }
-        if (k <= kLookAhead && j + k < now.size()) {
+        if (std::size_t k = Ahead(now, j, before[i]); k != 0) {
             for (; k > 0; --k) {
                 Mark(now[j++]);  // added
             }
             continue;
         }
-        k = 1;
-        for (; k <= kLookAhead && i + k < before.size(); ++k) {
-            if (before[i + k] == now[j]) {
-                break;
-            }
-        }
-        if (k <= kLookAhead && i + k < before.size()) {
+        if (std::size_t k = Ahead(before, i, now[j]); k != 0) {
             for (; k > 0; --k) {
                 Mark(before[i++]);  // gone
             }

@@ -345,12 +345,7 @@ void FileSettingsStore::Load() {
     }
     saved_ = disk.values;
     shared_ = std::move(disk.values);
-    change_ = sharedChange_ = disk.lastChange;
-    mainChange_ = disk.mainChange;
-    current_ = disk.current;
-    currentBytes_ = disk.bytes[static_cast<std::size_t>(current_)];
-    compactAt_ = currentBytes_ + kCompactBytes;
-    otherRedundant_ = disk.otherRedundant;
+    TakePlace(disk);
     // Lines the main file lacks are folded into it at once, so the journal stays short even
     // when runs are cut short again and again.
     compactWanted_ = sharedChange_ != mainChange_;
@@ -473,16 +468,21 @@ bool FileSettingsStore::KeepAside(const std::string& file, const std::string& re
     return false;
 }
 
-void FileSettingsStore::Prepare() {
-    // Saving without loading replaces what is there, but the change numbers must still run on
-    // past the ones on the disk, or replay would take the new lines for stale ones.
-    const DiskState disk = ReadDisk(false);
+// Picks up where the files on the disk left off: change numbers, the journal in use, its size.
+void FileSettingsStore::TakePlace(const DiskState& disk) {
     change_ = sharedChange_ = disk.lastChange;
     mainChange_ = disk.mainChange;
     current_ = disk.current;
     currentBytes_ = disk.bytes[static_cast<std::size_t>(current_)];
     compactAt_ = currentBytes_ + kCompactBytes;
     otherRedundant_ = disk.otherRedundant;
+}
+
+void FileSettingsStore::Prepare() {
+    // Saving without loading replaces what is there, but the change numbers must still run on
+    // past the ones on the disk, or replay would take the new lines for stale ones.
+    const DiskState disk = ReadDisk(false);
+    TakePlace(disk);
     prepared_ = true;
     StartWorker();
 }

@@ -81,6 +81,7 @@ class FileSettingsStore final : public SettingsStore {
 
     [[nodiscard]] std::string JournalPath(int which) const;
     DiskState ReadDisk(bool loading);
+    void TakePlace(const DiskState& disk);
     bool KeepAside(const std::string& file, const std::string& reason, const std::string& outcome);
     void Prepare();
     void StartWorker();

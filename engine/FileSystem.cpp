@@ -12,9 +12,42 @@
 namespace engine {
 
 namespace {
+
 std::string ErrnoText() {
     return std::strerror(errno);
 }
+
+// The whole of `data`, however many writes it takes.
+bool WriteAll(int fd, std::string_view data, std::string& error) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = ErrnoText();
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SyncPath(const std::string& path, int flags, std::string& error) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        error = ErrnoText();
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) {
+        error = ErrnoText();
+    }
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
 
 bool FileSystem::Read(const std::string& path, std::string& out, std::string& error) {
@@ -43,18 +76,9 @@ bool FileSystem::Write(const std::string& path, const std::string& data, std::st
         error = ErrnoText();
         return false;
     }
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = ErrnoText();
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!WriteAll(fd, data, error)) {
+        ::close(fd);
+        return false;
     }
     if (::close(fd) != 0) {
         error = ErrnoText();
@@ -64,17 +88,7 @@ bool FileSystem::Write(const std::string& path, const std::string& data, std::st
 }
 
 bool FileSystem::SyncFile(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = ErrnoText();
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    if (!ok) {
-        error = ErrnoText();
-    }
-    ::close(fd);
-    return ok;
+    return SyncPath(path, O_RDONLY, error);
 }
 
 bool FileSystem::Rename(const std::string& from, const std::string& to, std::string& error) {
@@ -86,17 +100,7 @@ bool FileSystem::Rename(const std::string& from, const std::string& to, std::str
 }
 
 bool FileSystem::SyncDirectory(const std::string& directory, std::string& error) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = ErrnoText();
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    if (!ok) {
-        error = ErrnoText();
-    }
-    ::close(fd);
-    return ok;
+    return SyncPath(directory, O_RDONLY | O_DIRECTORY, error);
 }
 
 void FileSystem::Remove(const std::string& path) {
@@ -113,19 +117,7 @@ int FileSystem::OpenAppend(const std::string& path, bool empty, std::string& err
 }
 
 bool FileSystem::Append(int fd, std::string_view data, std::string& error) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = ErrnoText();
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteAll(fd, data, error);
 }
 
 bool FileSystem::SyncOpen(int fd, std::string& error) {

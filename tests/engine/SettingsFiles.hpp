@@ -15,7 +15,7 @@ namespace settings_test {
 // dying device would. The store calls it from two threads, so the settings are atomics.
 class FaultyFileSystem final : public engine::FileSystem {
   public:
-    enum class Op { None, Open, Append, SyncJournal, Write, SyncFile, Rename, SyncFolder };
+    enum class Op { None, Read, Open, Append, SyncJournal, Write, SyncFile, Rename, SyncFolder };
 
     void Arm(Op op, bool forGood) {
         forGood_ = forGood;
@@ -24,6 +24,13 @@ class FaultyFileSystem final : public engine::FileSystem {
     }
     void Disarm() { op_ = Op::None; }
 
+    bool Read(const std::string& path, std::string& out, std::string& error) override {
+        if (Fails(Op::Read)) {
+            error = "Input/output error";
+            return false;
+        }
+        return FileSystem::Read(path, out, error);
+    }
     int OpenAppend(const std::string& path, bool empty, std::string& error) override {
         if (Fails(Op::Open)) {
             error = "Too many open files";
@@ -50,6 +57,7 @@ class FaultyFileSystem final : public engine::FileSystem {
     }
     bool Write(const std::string& path, const std::string& data, std::string& error) override {
         if (Fails(Op::Write)) {
+            // A torn write: half the data reaches the file before the device gives up.
             std::string ignored;
             FileSystem::Write(path, data.substr(0, data.size() / 2), ignored);
             error = "No space left on device";

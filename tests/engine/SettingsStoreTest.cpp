@@ -34,51 +34,8 @@ void Spill(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
-// The real file system, with one chosen operation failing the way a full or dying device would.
-class FailingFileSystem final : public engine::FileSystem {
-  public:
-    enum class Step { None, Read, Write, SyncFile, Rename, SyncDirectory };
-    Step failing{Step::None};
-
-    bool Read(const std::string& path, std::string& out, std::string& error) override {
-        if (failing == Step::Read) {
-            error = "Input/output error";
-            return false;
-        }
-        return FileSystem::Read(path, out, error);
-    }
-    bool Write(const std::string& path, const std::string& data, std::string& error) override {
-        if (failing == Step::Write) {
-            // A torn write: half the data reaches the file before the device gives up.
-            std::string ignored;
-            FileSystem::Write(path, data.substr(0, data.size() / 2), ignored);
-            error = "No space left on device";
-            return false;
-        }
-        return FileSystem::Write(path, data, error);
-    }
-    bool SyncFile(const std::string& path, std::string& error) override {
-        if (failing == Step::SyncFile) {
-            error = "Input/output error";
-            return false;
-        }
-        return FileSystem::SyncFile(path, error);
-    }
-    bool Rename(const std::string& from, const std::string& to, std::string& error) override {
-        if (failing == Step::Rename) {
-            error = "Permission denied";
-            return false;
-        }
-        return FileSystem::Rename(from, to, error);
-    }
-    bool SyncDirectory(const std::string& directory, std::string& error) override {
-        if (failing == Step::SyncDirectory) {
-            error = "Input/output error";
-            return false;
-        }
-        return FileSystem::SyncDirectory(directory, error);
-    }
-};
+using settings_test::FaultyFileSystem;
+using Op = FaultyFileSystem::Op;
 
 class SettingsFile : public testing::Test {
   protected:
@@ -290,8 +247,8 @@ TEST_F(SettingsFile, WhenEveryNameForAKeptCopyIsTakenNoneIsOverwritten) {
 
 TEST_F(SettingsFile, AnUnreadableFileIsReportedKeptAsideAndPlayStartsFromDefaults) {
     Spill(path_, "\"level\" = 4\n");
-    FailingFileSystem files;
-    files.failing = FailingFileSystem::Step::Read;
+    FaultyFileSystem files;
+    files.Arm(Op::Read, true);
     auto store = Store(files);
     store.Load();
     ASSERT_EQ(reports_.size(), 1u);
@@ -302,16 +259,15 @@ TEST_F(SettingsFile, AnUnreadableFileIsReportedKeptAsideAndPlayStartsFromDefault
 }
 
 TEST_F(SettingsFile, AMainFileRewriteInterruptedAtAnyStepLeavesTheOldFileAndKeepsTheValues) {
-    using Step = FailingFileSystem::Step;
     struct Case {
-        Step step;
+        Op step;
         const char* said;  // the step the report must name
     };
-    for (const Case c : {Case{Step::Write, "write"}, Case{Step::SyncFile, "sync"},
-                         Case{Step::Rename, "replace"}}) {
+    for (const Case c :
+         {Case{Op::Write, "write"}, Case{Op::SyncFile, "sync"}, Case{Op::Rename, "replace"}}) {
         SCOPED_TRACE(c.said);
         reports_.clear();
-        FailingFileSystem files;
+        FaultyFileSystem files;
         {
             auto store = Store(files);
             store.SetInt("level", 5);
@@ -325,7 +281,7 @@ TEST_F(SettingsFile, AMainFileRewriteInterruptedAtAnyStepLeavesTheOldFileAndKeep
         store.Load();
         store.SetInt("level", 6);
         store.SetInt("extra", 1);
-        files.failing = c.step;
+        files.Arm(c.step, true);
         store.Save();
         store.Flush();  // the main file is rewritten off the caller's thread
 
@@ -339,7 +295,7 @@ TEST_F(SettingsFile, AMainFileRewriteInterruptedAtAnyStepLeavesTheOldFileAndKeep
         }
 
         // The save returned, so its values are kept: the journal holds them.
-        files.failing = Step::None;
+        files.Disarm();
         auto restarted = Store(files);
         restarted.Load();
         EXPECT_EQ(reports_.size(), 1u);
@@ -348,8 +304,8 @@ TEST_F(SettingsFile, AMainFileRewriteInterruptedAtAnyStepLeavesTheOldFileAndKeep
 }
 
 TEST_F(SettingsFile, AFolderThatCannotBeSyncedIsReportedButTheValuesAreSaved) {
-    FailingFileSystem files;
-    files.failing = FailingFileSystem::Step::SyncDirectory;
+    FaultyFileSystem files;
+    files.Arm(Op::SyncFolder, true);
     {
         auto store = Store(files);
         store.SetInt("level", 8);
@@ -488,7 +444,6 @@ TEST_F(SettingsFile, ASavedValueCanBeReadFromTheDiskTheMomentSaveReturns) {
 }
 
 TEST_F(SettingsFile, EachFailingFileOperationIsReportedOnceAndCostsNoSavedValue) {
-    using Op = settings_test::FaultyFileSystem::Op;
     struct Case {
         Op op;
         const char* said;  // what the report must name
@@ -559,7 +514,7 @@ std::vector<std::string> MakeJournal(const std::string& path) {
         store.SetInt("kept", 7);
         store.Save();
         store.Flush();
-        files.Arm(settings_test::FaultyFileSystem::Op::Write, true);
+        files.Arm(Op::Write, true);
         store.SetInt("a", 1);
         store.Save();
         store.SetInt("a", 2);
@@ -637,7 +592,7 @@ TEST_F(SettingsFile, ADamagedJournalLineIsDroppedWithOneReportAndTheRestIsReplay
 
         reports_.clear();
         settings_test::FaultyFileSystem files;
-        files.Arm(settings_test::FaultyFileSystem::Op::Write, true);  // keep the journal as it is
+        files.Arm(Op::Write, true);  // keep the journal as it is
         {
             auto store = Store(files);
             store.Load();

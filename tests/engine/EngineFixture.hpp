@@ -102,4 +102,10 @@ struct World {
     [[nodiscard]] std::uint64_t frame() { return engine.time().frameCount; }
 };
 
+// Lives in a coroutine frame; its destructor shows the frame was destroyed.
+struct FrameGuard {
+    int* destroyed;
+    ~FrameGuard() { ++*destroyed; }
+};
+
 }  // namespace enginetest

@@ -13,14 +13,10 @@
 
 namespace {
 
+using enginetest::FrameGuard;
 using enginetest::Probe;
 using enginetest::World;
 using Log = std::vector<std::string>;
-
-struct FrameGuard {
-    int* destroyed;
-    ~FrameGuard() { ++*destroyed; }
-};
 
 engine::Sequence Forever(int* destroyed) {
     FrameGuard guard{destroyed};

@@ -13,15 +13,10 @@
 
 namespace {
 
+using enginetest::FrameGuard;
 using enginetest::Probe;
 using enginetest::World;
 using Log = std::vector<std::string>;
-
-// Lives in a coroutine frame; its destructor shows the frame was destroyed.
-struct FrameGuard {
-    int* destroyed;
-    ~FrameGuard() { ++*destroyed; }
-};
 
 std::string At(const std::string& what, engine::Engine& e) {
     return what + "@" + std::to_string(e.time().frameCount);

@@ -77,6 +77,13 @@ Uint8 Byte(float v) {
 // Fills are told apart from pictures, whose numbers start above it.
 constexpr std::uint64_t kFillDrawing = 1;
 
+// A drawing's colour with its mirror or blending, as one value to compare frames by.
+std::uint64_t LookOf(SDL_Color c, std::uint32_t mode) {
+    return static_cast<std::uint64_t>(c.r) | static_cast<std::uint64_t>(c.g) << 8 |
+           static_cast<std::uint64_t>(c.b) << 16 | static_cast<std::uint64_t>(c.a) << 24 |
+           static_cast<std::uint64_t>(mode) << 32;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile)
@@ -136,10 +143,7 @@ void SdlRenderer::Copy(SDL_Texture* texture, const SDL_FRect& dst, float turn,
     // samples differently when cut at an edge.
     op.exact = turn != 0.0f || flip != SDL_FLIP_NONE ||
                (static_cast<int>(dst.w) == tw && static_cast<int>(dst.h) == th);
-    Add(op, NumberOf(texture),
-        static_cast<std::uint64_t>(op.colour.r) | static_cast<std::uint64_t>(op.colour.g) << 8 |
-            static_cast<std::uint64_t>(op.colour.b) << 16 |
-            static_cast<std::uint64_t>(op.colour.a) << 24 | static_cast<std::uint64_t>(flip) << 32);
+    Add(op, NumberOf(texture), LookOf(op.colour, static_cast<std::uint32_t>(flip)));
 }
 
 void SdlRenderer::Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode blend) {
@@ -147,10 +151,7 @@ void SdlRenderer::Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode ble
     op.dst = box;
     op.colour = colour;
     op.blend = blend;
-    Add(op, kFillDrawing,
-        static_cast<std::uint64_t>(colour.r) | static_cast<std::uint64_t>(colour.g) << 8 |
-            static_cast<std::uint64_t>(colour.b) << 16 |
-            static_cast<std::uint64_t>(colour.a) << 24 | static_cast<std::uint64_t>(blend) << 32);
+    Add(op, kFillDrawing, LookOf(colour, static_cast<std::uint32_t>(blend)));
 }
 
 // Onto the window, a drawing waits in the frame's list until the frame is shown, so that only

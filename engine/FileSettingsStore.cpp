@@ -8,6 +8,8 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/Crc32.hpp"
+
 namespace engine {
 
 namespace {
@@ -83,25 +85,8 @@ std::string Quote(std::string_view key) {
     return out;
 }
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        table[i] = c;
-    }
-    return table;
-}
-constexpr auto kCrcTable = MakeCrcTable();
-
 std::uint32_t Crc32(std::string_view data) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (const char ch : data) {
-        c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
+    return engine::Crc32(data.data(), data.size());
 }
 
 std::string Hex8(std::uint32_t v) {

@@ -1,26 +1,13 @@
 #include "engine/sdl/PngWriter.hpp"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
+
+#include "engine/Crc32.hpp"
 
 namespace engine::sdl {
 
 namespace {
-
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        table[n] = c;
-    }
-    return table;
-}
-
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
 void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 24));
@@ -41,11 +28,7 @@ void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
 }  // namespace
 
 std::uint32_t PngWriter::Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
-    crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc = kCrcTable[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
-    }
-    return ~crc;
+    return engine::Crc32(data, size, crc);
 }
 
 std::uint32_t PngWriter::Adler32(const std::uint8_t* data, std::size_t size) {

@@ -165,6 +165,12 @@ std::size_t SequenceRunner::CountOf(const void* owner) const noexcept {
                       [owner](const Entry& e) { return !e.stopped && e.owner == owner; }));
 }
 
+bool SequenceRunner::AnyDue(double clock, std::uint64_t frame) const noexcept {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return !e.stopped && e.frame < frame && clock >= e.wakeAt - kWaitSlack;
+    });
+}
+
 void SequenceRunner::Compact() {
     std::erase_if(entries_, [](const Entry& e) { return e.stopped; });
 }

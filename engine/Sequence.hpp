@@ -90,6 +90,9 @@ class SequenceRunner {
     void Clear();
     [[nodiscard]] std::size_t Count() const noexcept;
     [[nodiscard]] std::size_t CountOf(const void* owner) const noexcept;
+    // Whether a frame with this clock and number would resume some sequence: tests aim input at
+    // the very frames on which a timed step happens.
+    [[nodiscard]] bool AnyDue(double clock, std::uint64_t frame) const noexcept;
 
   private:
     struct Entry {

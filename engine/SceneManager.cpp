@@ -58,7 +58,12 @@ void SceneManager::ApplyPending() {
     std::string error;
     if (!LoadNow(name, error)) {
         engine_->log().Log("scene: cannot load \"" + name + "\": " + error);
+        return;
     }
+    // A scene the game moves on to starts running: a freeze that the old scene set in its last
+    // frame (a pause whose half second ran out on the frame a button left the level) went with
+    // it.
+    engine_->time().timeScale = 1.0f;
 }
 
 }  // namespace engine

@@ -45,7 +45,7 @@ class SceneManager {
     // Loads at once, replacing the active scene; false with the reason in `error`.
     bool LoadNow(std::string_view name, std::string& error);
     // Carries out the pending load. A scene that cannot be built is reported in the debug log
-    // and the active scene goes on.
+    // and the active scene goes on; a loaded one starts at time scale 1.
     void ApplyPending();
 
     [[nodiscard]] Scene* active() const noexcept { return active_.get(); }

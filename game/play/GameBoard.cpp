@@ -49,6 +49,8 @@ Nomlet* GameBoard::Hero() const {
 void GameBoard::Start() {
     audio_ = gameObject().GetComponent<engine::SoundSource>();
     engine::Engine& e = engine();
+    // A level opens with its pause page hidden, whatever the scene before it left behind.
+    pause = false;
     const int buildIndex = scene().buildIndex();
     Prefrence::setcompletelevel(buildIndex);
     e.log().Log("levelstart" + std::to_string(Prefrence::getCompleteLevel()));
@@ -106,17 +108,13 @@ engine::Sequence GameBoard::ShowObjectsAfter(float delay) {
 engine::Sequence GameBoard::StartGameAfter(float delay) {
     co_await engine::Wait(delay);
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.canMove = true; });
-    if (Nomlet* hero = Hero()) {
-        hero->canMove = true;
-    }
+    LetHeroMove(true);
     Enable(ReadyText, false);
-    if (audio_ != nullptr) {
-        audio_->clip = backgroundAudioNormal;
-        audio_->Play();
-    }
+    PlayMusic(backgroundAudioNormal);
 }
 
 void GameBoard::Update() {
+    HushMusic();
     UpdateUI();
     CheckPelletsConsumed();
     CheckShouldBlink();

@@ -135,6 +135,15 @@ class GameBoard final : public engine::Behaviour {
     void SpawnBonusItemForLevel(std::int32_t level);
     void PlayClick();
 
+    // While the pause page is up the game controller's own sequences still run (for the half
+    // second before time stops), but what they give the hero and the music is kept for resume.
+    void LetHeroMove(bool move);
+    void PlayMusic(engine::AudioClip clip);
+    void StopMusic();
+    void HushMusic();
+    // Takes the pause page down without resuming anything (a game over, a scene load).
+    void DropPause();
+
     engine::Sequence ShowObjectsAfter(float delay);
     engine::Sequence StartGameAfter(float delay);
     engine::Sequence ProcessWin(float delay);
@@ -147,7 +156,7 @@ class GameBoard final : public engine::Behaviour {
     engine::Sequence ProcessGameOverFinal(float delay);
     engine::Sequence ProcessConsumedAfter(float delay, Ghost* consumedGhost);
     engine::Sequence ProcessConsumedBonusItem(float delay);
-    engine::Sequence PausePageCo();
+    engine::Sequence PausePageCo(float delay);
     engine::Sequence SoundEnum();
     engine::Sequence SettingPopUp();
 
@@ -156,6 +165,13 @@ class GameBoard final : public engine::Behaviour {
     engine::SoundSource* audio_{nullptr};  // the first sound source on "Game"
     bool didStartNextLevel_{false};        // a won level moves on once
     std::uint64_t pauseGeneration_{0};     // a freeze acts only for the pause that asked for it
+    std::uint64_t soundGeneration_{0};     // the sound switch's last press wins
+    // What the pause took, given back by resume: set from the pause press to the resume.
+    bool paused_{false};
+    double freezeAt_{0.0};  // the game time at which the pause stops time
+    bool heroMovesOnResume_{false};
+    bool musicOnResume_{false};
+    engine::AudioClip musicClipOnResume_;
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
 // The game controller's outcomes: a cleared maze, a death, an eaten ghost, a bonus item.
+#include <algorithm>
 #include <string>
 
 #include "engine/Audio.hpp"
@@ -68,8 +69,8 @@ void GameBoard::PlayerWin(std::int32_t playerNum) {
 }
 
 engine::Sequence GameBoard::ProcessWin(float delay) {
+    LetHeroMove(false);
     if (Nomlet* hero = Hero()) {
-        hero->canMove = false;
         StopAnimation(hero->gameObject());
         HideArrows(*hero);
     }
@@ -81,9 +82,7 @@ engine::Sequence GameBoard::ProcessWin(float delay) {
     for (engine::Image* image : levelImages) {
         Enable(image, false);
     }
-    if (audio_ != nullptr) {
-        audio_->Stop();
-    }
+    StopMusic();
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
         g.canMove = false;
         StopAnimation(g.gameObject());
@@ -156,6 +155,11 @@ void GameBoard::StartDeath() {
         return;
     }
     StopAllSequences();
+    if (paused_ && engine().time().timeScale != 0.0f) {
+        // The pause's freeze went with the other sequences; it is due all the same.
+        const double left = std::max(0.0, freezeAt_ - engine().time().time);
+        StartSequence(PausePageCo(static_cast<float>(left)));
+    }
     // A ghost-eaten sequence cut short here would leave its flag set for the rest of the level,
     // and every later ghost would be eaten with no freeze, label or sound: end it cleanly.
     if (didStartConsumed) {
@@ -169,13 +173,11 @@ void GameBoard::StartDeath() {
     }
     didStartDeath = true;
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.canMove = false; });
+    LetHeroMove(false);
     if (Nomlet* hero = Hero()) {
-        hero->canMove = false;
         StopAnimation(hero->gameObject());
     }
-    if (audio_ != nullptr) {
-        audio_->Stop();
-    }
+    StopMusic();
     StartSequence(ProcessDeathAfter(2.0f));
 }
 
@@ -198,10 +200,7 @@ engine::Sequence GameBoard::ProcessDeathAnimation(float delay) {
             a->enabled = true;
         }
     }
-    if (audio_ != nullptr) {
-        audio_->clip = backgroundAudioDeath;
-        audio_->Play();
-    }
+    PlayMusic(backgroundAudioDeath);
     co_await engine::Wait(delay);
     StartSequence(ProcessRestart(1.0f));
 }
@@ -215,9 +214,7 @@ engine::Sequence GameBoard::ProcessRestart(float delay) {
         if (hero != nullptr) {
             ShowSprite(hero->gameObject(), true);
         }
-        if (audio_ != nullptr) {
-            audio_->Stop();
-        }
+        StopMusic();
         co_await engine::Wait(delay);
         StartSequence(ProcessRestartShowObject(1.0f));
     } else {
@@ -225,9 +222,7 @@ engine::Sequence GameBoard::ProcessRestart(float delay) {
             HideArrows(*hero);
             ShowSprite(hero->gameObject(), true);
         }
-        if (audio_ != nullptr) {
-            audio_->Stop();
-        }
+        StopMusic();
         StartSequence(ProcessGameOver(0.3f));
     }
 }
@@ -251,17 +246,20 @@ void GameBoard::Restart() {
     Enable(ReadyText, false);
     if (Nomlet* hero = Hero()) {
         hero->Restart();
+        LetHeroMove(true);  // held on while the pause page is up
     }
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.Restart(); });
-    if (audio_ != nullptr) {
-        audio_->clip = backgroundAudioNormal;
-        audio_->Play();
-    }
+    PlayMusic(backgroundAudioNormal);
     didStartDeath = false;
 }
 
 engine::Sequence GameBoard::ProcessGameOver(float delay) {
     co_await engine::Wait(delay);
+    // The game-over page counts down to the menu; a pause pressed in the half second before
+    // it would stop that countdown, so the page takes over from it.
+    if (paused_) {
+        DropPause();
+    }
     Enable(ReadyText, false);
     SetActive(failedPage, true);
     if (Nomlet* hero = Hero()) {
@@ -290,15 +288,12 @@ void GameBoard::StartConsumed(Ghost* consumedGhost) {
     }
     didStartConsumed = true;
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.canMove = false; });
-    Nomlet* hero = Hero();
-    if (hero != nullptr) {
-        hero->canMove = false;
+    LetHeroMove(false);
+    if (Nomlet* hero = Hero()) {
         ShowSprite(hero->gameObject(), false);
     }
     ShowSprite(consumedGhost->gameObject(), false);
-    if (audio_ != nullptr) {
-        audio_->Stop();
-    }
+    StopMusic();
     if (consumedGhostScoreText != nullptr) {
         const engine::Vec2 p = scene().camera().WorldToViewportPoint(
             engine::Vec3(consumedGhost->gameObject().position().xy()), engine().screen());
@@ -322,11 +317,9 @@ engine::Sequence GameBoard::ProcessConsumedAfter(float delay, Ghost* consumedGho
     }
     ShowSprite(consumedGhost->gameObject(), true);
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.canMove = true; });
-    if (hero != nullptr) {
-        hero->canMove = true;
-    }
+    LetHeroMove(true);
     if (audio_ != nullptr) {
-        audio_->Play();
+        PlayMusic(paused_ ? musicClipOnResume_ : audio_->clip);
     }
     didStartConsumed = false;
 }

@@ -42,27 +42,93 @@ void GameBoard::PlayClick() {
 }
 
 void GameBoard::TransferGamePlayToPausePage() {
+    // A game-over page counts down to the menu: a pause under it would stop that countdown
+    // with no way out. A second press while paused would take what the first one took.
+    if (paused_ || (failedPage != nullptr && failedPage->activeSelf())) {
+        return;
+    }
     PlayClick();
+    paused_ = true;
     if (Nomlet* hero = Hero()) {
+        heroMovesOnResume_ = hero->canMove;
         hero->canMove = false;
     }
     if (audio_ != nullptr) {
+        musicOnResume_ = audio_->isPlaying() && !audio_->isPaused();
+        musicClipOnResume_ = audio_->clip;
         audio_->clip = backgroundAudioNormal;
         audio_->Pause();
     }
     pause = true;
     SetActive(PausePage, true);
-    StartSequence(PausePageCo());
+    freezeAt_ = engine().time().time + 0.5;
+    StartSequence(PausePageCo(0.5f));
 }
 
-engine::Sequence GameBoard::PausePageCo() {
+engine::Sequence GameBoard::PausePageCo(float delay) {
     const std::uint64_t pausedAt = ++pauseGeneration_;
-    co_await engine::Wait(0.5f);
+    co_await engine::Wait(delay);
     // A resume pressed within the half second cancels the freeze: otherwise the game would
     // stop with no page left to resume it from.
-    if (pausedAt == pauseGeneration_) {
+    if (pausedAt == pauseGeneration_ && paused_) {
         engine().time().timeScale = 0.0f;
+        HushMusic();
     }
+}
+
+void GameBoard::LetHeroMove(bool move) {
+    Nomlet* hero = Hero();
+    if (hero == nullptr) {
+        return;
+    }
+    if (paused_) {
+        heroMovesOnResume_ = move;
+        hero->canMove = false;
+    } else {
+        hero->canMove = move;
+    }
+}
+
+void GameBoard::PlayMusic(engine::AudioClip clip) {
+    if (audio_ == nullptr) {
+        return;
+    }
+    if (paused_) {
+        musicClipOnResume_ = clip;
+        musicOnResume_ = true;
+        return;
+    }
+    audio_->clip = clip;
+    audio_->Play();
+}
+
+void GameBoard::StopMusic() {
+    if (paused_) {
+        musicOnResume_ = false;
+    } else if (audio_ != nullptr) {
+        audio_->Stop();
+    }
+}
+
+void GameBoard::HushMusic() {
+    // A ghost's frightened time may end in the half second before time stops and start the
+    // music: it waits for the resume with the rest.
+    if (paused_ && audio_ != nullptr && audio_->isPlaying() && !audio_->isPaused()) {
+        musicOnResume_ = true;
+        musicClipOnResume_ = audio_->clip;
+        audio_->Pause();
+    }
+}
+
+void GameBoard::DropPause() {
+    ++pauseGeneration_;
+    engine().time().timeScale = 1.0f;
+    pause = false;
+    paused_ = false;
+    SetActive(PausePage, false);
+    SetActive(settingpanel, false);
+    SetActive(settingPage, false);
+    settingbool = false;
 }
 
 void GameBoard::TransferPausePageToGamePlay() {
@@ -70,18 +136,26 @@ void GameBoard::TransferPausePageToGamePlay() {
     PlayClick();
     engine().time().timeScale = 1.0f;
     pause = false;
-    if (Nomlet* hero = Hero()) {
-        hero->canMove = true;
+    // Only what the pause took comes back: a hero held by a death, a win, the opening or an
+    // eaten ghost stays held until that sequence lets it go, and the music that played (or
+    // the silence) returns.
+    const bool taken = paused_;
+    paused_ = false;
+    if (Nomlet* hero = Hero(); hero != nullptr && taken) {
+        hero->canMove = heroMovesOnResume_;
     }
     PlayClick();
-    if (audio_ != nullptr) {
-        audio_->clip = backgroundAudioNormal;
-        audio_->Play();
+    if (audio_ != nullptr && taken) {
+        audio_->clip = musicClipOnResume_;
+        if (musicOnResume_) {
+            audio_->Play();
+        }
     }
     SetActive(PausePage, false);
 }
 
 void GameBoard::TransferPausePageToHomePage() {
+    ++pauseGeneration_;
     engine().time().timeScale = 1.0f;
     PlayClick();
     playerOneScore = 0;
@@ -113,7 +187,8 @@ void GameBoard::TransferPAusePageToSetting() {
 }
 
 engine::Sequence GameBoard::SettingPopUp() {
-    if (SoundOn() && audio_ != nullptr) {
+    // The settings page lies over the pause page: the music waits for the resume.
+    if (SoundOn() && audio_ != nullptr && !paused_) {
         audio_->Play();
     }
     co_await engine::Wait(0.5f);
@@ -130,6 +205,7 @@ void GameBoard::settingCnacle() {
 
 void GameBoard::Sound() {
     if (Prefrence::Read(keys::kSound) != 0) {
+        ++soundGeneration_;  // an off switch still waiting to silence the clicks is overruled
         Prefrence::Write(keys::kSound, 0);
         SetButtonSprite(SoundButton, soundOn);
         if (clickaudiosource != nullptr) {
@@ -146,8 +222,9 @@ void GameBoard::Sound() {
 }
 
 engine::Sequence GameBoard::SoundEnum() {
+    const std::uint64_t pressedAt = ++soundGeneration_;
     co_await engine::Wait(0.1f);
-    if (clickaudiosource != nullptr) {
+    if (pressedAt == soundGeneration_ && clickaudiosource != nullptr) {
         clickaudiosource->SetVolume(0.0f);
     }
 }
@@ -179,6 +256,9 @@ void GameBoard::ResetScene() {
     engine::Engine& e = engine();
     e.log().Log(std::string("ResetendlessMode===") + TrueFalse(GameMenu::endlessMode));
     e.log().Log(std::string("ResetpuzzleMode===") + TrueFalse(GameMenu::puzzleMode));
+    if (GameMenu::endlessMode || GameMenu::puzzleMode) {
+        ++pauseGeneration_;  // a freeze due in this very frame must not stop the next scene
+    }
     if (GameMenu::endlessMode) {
         e.scenes().LoadScene(10);
     } else if (GameMenu::puzzleMode) {

@@ -198,18 +198,17 @@ class Masher {
 };
 
 TEST(Masher, NothingTrapsAPlayerWhoPressesEverythingAnywhere) {
-    struct Case {
-        std::uint64_t seed;
-        std::int32_t unlocked;  // puzzle levels open; 0 for a fresh install
-    };
-    for (const Case c : {Case{21, 0}, Case{22, 10}, Case{23, 0}, Case{24, 10}}) {
-        SCOPED_TRACE("seed " + std::to_string(c.seed));
-        Masher masher(c.seed, c.unlocked);
+    // Twenty minutes each, half of them on a fresh install (the first levels and the menus),
+    // half with every puzzle level open (game overs and every level scene).
+    for (std::uint64_t seed = 21; seed <= 32; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const bool fresh = seed % 2 == 1;
+        Masher masher(seed, fresh ? 0 : 10);
         const std::string broken = masher.Play(20.0 * 60.0);
         EXPECT_EQ(broken, "");
         if (broken.empty()) {
             EXPECT_GT(masher.presses(), 100);
-            EXPECT_GE(masher.scenesSeen(), 4) << "the masher should get round the scenes";
+            EXPECT_GE(masher.scenesSeen(), fresh ? 3 : 8) << "the masher gets round the scenes";
         }
     }
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "engine/Audio.hpp"
 #include "engine/Rendering.hpp"
 #include "engine/Ui.hpp"
+#include "game/frontend/BackKey.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "tests/game/FlowWorld.hpp"
 
@@ -309,6 +311,202 @@ TEST_F(PauseFixture, PauseFreezesAfterHalfASecondAndResumeRestoresPlay) {
         EXPECT_EQ(b.musicSource()->clip, b.backgroundAudioNormal);
         EXPECT_TRUE(b.musicSource()->isPlaying());
     }
+}
+
+// ---------------------------------------------------------------- pausing inside a sequence
+
+// The scaled game time at which the hero is next let go, running at most `limit` seconds.
+std::optional<double> HeroFreedAt(FlowWorld& w, float limit) {
+    for (float t = 0.0f; t < limit; t += kFrame) {
+        w.eng.RunFrame(kFrame);
+        if (w.hero().canMove) {
+            return w.eng.time().time;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(PauseFixture, ResumeGivesBackOnlyWhatThePauseTook) {
+    struct Case {
+        const char* during;
+        std::function<void(FlowWorld&)> lead;  // from the level's first frame to the pause
+        bool heldOnResume;                     // the interrupted sequence still holds the hero
+        const char* musicOnResume;             // the clip playing after the resume, or none
+    };
+    const auto frighten = [](FlowWorld& w) {
+        w.Run(kPastStart);
+        for (auto name : kGhostNames) {
+            w.ghost(name).StartFrightenedMode();
+        }
+    };
+    const Case cases[] = {
+        {"the opening tune", [](FlowWorld& w) { w.Run(1.0f); }, true, "opening"},
+        // The opening ends in the half second before time stops: its tune gives way as it would.
+        {"the half second before the opening ends", [](FlowWorld& w) { w.Run(4.0f); }, false,
+         "musicNormal"},
+        {"a death",
+         [](FlowWorld& w) {
+             w.Run(kPastStart);
+             w.board().StartDeath();
+             w.Run(0.5f);
+         },
+         true, nullptr},
+        {"a death's tune",
+         [](FlowWorld& w) {
+             w.Run(kPastStart);
+             w.board().StartDeath();
+             w.Run(2.5f);
+         },
+         true, "death"},
+        {"a ghost-eaten freeze",
+         [&](FlowWorld& w) {
+             frighten(w);
+             w.ghost("Ghost_Pink").OnTriggerEnter(w.hero().gameObject());
+             w.Run(0.1f);
+         },
+         true, nullptr},
+        {"frightened play", [&](FlowWorld& w) { frighten(w); }, false, "musicFrightened"},
+        {"a win",
+         [](FlowWorld& w) {
+             w.Run(kPastStart);
+             w.board().playerOnePelletsConsume = w.board().totalPellets;
+             w.Run(0.5f);
+         },
+         true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.during);
+        FlowWorld plain;
+        plain.LoadLevel();
+        c.lead(plain);
+        const std::optional<double> plainFreed = HeroFreedAt(plain, 8.0f);
+
+        FlowWorld world;
+        world.LoadLevel();
+        c.lead(world);
+        GameBoard& b = world.board();
+        engine::SoundSource& music = *b.musicSource();
+        b.TransferGamePlayToPausePage();
+        world.Run(2.0f);
+        EXPECT_EQ(world.eng.time().timeScale, 0.0f);
+        EXPECT_FALSE(world.hero().canMove) << "no sequence lets the hero go under the page";
+        EXPECT_FALSE(music.isPlaying() && !music.isPaused()) << "no music under the page";
+        b.TransferPausePageToGamePlay();
+        EXPECT_EQ(world.hero().canMove, !c.heldOnResume);
+        EXPECT_EQ(music.isPlaying() && !music.isPaused(), c.musicOnResume != nullptr);
+        if (c.musicOnResume != nullptr) {
+            EXPECT_EQ(music.clip.Name(), c.musicOnResume);
+        }
+        if (!c.heldOnResume) {
+            continue;
+        }
+        // The sequence goes on where it stood: it lets the hero go at the same game time.
+        const std::optional<double> freed = HeroFreedAt(world, 8.0f);
+        ASSERT_EQ(freed.has_value(), plainFreed.has_value());
+        if (freed) {
+            EXPECT_NEAR(*freed, *plainFreed, kFrame / 2);
+        }
+    }
+}
+
+TEST_F(PauseFixture, ADeathInTheHalfSecondBeforeTheFreezeStillFreezes) {
+    w.Run(kPastStart);
+    GameBoard& b = w.board();
+    b.TransferGamePlayToPausePage();
+    w.Run(0.25f);
+    b.StartDeath();
+    w.Run(0.25f + 2 * kFrame);
+    EXPECT_EQ(w.eng.time().timeScale, 0.0f);
+    w.Run(10.0f);
+    EXPECT_EQ(GameBoard::nomletLives, 3) << "the death waits under the pause page";
+    b.TransferPausePageToGamePlay();
+    EXPECT_FALSE(w.hero().canMove);
+    w.Run(6.0f);
+    EXPECT_EQ(GameBoard::nomletLives, 2);
+    EXPECT_TRUE(w.hero().canMove);
+}
+
+// ---------------------------------------------------------------- no way out
+
+TEST_F(PauseFixture, NoPauseOverTheGameOverPage) {
+    struct Case {
+        const char* how;
+        float before;  // seconds after the last death at which the player pauses
+        std::function<void(FlowWorld&)> pause;
+    };
+    const auto button = [](FlowWorld& w) { w.board().TransferGamePlayToPausePage(); };
+    const auto escape = [](FlowWorld& w) {
+        w.eng.input().ReleaseKey(engine::Key::Escape);
+        game::HandleBackKeyAndFocus(w.eng, false);
+        w.eng.RunFrame(kFrame);
+    };
+    const auto focus = [](FlowWorld& w) {
+        game::HandleBackKeyAndFocus(w.eng, true);
+        w.eng.RunFrame(kFrame);
+    };
+    const Case cases[] = {
+        {"the button on the page", 5.0f, button},
+        {"escape on the page", 5.0f, escape},
+        {"focus lost on the page", 5.0f, focus},
+        {"the button just before the page", 4.0f, button},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        FlowWorld world;
+        world.LoadLevel();
+        world.Run(kPastStart);
+        GameBoard::nomletLives = 1;
+        GameBoard& b = world.board();
+        engine::SceneObject* failed = b.failedPage;
+        b.StartDeath();
+        world.Run(c.before);
+        c.pause(world);
+        world.Run(0.75f);
+        EXPECT_TRUE(failed->activeSelf());
+        EXPECT_FALSE(b.PausePage->activeSelf());
+        EXPECT_EQ(world.eng.time().timeScale, 1.0f);
+        world.Run(3.0f);
+        EXPECT_EQ(world.scene().name(), "GameMenu2") << "the countdown to the menu completes";
+    }
+}
+
+TEST_F(PauseFixture, LeavingOnTheFrameTheFreezeFallsStartsTheNextSceneRunning) {
+    for (const char* button : {"HomeButton", "RestartButton"}) {
+        SCOPED_TRACE(button);
+        FlowWorld world;
+        world.LoadLevel();
+        world.Run(kPastStart);
+        world.board().TransferGamePlayToPausePage();
+        engine::Engine& e = world.eng;
+        // Up to the frame on which the pause's half second runs out.
+        while (!world.scene().sequences().AnyDue(e.time().time + kFrame, e.time().frameCount)) {
+            e.RunFrame(kFrame);
+        }
+        ASSERT_TRUE(e.QueuePress(button));
+        e.RunFrame(kFrame);
+        ASSERT_TRUE(e.sceneChanged());
+        EXPECT_EQ(e.time().timeScale, 1.0f);
+        world.Run(kPastStart);
+        if (world.scene().Find("Nomlet") != nullptr) {
+            EXPECT_TRUE(world.hero().canMove) << "the restarted level gets going";
+        }
+    }
+}
+
+// ---------------------------------------------------------------- sound switch
+
+TEST_F(PauseFixture, TheLastSoundSwitchWinsAtOnce) {
+    w.Run(kPastStart);
+    GameBoard& b = w.board();
+    b.TransferGamePlayToPausePage();
+    w.Run(1.0f);
+    b.Sound();  // off: its own click is heard, then the clicks go quiet
+    b.Sound();  // on again, before any time has passed
+    b.TransferPausePageToGamePlay();
+    w.Run(1.0f);
+    ASSERT_NE(b.clickaudiosource, nullptr);
+    EXPECT_EQ(b.clickaudiosource->volume(), 1.0f);
+    EXPECT_EQ(w.eng.store().GetInt(game::keys::kSound), 0);
 }
 
 }  // namespace

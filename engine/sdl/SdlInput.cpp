@@ -17,13 +17,21 @@ bool Far(Vec2 a, Vec2 b, float slop) {
 
 SceneObject* SdlInput::ButtonAt(const Scene& scene, Vec2 p) {
     const auto& objects = scene.objects();
-    // Later objects draw over earlier ones, so the last hit is the topmost.
+    // Later objects draw over earlier ones, so the last hit is the topmost. A picture takes
+    // the taps inside it: a page over other buttons (the settings page over the pause page)
+    // lets none through to them.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         SceneObject& o = **it;
+        if (!o.activeInHierarchy()) {
+            continue;
+        }
         const auto* button = o.GetComponent<Button>();
-        if (button != nullptr && button->enabled && o.activeInHierarchy() &&
-            PlaceOnCanvas(o, button->rect).Contains(p)) {
+        if (button != nullptr && button->enabled && PlaceOnCanvas(o, button->rect).Contains(p)) {
             return &o;
+        }
+        const auto* image = o.GetComponent<Image>();
+        if (image != nullptr && image->enabled && PlaceOnCanvas(o, image->rect).Contains(p)) {
+            return nullptr;
         }
     }
     return nullptr;

@@ -48,7 +48,8 @@ class SdlInput {
     // took over the pointer): a drag ends as Canceled, a press held on a button presses nothing.
     void CancelPointer();
 
-    // The topmost active, enabled button of `scene` whose rect holds canvas point `p`.
+    // The topmost active, enabled button of `scene` whose rect holds canvas point `p`, unless
+    // an active picture lies over it there.
     [[nodiscard]] static SceneObject* ButtonAt(const Scene& scene, Vec2 p);
 
   private:

@@ -16,6 +16,13 @@ void HandleBackKeyAndFocus(engine::Engine& engine, bool focusLost) {
     engine::SceneObject* pause = Shown(engine, "PauseButton");
     const bool playing = pause != nullptr && Shown(engine, "PausePage") == nullptr;
     if (engine.input().GetKeyUp(engine::Key::Escape)) {
+        // The topmost page closes first: the settings page lies over the pause page.
+        if (Shown(engine, "SettingPage") != nullptr) {
+            if (engine::SceneObject* close = Shown(engine, "CloseSettingsButton")) {
+                engine.QueuePress(*close);
+            }
+            return;
+        }
         if (playing) {
             engine.QueuePress(*pause);
             return;

@@ -7,7 +7,8 @@ class Engine;
 namespace game {
 
 // What a phone does for the game, on every platform: the back key (Escape on a desktop)
-// pauses a level in play and resumes a paused one, and going to the background pauses it.
+// pauses a level in play, closes the settings page over the pause page and resumes a paused
+// level, and going to the background pauses it.
 // Presses the level's own buttons, so the game does exactly what a tap on them does.
 void HandleBackKeyAndFocus(engine::Engine& engine, bool focusLost);
 

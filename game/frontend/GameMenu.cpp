@@ -6,6 +6,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
+#include "game/frontend/LevelPage.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/play/GameBoard.hpp"
 #include "game/play/Show.hpp"
@@ -82,6 +83,12 @@ void GameMenu::TransferToPuzzleLevelPage() {
     endlessMode = false;
     SetActive(SelectionMode, false);
     SetActive(levelPage, true);
+    // The page's own start comes a frame later, after this frame is drawn.
+    if (levelPage != nullptr) {
+        if (auto* page = levelPage->GetComponent<LevelPage>()) {
+            page->ShowProgress();
+        }
+    }
 }
 
 void GameMenu::TransferPuzzleLevelPageToMainLevel() {

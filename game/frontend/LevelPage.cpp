@@ -12,6 +12,10 @@
 namespace game {
 
 void LevelPage::Start() {
+    ShowProgress();
+}
+
+void LevelPage::ShowProgress() {
     if (Prefrence::getLevel() <= 0) {
         Prefrence::setLevel(1);
         Prefrence::setcompletelevel(14);

@@ -21,6 +21,9 @@ class LevelPage final : public engine::Behaviour {
 
     void Start() override;
     [[nodiscard]] bool HasFrameTick() const override { return false; }
+    // The first-run values, the number marks and the locks, as scene start sets them; the
+    // page's opener calls it too, so the frame that shows the page already shows them right.
+    void ShowProgress();
 
     void OnTouch1();
     void OnTouch2();

@@ -1,7 +1,8 @@
-// The home menu: the endless start, the puzzle level page and the share button.
+// The home menu: the endless start, the puzzle level page and the share button; the back key.
 #include <gtest/gtest.h>
 
 #include "engine/Audio.hpp"
+#include "game/frontend/BackKey.hpp"
 #include "game/frontend/LevelPage.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "tests/game/FlowWorld.hpp"
@@ -87,6 +88,55 @@ TEST_F(MenuFixture, ShareRunsTheChooserOnlyWithSoundOn) {
             EXPECT_NE(w.bridge.calls[i].find(part), std::string::npos) << w.bridge.calls[i];
         }
     }
+}
+
+TEST_F(MenuFixture, TheLevelPageIsRightOnTheFrameThatOpensIt) {
+    struct Case {
+        std::int32_t unlocked;  // 0: a fresh install
+        std::size_t open;       // levels shown without a lock
+    };
+    for (const Case c : {Case{0, 1}, Case{4, 4}, Case{10, 9}}) {
+        SCOPED_TRACE(c.unlocked);
+        FlowWorld world;
+        world.eng.store().SetInt(game::keys::kLevelPref, c.unlocked);
+        world.Load("GameMenu2");  // the mode page, as after an endless game
+        ASSERT_TRUE(world.eng.QueuePress("PuzzleButton"));
+        world.eng.RunFrame(FlowWorld::kFrame);  // the frame that is drawn next
+        const engine::Scene& s = world.scene();
+        for (std::size_t i = 1; i <= 9; ++i) {
+            SCOPED_TRACE(i);
+            const std::string n = std::to_string(i);
+            EXPECT_TRUE(s.FindAny("LevelMark" + n)->activeInHierarchy());
+            EXPECT_EQ(s.FindAny("Lock" + n)->activeInHierarchy(), i > c.open);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the back key in a level
+
+TEST(BackKey, EscapeClosesTheTopmostPageFirst) {
+    FlowWorld w;
+    w.LoadLevel();
+    w.Run(4.5f);
+    game::GameBoard& b = w.board();
+    const auto escape = [&w] {
+        w.eng.input().ReleaseKey(engine::Key::Escape);
+        game::HandleBackKeyAndFocus(w.eng, false);
+        w.eng.RunFrame(FlowWorld::kFrame);
+    };
+    escape();
+    ASSERT_TRUE(b.PausePage->activeSelf());
+    w.Run(1.0f);
+    b.TransferPAusePageToSetting();
+    ASSERT_TRUE(b.settingPage->activeSelf());
+    escape();
+    EXPECT_FALSE(b.settingPage->activeSelf()) << "the settings page goes first";
+    EXPECT_TRUE(b.PausePage->activeSelf());
+    EXPECT_EQ(w.eng.time().timeScale, 0.0f);
+    escape();
+    EXPECT_FALSE(b.PausePage->activeSelf());
+    EXPECT_EQ(w.eng.time().timeScale, 1.0f);
+    EXPECT_TRUE(w.hero().canMove);
 }
 
 }  // namespace

@@ -61,11 +61,12 @@ class Masher {
         }
     }
 
-    // Plays `seconds` of real time; the first broken rule, or an empty string.
-    std::string Play(double seconds) {
+    // Plays `seconds` of real time from the home scene `first`; the first broken rule, or an
+    // empty string.
+    std::string Play(const char* first, double seconds) {
         engine::Engine& e = *run_.eng;
         std::string error;
-        if (!e.scenes().LoadNow("GameMenu", error)) {
+        if (!e.scenes().LoadNow(first, error)) {
             return error;
         }
         const auto frames = static_cast<std::uint64_t>(seconds / soak::kFrame);
@@ -87,11 +88,11 @@ class Masher {
                 return out.str();
             }
         }
-        scenesSeen_ = static_cast<int>(seen_.size());
         return {};
     }
 
-    int scenesSeen() const { return scenesSeen_; }
+    const std::set<std::string>& seen() const { return seen_; }
+    const std::vector<std::string>& buildOrder() const { return run_.eng->scenes().buildOrder(); }
     int presses() const { return presses_; }
 
   private:
@@ -107,8 +108,9 @@ class Masher {
     void Act(engine::Engine& e, double now) {
         swiper_.Drive(e, 9);
         if (now >= restUntil_ && swiper_.Next() % 400 == 0) {
-            // A rest longer than the rescue window: the game must get going on its own.
-            restUntil_ = now + kRescueSeconds + 1.0 + (swiper_.Next() % 3);
+            // A rest longer than the rescue window: the game must get going on its own. Some
+            // rests are long enough for the ghosts to end the game.
+            restUntil_ = now + kRescueSeconds + 1.0 + (swiper_.Next() % 40);
         }
         if (now < restUntil_) {
             return;
@@ -194,22 +196,24 @@ class Masher {
     bool wasHeld_{false};
     engine::Vec2 heroAt_{};
     int presses_{0};
-    int scenesSeen_{0};
 };
 
 TEST(Masher, NothingTrapsAPlayerWhoPressesEverythingAnywhere) {
-    // Twenty minutes each, half of them on a fresh install (the first levels and the menus),
-    // half with every puzzle level open (game overs and every level scene).
+    // Twenty minutes each from each of the home scenes, half of them on a fresh install (the
+    // first levels and the menus), half with every puzzle level open (every level scene).
+    std::set<std::string> seen;
+    std::vector<std::string> every;
     for (std::uint64_t seed = 21; seed <= 32; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const bool fresh = seed % 2 == 1;
-        Masher masher(seed, fresh ? 0 : 10);
-        const std::string broken = masher.Play(20.0 * 60.0);
-        EXPECT_EQ(broken, "");
-        if (broken.empty()) {
-            EXPECT_GT(masher.presses(), 100);
-            EXPECT_GE(masher.scenesSeen(), fresh ? 3 : 8) << "the masher gets round the scenes";
-        }
+        Masher masher(seed, seed % 2 == 1 ? 0 : 10);
+        const char* homes[] = {"GameMenu", "GameMenu1", "GameMenu2"};
+        EXPECT_EQ(masher.Play(homes[seed % 3], 20.0 * 60.0), "");
+        EXPECT_GT(masher.presses(), 100);
+        seen.insert(masher.seen().begin(), masher.seen().end());
+        every = masher.buildOrder();
+    }
+    for (const std::string& scene : every) {
+        EXPECT_TRUE(seen.contains(scene)) << "the masher never reached " << scene;
     }
 }
 

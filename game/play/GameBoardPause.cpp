@@ -149,6 +149,8 @@ void GameBoard::TransferPausePageToGamePlay() {
         audio_->clip = musicClipOnResume_;
         if (musicOnResume_) {
             audio_->Play();
+        } else if (audio_->isPaused()) {
+            audio_->Stop();  // a sequence stopped the music while the page was up
         }
     }
     SetActive(PausePage, false);

@@ -1,7 +1,8 @@
-// The button masher: a player who presses whatever button is on screen, the back key (Escape)
-// and swipes, at random frames and above all on the very frames on which a timed sequence takes
-// a step, through every scene from the home menu on. It rests now and then, and each frame the
-// game is checked for the traps a player can fall into:
+// The button masher, one of the soak runs (ORBIVALE_SOAK_HOURS makes it long too): a player who
+// presses whatever button is on screen, the back key (Escape) and swipes, at random frames and
+// above all on the very frames on which a timed sequence takes a step, through every scene from
+// the home menus on. It rests now and then, and each frame the game is checked for the traps a
+// player can fall into:
 //   - within 10 s after the last press the game has run (time scale 1 and the hero free, or no
 //     hero at all) or has shown a pause page whose RESUME can make it run;
 //   - a hero held by a death, a win, the opening or a ghost-eaten freeze never moves;
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <set>
 #include <sstream>
@@ -198,16 +200,20 @@ class Masher {
     int presses_{0};
 };
 
-TEST(Masher, NothingTrapsAPlayerWhoPressesEverythingAnywhere) {
+TEST(Soak, AButtonMasherIsNeverTrappedInAnyScene) {
     // Twenty minutes each from each of the home scenes, half of them on a fresh install (the
     // first levels and the menus), half with every puzzle level open (every level scene).
+    double seconds = 20.0 * 60.0;
+    if (const char* h = std::getenv("ORBIVALE_SOAK_HOURS")) {
+        seconds = std::strtod(h, nullptr) * 3600.0 / 12.0;  // a long soak shares its hours out
+    }
     std::set<std::string> seen;
     std::vector<std::string> every;
     for (std::uint64_t seed = 21; seed <= 32; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Masher masher(seed, seed % 2 == 1 ? 0 : 10);
         const char* homes[] = {"GameMenu", "GameMenu1", "GameMenu2"};
-        EXPECT_EQ(masher.Play(homes[seed % 3], 20.0 * 60.0), "");
+        EXPECT_EQ(masher.Play(homes[seed % 3], seconds), "");
         EXPECT_GT(masher.presses(), 100);
         seen.insert(masher.seen().begin(), masher.seen().end());
         every = masher.buildOrder();

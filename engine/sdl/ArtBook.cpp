@@ -4,8 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/sdl/MazeArt.hpp"
-#include "engine/sdl/Parallel.hpp"
+#include "game/look/MazeArt.hpp"
+#include "engine/Parallel.hpp"
 
 namespace engine::sdl {
 

@@ -8,10 +8,14 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/sdl/MazeArt.hpp"
-#include "engine/sdl/SpriteArt.hpp"
+#include "game/look/MazeArt.hpp"
+#include "game/look/SpriteArt.hpp"
 
 namespace engine::sdl {
+
+using engine::paint::Raster;
+using game::look::MazeArt;
+using game::look::SpriteArt;
 
 // The textures of the sprite catalogue, made on first use at the exact pixel size they are
 // drawn at (so the software renderer never scales a shape and leaves gaps), and kept until the

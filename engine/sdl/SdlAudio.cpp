@@ -7,7 +7,7 @@
 
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/sdl/SoundBank.hpp"
+#include "game/look/SoundBank.hpp"
 
 namespace engine::sdl {
 

@@ -14,9 +14,13 @@ namespace engine {
 class Scene;
 }
 
+namespace game::look {
+class SoundBank;
+}
+
 namespace engine::sdl {
 
-class SoundBank;
+using game::look::SoundBank;
 
 // Plays what the scene's sound sources asked for, through SDL_mixer. Each source owns one
 // channel of its own (Play restarts it, Pause, Stop and Volume act on it); one-shots take any

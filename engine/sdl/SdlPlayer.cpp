@@ -9,13 +9,13 @@
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/sdl/FontLocator.hpp"
-#include "engine/sdl/Parallel.hpp"
+#include "engine/Parallel.hpp"
 #include "engine/sdl/SdlAudio.hpp"
 #include "engine/sdl/SdlInput.hpp"
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"
 #include "engine/sdl/ShareSheet.hpp"
-#include "engine/sdl/SoundBank.hpp"
+#include "game/look/SoundBank.hpp"
 
 namespace engine::sdl {
 

@@ -9,14 +9,19 @@ namespace engine {
 class Engine;
 }
 
+namespace game::look {
+class SoundBank;
+}
+
 namespace engine::sdl {
+
+using game::look::SoundBank;
 
 class SdlAudio;
 class SdlInput;
 class SdlRenderer;
 class ShareSheet;
 class SdlWindow;
-class SoundBank;
 
 struct SdlPlayerOptions {
     std::string title{"Orbivale"};

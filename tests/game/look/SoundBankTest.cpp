@@ -1,4 +1,4 @@
-#include "engine/sdl/SoundBank.hpp"
+#include "game/look/SoundBank.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using engine::sdl::SoundBank;
+using game::look::SoundBank;
 
 std::uint32_t Little32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;

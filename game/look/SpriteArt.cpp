@@ -1,4 +1,4 @@
-#include "engine/sdl/SpriteArt.hpp"
+#include "game/look/SpriteArt.hpp"
 
 #include <array>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <numbers>
 #include <tuple>
 
-#include "engine/sdl/ArtTools.hpp"
-#include "engine/sdl/InterfaceArt.hpp"
-#include "engine/sdl/ItemArt.hpp"
+#include "game/look/ArtTools.hpp"
+#include "game/look/InterfaceArt.hpp"
+#include "game/look/ItemArt.hpp"
 
-namespace engine::sdl {
+namespace game::look {
 
 namespace {
 
@@ -382,4 +382,4 @@ void SpriteArt::PaintPlaceholder(Raster& out) {
         Hex(0x2A002A));
 }
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -1,13 +1,15 @@
-#include "engine/sdl/SoundBank.hpp"
+#include "game/look/SoundBank.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <future>
 #include <numbers>
 
-#include "engine/sdl/Parallel.hpp"
+#include "engine/Parallel.hpp"
 
-namespace engine::sdl {
+namespace game::look {
+
+using engine::RunAside;
 
 namespace {
 
@@ -337,4 +339,4 @@ std::vector<std::uint8_t> SoundBank::EncodeWav(const std::vector<std::int16_t>& 
     return out;
 }
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "engine/sdl/Raster.hpp"
+#include "engine/Raster.hpp"
 
-namespace engine::sdl {
+namespace game::look {
+
+using namespace engine::paint;
 
 // The pictures of the menus and pages: each fills the raster it is given, whatever its shape.
 class InterfaceArt {
@@ -23,4 +25,4 @@ class InterfaceArt {
     static void Badge(Raster& r, bool on);
 };
 
-}  // namespace engine::sdl
+}  // namespace game::look

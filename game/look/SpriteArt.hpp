@@ -6,9 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/sdl/Raster.hpp"
+#include "engine/Raster.hpp"
 
-namespace engine::sdl {
+namespace game::look {
+
+using namespace engine::paint;
 
 // Every picture the scenes name, drawn by code: the catalogue of sprites and of the animation
 // controllers that flip between them. Painting happens on the CPU, at whatever pixel size the
@@ -62,4 +64,4 @@ class SpriteArt {
     std::vector<std::string> controllerNames_;
 };
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -1,13 +1,13 @@
-#include "engine/sdl/ItemArt.hpp"
+#include "game/look/ItemArt.hpp"
 
 #include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "engine/sdl/ArtTools.hpp"
+#include "game/look/ArtTools.hpp"
 
-namespace engine::sdl {
+namespace game::look {
 
 using namespace art;
 
@@ -273,4 +273,4 @@ void ItemArt::Paint(int index, Raster& r) {
     }
 }
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -1,11 +1,11 @@
-#include "engine/sdl/InterfaceArt.hpp"
+#include "game/look/InterfaceArt.hpp"
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/sdl/ArtTools.hpp"
+#include "game/look/ArtTools.hpp"
 
-namespace engine::sdl {
+namespace game::look {
 
 using namespace art;
 
@@ -155,4 +155,4 @@ void InterfaceArt::Background(Raster& r) {
     }
 }
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -1,4 +1,4 @@
-#include "engine/sdl/SpriteArt.hpp"
+#include "game/look/SpriteArt.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 namespace {
 
-using engine::sdl::Raster;
-using engine::sdl::SpriteArt;
+using engine::paint::Raster;
+using game::look::SpriteArt;
 
 // The share of pixels at least `opacity` opaque.
 float CoveredShare(const Raster& r, float opacity = 0.5f) {

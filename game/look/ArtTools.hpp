@@ -7,9 +7,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/sdl/Raster.hpp"
+#include "engine/Raster.hpp"
 
-namespace engine::sdl::art {
+namespace game::look::art {
+
+using namespace engine::paint;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -66,4 +68,4 @@ void Glossy(Raster& r, const Sdf& shape, Rgba base, P light, float reach) {
            WithAlpha(Darken(base, 0.5f), 0.55f));
 }
 
-}  // namespace engine::sdl::art
+}  // namespace game::look::art

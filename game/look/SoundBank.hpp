@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace engine::sdl {
+namespace game::look {
 
 // Every clip the scenes name, synthesised at start-up: short effects, two loops and a jingle.
 // Each is kept as 16-bit mono samples and as a WAV file in memory for the mixer to load.
@@ -44,4 +44,4 @@ class SoundBank {
     std::vector<std::string> names_;
 };
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Look.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "game/look/SoundBank.hpp"
 
 namespace engine::sdl {
 
@@ -15,7 +15,7 @@ SdlAudio::~SdlAudio() {
     Close();
 }
 
-bool SdlAudio::Open(const SoundBank& bank, const Report& report) {
+bool SdlAudio::Open(const Clips& bank, const Report& report) {
     Close();
     lengths_.clear();
     for (const auto& name : bank.names()) {
@@ -32,7 +32,7 @@ bool SdlAudio::Open(const SoundBank& bank, const Report& report) {
         return fail(std::string("no sound system (") + SDL_GetError() + ")");
     }
     audioStarted_ = true;
-    if (Mix_OpenAudio(SoundBank::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(bank.sampleRate(), AUDIO_S16SYS, 2, 1024) != 0) {
         return fail(std::string("no sound device (") + Mix_GetError() + ")");
     }
     open_ = true;

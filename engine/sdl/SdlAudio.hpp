@@ -14,13 +14,11 @@ namespace engine {
 class Scene;
 }
 
-namespace game::look {
-class SoundBank;
+namespace engine {
+class Clips;
 }
 
 namespace engine::sdl {
-
-using game::look::SoundBank;
 
 // Plays what the scene's sound sources asked for, through SDL_mixer. Each source owns one
 // channel of its own (Play restarts it, Pause, Stop and Volume act on it); one-shots take any
@@ -36,7 +34,7 @@ class SdlAudio {
 
     // Opens the sound device and loads every clip of `bank`. With no device, reports one line
     // through `report`, returns false and goes on silently: every later call is harmless.
-    bool Open(const SoundBank& bank, const Report& report);
+    bool Open(const Clips& bank, const Report& report);
     void Close();
     [[nodiscard]] bool silent() const noexcept { return !open_; }
 

@@ -6,16 +6,12 @@
 #include <string_view>
 
 namespace engine {
+class Clips;
 class Engine;
-}
-
-namespace game::look {
-class SoundBank;
-}
+class Look;
+}  // namespace engine
 
 namespace engine::sdl {
-
-using game::look::SoundBank;
 
 class SdlAudio;
 class SdlInput;
@@ -24,6 +20,8 @@ class ShareSheet;
 class SdlWindow;
 
 struct SdlPlayerOptions {
+    // The game's pictures and clips; must outlive the player. Open fails without it.
+    const Look* look{nullptr};
     std::string title{"Orbivale"};
     int width{540};  // window size in screen points, shrunk to fit the display
     int height{960};
@@ -83,7 +81,7 @@ class SdlPlayer {
     SdlPlayerOptions options_;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlRenderer> renderer_;
-    std::unique_ptr<SoundBank> sounds_;
+    std::unique_ptr<const Clips> sounds_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<ShareSheet> sheet_;

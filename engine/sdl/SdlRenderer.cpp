@@ -86,10 +86,10 @@ std::uint64_t LookOf(SDL_Color c, std::uint32_t mode) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile)
+SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile, const Pictures& pictures)
     : window_(&window),
       renderer_(window.renderer()),
-      art_(std::make_unique<ArtBook>(window.renderer())),
+      art_(std::make_unique<ArtBook>(window.renderer(), pictures)),
       labels_(std::make_unique<LabelCache>(window.renderer(), std::move(fontFile))) {
     SDL_RendererInfo info{};
     software_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
@@ -369,7 +369,7 @@ std::string_view SdlRenderer::SpriteOf(const SceneObject& o, const SpriteRendere
     if (animator == nullptr || !animator->enabled || !animator->controller) {
         return r.sprite.Name();
     }
-    const SpriteArt::Clip* clip = art_->art().Controller(animator->controller.Name());
+    const Pictures::Animation* clip = art_->art().Controller(animator->controller.Name());
     const auto [it, fresh] = playing_.try_emplace(animator);
     Playing& p = it->second;
     const bool switched = !(p.controller == animator->controller);
@@ -381,7 +381,7 @@ std::string_view SdlRenderer::SpriteOf(const SceneObject& o, const SpriteRendere
     if (clip == nullptr || clip->frames.empty()) {
         return animator->controller.Name();  // drawn as the placeholder
     }
-    return SpriteArt::FrameAt(*clip, now - p.start);
+    return Pictures::FrameAt(*clip, now - p.start);
 }
 
 void SdlRenderer::DrawWorld(const Scene& scene) {
@@ -406,8 +406,7 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
     const float unitPixels = kCanvasHeight / (2.0f * orthographic) * layout_.scale;
     std::size_t first = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        if ((items_[i].sprite == "mazeBlue" || items_[i].sprite == "mazeWhite") &&
-            scene.data.contains("maze")) {
+        if (IsMaze(items_[i]) && scene.data.contains("maze")) {
             if (DrawBackdrop(scene, i + 1, unitPixels)) {
                 first = i + 1;
             }
@@ -419,9 +418,9 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
     }
     for (std::size_t i = first; i < items_.size(); ++i) {
         const WorldItem& item = items_[i];
-        if (item.sprite == "mazeBlue" || item.sprite == "mazeWhite") {
+        if (IsMaze(item)) {
             if (scene.data.contains("maze")) {
-                DrawMaze(scene, item.sprite == "mazeWhite", unitPixels);
+                DrawMaze(scene, IsWhiteMaze(item), unitPixels);
                 continue;
             }
         }
@@ -432,7 +431,7 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
 void SdlRenderer::DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels) {
     const SceneObject& o = *item.object;
     const Pose pose = PoseOf(o.localScale(), o.localEulerAngles());
-    const float pulse = SpriteArt::Pulse(item.sprite, time_);
+    const float pulse = art_->art().Pulse(item.sprite, time_);
     const float w = item.renderer->size.x * unitPixels * pose.scaleX;
     const float h = item.renderer->size.y * unitPixels * pose.scaleY;
     if (w < 0.5f || h < 0.5f) {
@@ -508,7 +507,7 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
             a != nullptr && a->enabled && a->controller) {
             return false;
         }
-        if (SpriteArt::Pulse(item.sprite, time_) != 1.0f) {
+        if (art_->art().Pulse(item.sprite, time_) != 1.0f) {
             return false;
         }
         mix(std::hash<std::string_view>{}(item.sprite));
@@ -570,8 +569,8 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
         SDL_RenderClear(renderer_);
         for (std::size_t i = 0; i < count; ++i) {
             const WorldItem& item = items_[i];
-            if (item.sprite == "mazeBlue" || item.sprite == "mazeWhite") {
-                DrawMaze(scene, item.sprite == "mazeWhite", unitPixels);
+            if (IsMaze(item)) {
+                DrawMaze(scene, IsWhiteMaze(item), unitPixels);
             } else {
                 DrawSprite(scene, item, unitPixels);
             }

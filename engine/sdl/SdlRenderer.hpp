@@ -36,7 +36,8 @@ struct Pose;
 // canvas space, letterboxed into the window.
 class SdlRenderer {
   public:
-    SdlRenderer(SdlWindow& window, std::string fontFile);
+    // `pictures`, the game's, must outlive the renderer.
+    SdlRenderer(SdlWindow& window, std::string fontFile, const Pictures& pictures);
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
     ~SdlRenderer();
@@ -113,6 +114,13 @@ class SdlRenderer {
     void DrawWorld(const Scene& scene);
     void DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels);
     void DrawMaze(const Scene& scene, bool white, float unitPixels);
+    // A sprite that stands for the maze traced from the scene's grid.
+    [[nodiscard]] bool IsMaze(const WorldItem& item) const {
+        return art_->art().MazeOf(item.sprite) != Pictures::MazeLook::kNone;
+    }
+    [[nodiscard]] bool IsWhiteMaze(const WorldItem& item) const {
+        return art_->art().MazeOf(item.sprite) == Pictures::MazeLook::kWhite;
+    }
     // Draws the still backdrop (the items up to and including the maze) from a picture made
     // once; false when the backdrop holds anything that may move or animate.
     bool DrawBackdrop(const Scene& scene, std::size_t count, float unitPixels);

@@ -7,22 +7,25 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Look.hpp"
+
 namespace game::look {
 
 // Every clip the scenes name, synthesised at start-up: short effects, two loops and a jingle.
 // Each is kept as 16-bit mono samples and as a WAV file in memory for the mixer to load.
-class SoundBank {
+class SoundBank final : public engine::Clips {
   public:
     static constexpr int kSampleRate = 44100;  // samples a second
 
     SoundBank();
 
     // The clip as a RIFF WAV file, or null for a name the bank lacks.
-    [[nodiscard]] const std::vector<std::uint8_t>* Wav(std::string_view name) const;
+    [[nodiscard]] const std::vector<std::uint8_t>* Wav(std::string_view name) const override;
     [[nodiscard]] const std::vector<std::int16_t>* Samples(std::string_view name) const;
     // Length in seconds; 0 for a name the bank lacks.
-    [[nodiscard]] double Seconds(std::string_view name) const;
-    [[nodiscard]] const std::vector<std::string>& names() const noexcept { return names_; }
+    [[nodiscard]] double Seconds(std::string_view name) const override;
+    [[nodiscard]] const std::vector<std::string>& names() const noexcept override { return names_; }
+    [[nodiscard]] int sampleRate() const noexcept override { return kSampleRate; }
 
     [[nodiscard]] static std::vector<std::uint8_t> EncodeWav(
         const std::vector<std::int16_t>& samples, int sampleRate);

@@ -354,10 +354,7 @@ const SpriteArt::Clip* SpriteArt::Controller(std::string_view name) const {
 }
 
 const std::string& SpriteArt::FrameAt(const Clip& clip, double elapsed) {
-    const auto n = static_cast<long long>(clip.frames.size());
-    auto i = static_cast<long long>(std::floor(std::max(elapsed, 0.0) * clip.fps));
-    i = clip.loop ? i % n : std::min(i, n - 1);
-    return clip.frames[static_cast<std::size_t>(i)];
+    return engine::Pictures::FrameAt(clip, elapsed);
 }
 
 float SpriteArt::Pulse(std::string_view name, double time) {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Look.hpp"
 #include "engine/Raster.hpp"
 
 namespace game::look {
@@ -18,11 +19,7 @@ using namespace engine::paint;
 class SpriteArt {
   public:
     // An animation controller: the sprites it shows in turn.
-    struct Clip {
-        std::vector<std::string> frames;
-        float fps{12.0f};  // frames a second
-        bool loop{true};   // false: holds the last frame once played
-    };
+    using Clip = engine::Pictures::Animation;
 
     SpriteArt();
 

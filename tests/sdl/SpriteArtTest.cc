@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,95 @@ TEST(SpriteArt, EyesLookWhereTheGhostGoes) {
     };
     EXPECT_GT(pupilX("eyesLeft"), 0.0f);
     EXPECT_LT(pupilX("eyesLeft") + 4.0f, pupilX("eyesRight"));
+}
+
+// Relative luminance of a colour, as contrast ratios are measured.
+float Luminance(engine::sdl::Rgba c) {
+    const auto lin = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+float Contrast(float a, float b) {
+    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+}
+
+// The median luminance of a picture's solid pixels: the tone the eye reads the sprite by, which
+// stray highlights and dark details do not move.
+float BodyLuminance(const Raster& r) {
+    std::vector<float> solid;
+    for (int y = 0; y < r.height(); ++y) {
+        for (int x = 0; x < r.width(); ++x) {
+            if (const auto c = r.At(x, y); c.a > 0.9f) {
+                solid.push_back(Luminance(c));
+            }
+        }
+    }
+    if (solid.empty()) {
+        return 0.0f;
+    }
+    std::nth_element(solid.begin(), solid.begin() + static_cast<long>(solid.size() / 2),
+                     solid.end());
+    return solid[solid.size() / 2];
+}
+
+TEST(SpriteArt, EverySpriteOfTheMazeStandsOutFromTheNightSky) {
+    const SpriteArt art;
+    // The brightest ground of the sky, stars left out: the worst case behind a mover.
+    Raster sky(54, 96);
+    art.Paint("background", sky, 0.0f);
+    std::vector<float> ground;
+    for (int y = 0; y < sky.height(); ++y) {
+        for (int x = 0; x < sky.width(); ++x) {
+            ground.push_back(Luminance(sky.At(x, y)));
+        }
+    }
+    std::sort(ground.begin(), ground.end());
+    const float behind = ground[ground.size() * 9 / 10];
+    std::vector<std::string> names{"pellet", "superPellet", "heroIdle", "life"};
+    for (const char* dir : {"Up", "Down", "Left", "Right"}) {
+        names.push_back(std::string("eyes") + dir);
+        names.push_back(std::string("arrow") + dir);
+    }
+    for (const char* controller : {"heroChomp", "frightBlue", "frightWhite", "redLeft", "pinkUp",
+                                   "blueDown", "orangeRight"}) {
+        for (const auto& frame : art.Controller(controller)->frames) {
+            names.push_back(frame);
+        }
+    }
+    for (int i = 0; i < 13; ++i) {
+        names.push_back("bonus" + std::to_string(i));
+    }
+    for (const auto& name : names) {
+        Raster r(64, 64);
+        art.Paint(name, r, name.ends_with("ellet") ? 40.0f : 64.0f);
+        EXPECT_GE(Contrast(BodyLuminance(r), behind), 4.5f) << name;
+    }
+}
+
+TEST(SpriteArt, FrightenedGhostsAreBlueAndBlinkWhite) {
+    const SpriteArt art;
+    const auto mean = [&](const char* name) {
+        Raster r(64, 64);
+        art.Paint(name, r, 64.0f);
+        engine::sdl::Rgba sum{0.0f, 0.0f, 0.0f, 0.0f};
+        int n = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                if (const auto c = r.At(x, y); c.a > 0.9f) {
+                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, 0.0f};
+                    ++n;
+                }
+            }
+        }
+        return engine::sdl::Rgba{sum.r / n, sum.g / n, sum.b / n, 1.0f};
+    };
+    const auto blue = mean("frightBlue.0");
+    EXPECT_GT(blue.b, blue.r + 0.25f);
+    EXPECT_GT(blue.b, blue.g + 0.15f);
+    const auto white = mean("frightWhite.0");
+    EXPECT_GT(std::min({white.r, white.g, white.b}), 0.75f);
 }
 
 TEST(SpriteArt, AnUnknownNameDrawsTheMagentaPlaceholder) {

@@ -320,6 +320,9 @@ SpriteArt::SpriteArt() {
     Add("musicOn", [](Raster& r, float) { InterfaceArt::MusicSwitch(r, true); });
     Add("musicOff", [](Raster& r, float) { InterfaceArt::MusicSwitch(r, false); });
     Add("pauseIcon", [](Raster& r, float) { InterfaceArt::Pause(r); });
+    Add("panel", [](Raster& r, float) { InterfaceArt::Panel(r); });
+    entrances_.emplace("settingPop", Entrance{0.22f, 0.82f});
+    controllerNames_.emplace_back("settingPop");
     Add("sharePanel", [](Raster& r, float) { InterfaceArt::SharePanel(r); });
 }
 
@@ -352,6 +355,11 @@ bool SpriteArt::Knows(std::string_view name) const {
 const SpriteArt::Clip* SpriteArt::Controller(std::string_view name) const {
     const auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : &it->second;
+}
+
+const SpriteArt::Entrance* SpriteArt::EntranceOf(std::string_view name) const {
+    const auto it = entrances_.find(name);
+    return it == entrances_.end() ? nullptr : &it->second;
 }
 
 const std::string& SpriteArt::FrameAt(const Clip& clip, double elapsed) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,9 +26,10 @@ float CoveredShare(const Raster& r, float opacity = 0.5f) {
 
 std::vector<std::string> NamedByScenes() {
     std::vector<std::string> names{
-        "pellet",  "superPellet", "heroIdle",  "eyesUp",     "eyesDown", "eyesLeft",  "eyesRight",
-        "arrowUp", "arrowDown",   "arrowLeft", "arrowRight", "life",     "levelIcon", "button",
-        "lock",    "background",  "soundOn",   "soundOff",   "musicOn",  "musicOff",  "pauseIcon"};
+        "pellet",    "superPellet", "heroIdle",  "eyesUp",     "eyesDown",   "eyesLeft",
+        "eyesRight", "arrowUp",     "arrowDown", "arrowLeft",  "arrowRight", "life",
+        "levelIcon", "button",      "lock",      "background", "soundOn",    "soundOff",
+        "musicOn",   "musicOff",    "pauseIcon", "panel"};
     for (int i = 0; i < 13; ++i) {
         names.push_back("bonus" + std::to_string(i));
     }
@@ -194,6 +196,49 @@ TEST(SpriteArt, FrightenedGhostsAreBlueAndBlinkWhite) {
     EXPECT_GT(blue.b, blue.g + 0.15f);
     const auto white = mean("frightWhite.0");
     EXPECT_GT(std::min({white.r, white.g, white.b}), 0.75f);
+}
+
+TEST(SpriteArt, TheSettingsPagePopsInWithAShortScaleAndFade) {
+    const SpriteArt art;
+    const SpriteArt::Entrance* pop = art.EntranceOf("settingPop");
+    ASSERT_NE(pop, nullptr);
+    EXPECT_GT(pop->seconds, 0.05f);
+    EXPECT_LT(pop->seconds, 0.4f) << "a page that takes long to appear feels slow";
+    EXPECT_GT(pop->fromScale, 0.5f);
+    EXPECT_LT(pop->fromScale, 1.0f);
+    EXPECT_EQ(art.EntranceOf("heroChomp"), nullptr);
+}
+
+TEST(SpriteArt, SwitchesShowOnAndOffAtAGlance) {
+    const SpriteArt art;
+    // The ring and tag of a switch that is on glow green; one that is off is grey.
+    const auto greenShare = [&](const char* name) {
+        Raster r(90, 90);
+        art.Paint(name, r, 0.0f);
+        int green = 0;
+        for (int y = 0; y < r.height(); ++y) {
+            for (int x = 0; x < r.width(); ++x) {
+                const auto c = r.At(x, y);
+                green += c.a > 0.9f && c.g > 0.8f && c.r < 0.5f ? 1 : 0;
+            }
+        }
+        return static_cast<float>(green) / static_cast<float>(r.width() * r.height());
+    };
+    for (const auto& [on, off] : {std::pair{"soundOn", "soundOff"}, {"musicOn", "musicOff"}}) {
+        EXPECT_GT(greenShare(on), 0.04f) << on;
+        EXPECT_LT(greenShare(off), 0.002f) << off;
+    }
+}
+
+TEST(SpriteArt, ThePagePanelIsSolidInsideAndShadedAtItsEdge) {
+    const SpriteArt art;
+    Raster r(400, 300);
+    ASSERT_TRUE(art.Paint("panel", r, 0.0f));
+    EXPECT_GT(r.At(200, 150).a, 0.95f) << "nothing beneath may read through";
+    EXPECT_LT(r.At(1, 1).a, 0.05f) << "rounded corners";
+    const float belowEdge = r.At(200, r.height() - 12).a;
+    EXPECT_GT(belowEdge, 0.02f) << "a soft shadow under the panel";
+    EXPECT_LT(belowEdge, 0.7f);
 }
 
 TEST(SpriteArt, AnUnknownNameDrawsTheMagentaPlaceholder) {

@@ -21,6 +21,12 @@ class Pictures {
         float fps{12.0f};  // frames a second
         bool loop{true};   // false: holds the last frame once played
     };
+    // An interface page's entrance: it grows from `fromScale` to its own size while it fades
+    // in, over `seconds` of real time (a page opened on a paused game still pops).
+    struct Entrance {
+        float seconds{0.2f};
+        float fromScale{0.8f};
+    };
     // A sprite that stands for the maze traced from the scene's grid, in one of its looks.
     enum class MazeLook { kNone, kBlue, kWhite };
     // Both looks of a traced maze.
@@ -42,6 +48,8 @@ class Pictures {
     [[nodiscard]] virtual bool KeepsWorldSize(std::string_view name) const = 0;
     // The controller `name`, or null for one the game lacks.
     [[nodiscard]] virtual const Animation* Controller(std::string_view name) const = 0;
+    // The entrance a controller names, or null for a controller of frames.
+    [[nodiscard]] virtual const Entrance* EntranceOf(std::string_view controller) const = 0;
     // The draw-time scale of a sprite that breathes at game time `time`; 1 for still ones.
     [[nodiscard]] virtual float Pulse(std::string_view name, double time) const = 0;
 
@@ -71,6 +79,9 @@ class Clips {
     // Length in seconds; 0 for a name it lacks.
     [[nodiscard]] virtual double Seconds(std::string_view name) const = 0;
     [[nodiscard]] virtual int sampleRate() const noexcept = 0;
+    // True for the clips made to repeat without a seam (the music); a source asked to loop
+    // plays any other clip once, so a jingle or the death sound never starts again.
+    [[nodiscard]] virtual bool Loops(std::string_view name) const = 0;
 };
 
 // A game's look and sound, which the programs hand to the backend that shows and plays them.

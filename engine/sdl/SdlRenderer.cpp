@@ -591,6 +591,7 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
 }
 
 void SdlRenderer::DrawInterface(const Scene& scene) {
+    const double now = scene.engine().time().unscaledTime;
     for (const auto& owned : scene.objects()) {
         const SceneObject& o = *owned;
         const auto* image = o.GetComponent<Image>();
@@ -598,26 +599,62 @@ void SdlRenderer::DrawInterface(const Scene& scene) {
         if ((image == nullptr && label == nullptr) || !o.activeInHierarchy()) {
             continue;
         }
+        const Pop pop = PopOf(o, now);
         if (image != nullptr && image->enabled) {
-            DrawImage(o, *image);
+            DrawImage(o, *image, pop);
         }
         if (label != nullptr && label->enabled) {
-            DrawLabel(o, *label);
+            DrawLabel(o, *label, pop);
         }
     }
+    std::erase_if(entrances_, [this](const auto& e) { return e.second.drawn != frame_; });
 }
 
-void SdlRenderer::DrawImage(const SceneObject& o, const Image& image) {
-    const CanvasRect rect = PlaceOnCanvas(o, image.rect);
+// The nearest page up the tree whose animator names an entrance carries the element with it.
+// The entrance starts again whenever the page comes back after a frame away.
+SdlRenderer::Pop SdlRenderer::PopOf(const SceneObject& o, double now) {
+    for (const SceneObject* p = &o; p != nullptr; p = p->parent()) {
+        const auto* animator = p->GetComponent<Animator>();
+        const auto* image = p->GetComponent<Image>();
+        if (animator == nullptr || !animator->enabled || !animator->controller ||
+            image == nullptr) {
+            continue;
+        }
+        const Pictures::Entrance* entrance = art_->art().EntranceOf(animator->controller.Name());
+        if (entrance == nullptr) {
+            continue;
+        }
+        const auto [it, fresh] = entrances_.try_emplace(animator);
+        Playing& clock = it->second;
+        if (fresh || (clock.drawn != frame_ && clock.drawn + 1 != frame_)) {
+            clock.start = now;
+        }
+        clock.drawn = frame_;
+        const float t =
+            std::clamp(static_cast<float>((now - clock.start) / std::max(entrance->seconds, 1e-3f)),
+                       0.0f, 1.0f);
+        const float ease = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+        return Pop{PlaceOnCanvas(*p, image->rect).centre,
+                   entrance->fromScale + (1.0f - entrance->fromScale) * ease,
+                   t * t * (3.0f - 2.0f * t)};
+    }
+    return Pop{};
+}
+
+void SdlRenderer::DrawImage(const SceneObject& o, const Image& image, const Pop& pop) {
+    CanvasRect rect = PlaceOnCanvas(o, image.rect);
     const float w = rect.size.x * layout_.scale, h = rect.size.y * layout_.scale;
-    if (w < 0.5f || h < 0.5f || image.colour.a <= 0.0f) {
+    if (w < 0.5f || h < 0.5f || image.colour.a <= 0.0f || pop.alpha <= 0.0f) {
         return;
     }
+    rect.centre = pop.centre + (rect.centre - pop.centre) * pop.scale;
     const Vec2 at = layout_.ToSurface(rect.centre);
-    const Colour& c = image.colour;
+    Colour c = image.colour;
+    c.a *= pop.alpha;
     if (!image.sprite) {
         // An image with no picture is a plain tinted panel.
-        Fill(SDL_FRect{at.x - 0.5f * w, at.y - 0.5f * h, w, h},
+        const float pw = w * pop.scale, ph = h * pop.scale;
+        Fill(SDL_FRect{at.x - 0.5f * pw, at.y - 0.5f * ph, pw, ph},
              SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, SDL_BLENDMODE_BLEND);
         return;
     }
@@ -631,13 +668,15 @@ void SdlRenderer::DrawImage(const SceneObject& o, const Image& image) {
     }
     SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
     SDL_SetTextureAlphaMod(texture, Byte(c.a));
-    Blit(texture, {at.x, at.y}, static_cast<float>(tw), static_cast<float>(th), pose);
+    // While a page pops in, its pictures are stretched rather than painted at every size.
+    Blit(texture, {at.x, at.y}, static_cast<float>(tw) * pop.scale,
+         static_cast<float>(th) * pop.scale, pose);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
 }
 
-void SdlRenderer::DrawLabel(const SceneObject& o, const TextLabel& label) {
-    if (label.text.empty() || label.colour.a <= 0.0f) {
+void SdlRenderer::DrawLabel(const SceneObject& o, const TextLabel& label, const Pop& pop) {
+    if (label.text.empty() || label.colour.a <= 0.0f || pop.alpha <= 0.0f) {
         return;
     }
     const CanvasRect rect = PlaceOnCanvas(o, label.rect);
@@ -662,12 +701,19 @@ void SdlRenderer::DrawLabel(const SceneObject& o, const TextLabel& label) {
     }
     const float y = centre.y - 0.5f * static_cast<float>(text->height);
     const float shadow = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 18.0f));
-    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(text->width),
-                        static_cast<float>(text->height)};
+    SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(text->width),
+                  static_cast<float>(text->height)};
+    if (pop.scale != 1.0f) {
+        const Vec2 about = layout_.ToSurface(pop.centre);
+        dst = SDL_FRect{about.x + (dst.x - about.x) * pop.scale,
+                        about.y + (dst.y - about.y) * pop.scale, dst.w * pop.scale,
+                        dst.h * pop.scale};
+    }
+    const float alpha = c.a * pop.alpha;
     const SDL_FRect below{dst.x + shadow, dst.y + shadow, dst.w, dst.h};
-    SDL_SetTextureAlphaMod(text->shadow, Byte(0.55f * c.a));
+    SDL_SetTextureAlphaMod(text->shadow, Byte(0.55f * alpha));
     Copy(text->shadow, below, 0.0f, SDL_FLIP_NONE);
-    SDL_SetTextureAlphaMod(text->texture, Byte(c.a));
+    SDL_SetTextureAlphaMod(text->texture, Byte(alpha));
     Copy(text->texture, dst, 0.0f, SDL_FLIP_NONE);
 }
 

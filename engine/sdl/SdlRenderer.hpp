@@ -125,8 +125,16 @@ class SdlRenderer {
     // once; false when the backdrop holds anything that may move or animate.
     bool DrawBackdrop(const Scene& scene, std::size_t count, float unitPixels);
     void DrawInterface(const Scene& scene);
-    void DrawImage(const SceneObject& o, const Image& image);
-    void DrawLabel(const SceneObject& o, const TextLabel& label);
+    // How a page's entrance shows an interface element this frame: scaled about `centre` (canvas
+    // pixels) and faded.
+    struct Pop {
+        Vec2 centre{};
+        float scale{1.0f};
+        float alpha{1.0f};
+    };
+    [[nodiscard]] Pop PopOf(const SceneObject& o, double now);
+    void DrawImage(const SceneObject& o, const Image& image, const Pop& pop);
+    void DrawLabel(const SceneObject& o, const TextLabel& label, const Pop& pop);
 
     SdlWindow* window_;
     SDL_Renderer* renderer_;
@@ -137,6 +145,7 @@ class SdlRenderer {
     float lastScale_{0.0f};
     std::vector<WorldItem> items_;  // reused every frame
     std::unordered_map<const Animator*, Playing> playing_;
+    std::unordered_map<const Animator*, Playing> entrances_;  // their clocks run in real time
     int loadCount_{-1};
     struct Backdrop {
         std::size_t key{0};

@@ -30,6 +30,7 @@ constexpr Rgba kBadgeBottom = Hex(0x161B56);
 constexpr Rgba kNeon = Hex(0x7FB2FF);
 constexpr Rgba kOffGrey = Hex(0x8E96BE);
 constexpr Rgba kAlarm = Hex(0xFF4D6D);
+constexpr Rgba kSwitchOn = Hex(0x5CF2A0);
 
 // Point p in the frame of a shape centred at c and turned by `angle` (radians, counter-clockwise).
 inline P Rot(P p, P c, float angle) {

@@ -17,6 +17,10 @@ const engine::Pictures::Animation* GamePictures::Controller(std::string_view nam
     return art_.Controller(name);
 }
 
+const engine::Pictures::Entrance* GamePictures::EntranceOf(std::string_view controller) const {
+    return art_.EntranceOf(controller);
+}
+
 float GamePictures::Pulse(std::string_view name, double time) const {
     return SpriteArt::Pulse(name, time);
 }

@@ -148,7 +148,7 @@ void PaintGhost(Raster& r, Rgba colour, GhostKind kind, int dir, int frame) {
     r.Fill(body, [&](P p) {
         const float t = std::clamp((0.85f - p.y) / 1.7f, 0.0f, 1.0f);
         return t < 0.4f ? Mix(Lighten(colour, 0.4f), colour, t / 0.4f)
-                        : Mix(colour, Darken(colour, 0.32f), (t - 0.4f) / 0.6f);
+                        : Mix(colour, Darken(colour, 0.2f), (t - 0.4f) / 0.6f);
     });
     r.Fill([&](P p) { return std::abs(body(p) + 0.025f) - 0.025f; },
            WithAlpha(Darken(colour, 0.45f), 0.5f));
@@ -187,8 +187,9 @@ void PaintGhost(Raster& r, Rgba colour, GhostKind kind, int dir, int frame) {
 // ------------------------------------------------------------------ board pieces
 
 void PaintPellet(Raster& r, float ppw, bool super) {
-    const float worldRadius = super ? 0.3f : 0.11f;
-    const float fit = super ? 0.6f : 0.7f;
+    // A third of a cell across: six pixels or more on a phone held upright.
+    const float worldRadius = super ? 0.38f : 0.165f;
+    const float fit = super ? 0.66f : 0.75f;
     const float rad = ppw > 0.0f ? std::min(fit, worldRadius * ppw / r.unit()) : fit;
     const P c{0.0f, 0.0f};
     const auto dot = [&](P p) { return sdf::Circle(p, c, rad); };
@@ -232,7 +233,7 @@ struct GhostColour {
     std::uint32_t rgb;
 };
 constexpr std::array<GhostColour, 4> kGhosts{
-    {{"red", 0xFF4D5E}, {"pink", 0xFF8AD6}, {"blue", 0x3FE0FF}, {"orange", 0xFFA640}}};
+    {{"red", 0xFF5A6A}, {"pink", 0xFF8AD6}, {"blue", 0x3FE0FF}, {"orange", 0xFFA640}}};
 
 constexpr int kDeathFrames = 23;  // 1.9 seconds at 12 frames a second
 
@@ -288,7 +289,7 @@ SpriteArt::SpriteArt() {
         }
     }
     for (const auto& [clipName, kind, rgb] :
-         {std::tuple{"frightBlue", GhostKind::FrightBlue, 0x2E3CF2u},
+         {std::tuple{"frightBlue", GhostKind::FrightBlue, 0x6A86FFu},
           std::tuple{"frightWhite", GhostKind::FrightWhite, 0xEEF1FFu}}) {
         Clip fright{{}, 7.0f, true};
         for (int f = 0; f < 2; ++f) {
@@ -319,6 +320,9 @@ SpriteArt::SpriteArt() {
     Add("musicOn", [](Raster& r, float) { InterfaceArt::MusicSwitch(r, true); });
     Add("musicOff", [](Raster& r, float) { InterfaceArt::MusicSwitch(r, false); });
     Add("pauseIcon", [](Raster& r, float) { InterfaceArt::Pause(r); });
+    Add("panel", [](Raster& r, float) { InterfaceArt::Panel(r); });
+    entrances_.emplace("settingPop", Entrance{0.22f, 0.82f});
+    controllerNames_.emplace_back("settingPop");
     Add("sharePanel", [](Raster& r, float) { InterfaceArt::SharePanel(r); });
 }
 
@@ -351,6 +355,11 @@ bool SpriteArt::Knows(std::string_view name) const {
 const SpriteArt::Clip* SpriteArt::Controller(std::string_view name) const {
     const auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : &it->second;
+}
+
+const SpriteArt::Entrance* SpriteArt::EntranceOf(std::string_view name) const {
+    const auto it = entrances_.find(name);
+    return it == entrances_.end() ? nullptr : &it->second;
 }
 
 const std::string& SpriteArt::FrameAt(const Clip& clip, double elapsed) {

@@ -21,6 +21,8 @@ class SpriteArt {
     // An animation controller: the sprites it shows in turn.
     using Clip = engine::Pictures::Animation;
 
+    using Entrance = engine::Pictures::Entrance;
+
     SpriteArt();
 
     // Paints sprite `name` to fill `out`; an unknown name paints the placeholder and gives false.
@@ -29,6 +31,8 @@ class SpriteArt {
     bool Paint(std::string_view name, Raster& out, float pixelsPerWorldUnit) const;
     [[nodiscard]] bool Knows(std::string_view name) const;
     [[nodiscard]] const Clip* Controller(std::string_view name) const;
+    // The entrance a controller names, or null for a controller of frames.
+    [[nodiscard]] const Entrance* EntranceOf(std::string_view name) const;
     // The frame of `clip` shown `elapsed` seconds after it started.
     [[nodiscard]] static const std::string& FrameAt(const Clip& clip, double elapsed);
     // The draw-time scale of a sprite that breathes at game time `time`; 1 for still ones.
@@ -57,6 +61,7 @@ class SpriteArt {
 
     std::unordered_map<std::string, Painter, Hash, std::equal_to<>> painters_;
     std::unordered_map<std::string, Clip, Hash, std::equal_to<>> clips_;
+    std::unordered_map<std::string, Entrance, Hash, std::equal_to<>> entrances_;
     std::vector<std::string> names_;
     std::vector<std::string> controllerNames_;
 };

@@ -16,13 +16,16 @@
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/look/GameLook.hpp"
 
 int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     const auto begin = Clock::now();
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 900;
+    const game::look::GameLook look;
     engine::sdl::SdlPlayer player;
     engine::sdl::SdlPlayerOptions options;
+    options.look = &look;
     options.softwareRenderer = true;
     options.fitToDisplay = false;
     options.vsync = false;  // the cost of a frame, not the display's rate

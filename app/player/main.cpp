@@ -19,6 +19,7 @@
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/look/GameLook.hpp"
 
 namespace {
 
@@ -128,8 +129,10 @@ int main(int argc, char** argv) {
                                     [&reports](std::string_view line) { reports.Report(line); });
     store.Load();
 
+    const game::look::GameLook look;
     engine::sdl::SdlPlayer player;
     engine::sdl::SdlPlayerOptions options;
+    options.look = &look;
     options.fullscreen = fullscreen;
     options.vsync = shots.empty();  // a run for pictures goes as fast as it can
     options.report = [&log](std::string_view line) {

@@ -21,6 +21,7 @@
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/look/GameLook.hpp"
 #include "game/play/GameBoard.hpp"
 
 namespace {
@@ -104,6 +105,7 @@ class PersistedStore final : public engine::SettingsStore {
 struct App {
     std::vector<std::string> early;
     std::unique_ptr<PersistedStore> store;
+    game::look::GameLook look;
     engine::sdl::SdlPlayer player;
     engine::sdl::SdlUrlOpener urls;
     engine::sdl::DesktopShareBridge share;
@@ -134,6 +136,7 @@ bool Start(App& app) {
     app.store->Load();
 
     engine::sdl::SdlPlayerOptions options;
+    options.look = &app.look;
     // The page sizes the canvas; the game letterboxes its 540x960 points inside it.
     options.fitToDisplay = false;
     options.report = [](std::string_view line) {

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/sdl/MazeArt.hpp"
-#include "engine/sdl/Parallel.hpp"
+#include "engine/Parallel.hpp"
 
 namespace engine::sdl {
 
@@ -13,7 +12,8 @@ namespace {
 constexpr std::uint64_t kForgetAfter = 600;  // frames unused before a texture is freed
 }
 
-ArtBook::ArtBook(SDL_Renderer* renderer) : renderer_(renderer) {
+ArtBook::ArtBook(SDL_Renderer* renderer, const Pictures& pictures)
+    : renderer_(renderer), art_(&pictures) {
     SDL_RendererInfo info{};
     if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) {
         const int side = std::min(info.max_texture_width, info.max_texture_height);
@@ -63,7 +63,7 @@ std::size_t ArtBook::SpriteKeyHash::operator()(const SpriteProbe& k) const noexc
     return h;
 }
 
-SDL_Texture* ArtBook::Upload(const Raster& raster) {
+SDL_Texture* ArtBook::Upload(const paint::Raster& raster) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_STATIC, raster.width(), raster.height());
     if (t == nullptr) {
@@ -78,15 +78,15 @@ SDL_Texture* ArtBook::Upload(const Raster& raster) {
 
 SDL_Texture* ArtBook::Sprite(std::string_view name, int width, int height,
                              float pixelsPerWorldUnit) {
-    const bool world = SpriteArt::KeepsWorldSize(name) && pixelsPerWorldUnit > 0.0f;
+    const bool world = art_->KeepsWorldSize(name) && pixelsPerWorldUnit > 0.0f;
     const SpriteProbe probe{name, std::clamp(width, 1, maxSize_), std::clamp(height, 1, maxSize_),
                             world ? std::lround(pixelsPerWorldUnit * 10.0f) : 0L};
     if (const auto it = sprites_.find(probe); it != sprites_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
-    Raster raster(probe.width, probe.height);
-    art_.Paint(name, raster, world ? pixelsPerWorldUnit : 0.0f);
+    paint::Raster raster(probe.width, probe.height);
+    art_->Paint(name, raster, world ? pixelsPerWorldUnit : 0.0f);
     SDL_Texture* texture = Upload(raster);
     if (texture != nullptr) {
         sprites_.emplace(SpriteKey{std::string(name), probe.width, probe.height, probe.worldScale},
@@ -103,14 +103,14 @@ std::string ArtBook::MazeKey(const std::string& grid, float pixelsPerCell) const
 // Both looks at once: the white one is wanted in the middle of play, when a pause to trace the
 // maze would show.
 ArtBook::Traced ArtBook::Trace(const std::string& grid, float pixelsPerCell) const {
-    const MazeArt maze(grid);
-    Traced out{MazeArt::Looks{Raster(1, 1), Raster(1, 1)}, maze.columns(), maze.rows()};
-    if (maze.columns() == 0 || maze.rows() == 0) {
+    const auto [columns, rows] = art_->MazeCells(grid);
+    Traced out{Pictures::MazePictures{paint::Raster(1, 1), paint::Raster(1, 1)}, columns, rows};
+    if (columns == 0 || rows == 0) {
         return out;
     }
-    const float cells = static_cast<float>(std::max(maze.columns(), maze.rows()) + 2 * kMazeMargin);
-    out.looks =
-        maze.Paint(std::min(pixelsPerCell, static_cast<float>(maxSize_) / cells), kMazeMargin);
+    const float cells = static_cast<float>(std::max(columns, rows) + 2 * kMazeMargin);
+    out.looks = art_->PaintMaze(grid, std::min(pixelsPerCell, static_cast<float>(maxSize_) / cells),
+                                kMazeMargin);
     return out;
 }
 
@@ -130,7 +130,7 @@ ArtBook::MazeTexture ArtBook::Maze(const std::string& grid, bool white, float pi
         it->second.lastUsed = frame_;
         return {it->second.texture, it->second.columns, it->second.rows};
     }
-    Traced traced{MazeArt::Looks{Raster(1, 1), Raster(1, 1)}, 0, 0};
+    Traced traced{Pictures::MazePictures{paint::Raster(1, 1), paint::Raster(1, 1)}, 0, 0};
     if (const auto it = tracing_.find(base); it != tracing_.end()) {
         traced = it->second.get();
         tracing_.erase(it);

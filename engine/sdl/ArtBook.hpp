@@ -8,23 +8,23 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/sdl/MazeArt.hpp"
-#include "engine/sdl/SpriteArt.hpp"
+#include "engine/Look.hpp"
 
 namespace engine::sdl {
 
-// The textures of the sprite catalogue, made on first use at the exact pixel size they are
+// The textures of a game's pictures, made on first use at the exact pixel size they are
 // drawn at (so the software renderer never scales a shape and leaves gaps), and kept until the
 // display scale changes or they go unused for a while.
 class ArtBook {
   public:
-    explicit ArtBook(SDL_Renderer* renderer);
+    // `pictures` must outlive the book.
+    ArtBook(SDL_Renderer* renderer, const Pictures& pictures);
     ArtBook(const ArtBook&) = delete;
     ArtBook& operator=(const ArtBook&) = delete;
     ~ArtBook();
 
     // The texture of sprite `name` at `width` x `height` pixels; an unknown name gives the
-    // placeholder. `pixelsPerWorldUnit` as in SpriteArt::Paint. Null only if SDL fails.
+    // placeholder. `pixelsPerWorldUnit` as in Pictures::Paint. Null only if SDL fails.
     [[nodiscard]] SDL_Texture* Sprite(std::string_view name, int width, int height,
                                       float pixelsPerWorldUnit);
     // The maze traced from a grid: its texture covers the grid plus kMazeMargin cells all round.
@@ -40,7 +40,7 @@ class ArtBook {
     void PrepareMaze(const std::string& grid, float pixelsPerCell);
     static constexpr int kMazeMargin = 1;  // cells of glow around the grid
 
-    [[nodiscard]] const SpriteArt& art() const noexcept { return art_; }
+    [[nodiscard]] const Pictures& art() const noexcept { return *art_; }
     [[nodiscard]] std::size_t textureCount() const noexcept {
         return sprites_.size() + mazes_.size();
     }
@@ -53,7 +53,7 @@ class ArtBook {
 
   private:
     struct Traced {
-        MazeArt::Looks looks;
+        Pictures::MazePictures looks;
         int columns{0};
         int rows{0};
     };
@@ -102,10 +102,10 @@ class ArtBook {
             return Same(b.name, b.width, b.height, b.worldScale, a);
         }
     };
-    SDL_Texture* Upload(const Raster& raster);
+    SDL_Texture* Upload(const paint::Raster& raster);
 
     SDL_Renderer* renderer_;
-    SpriteArt art_;
+    const Pictures* art_;
     std::unordered_map<SpriteKey, Entry, SpriteKeyHash, SpriteKeyEqual> sprites_;
     std::unordered_map<std::string, Entry> mazes_;
     std::unordered_map<std::string, std::future<Traced>> tracing_;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Look.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/sdl/SoundBank.hpp"
 
 namespace engine::sdl {
 
@@ -15,11 +15,15 @@ SdlAudio::~SdlAudio() {
     Close();
 }
 
-bool SdlAudio::Open(const SoundBank& bank, const Report& report) {
+bool SdlAudio::Open(const Clips& bank, const Report& report) {
     Close();
     lengths_.clear();
+    loops_.clear();
     for (const auto& name : bank.names()) {
         lengths_[name] = bank.Seconds(name);
+        if (bank.Loops(name)) {
+            loops_.insert(name);
+        }
     }
     const auto fail = [&](const std::string& why) {
         if (report) {
@@ -32,7 +36,7 @@ bool SdlAudio::Open(const SoundBank& bank, const Report& report) {
         return fail(std::string("no sound system (") + SDL_GetError() + ")");
     }
     audioStarted_ = true;
-    if (Mix_OpenAudio(SoundBank::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(bank.sampleRate(), AUDIO_S16SYS, 2, 1024) != 0) {
         return fail(std::string("no sound device (") + Mix_GetError() + ")");
     }
     open_ = true;
@@ -114,7 +118,8 @@ void SdlAudio::Play(const std::vector<SoundEvent>& events) {
         Channel& c = ChannelOf(e.source);
         switch (e.kind) {
             case SoundEvent::Kind::Play: {
-                const bool loop = e.source->loop;
+                const bool loop =
+                    e.source->loop && e.clip && loops_.contains(std::string(e.clip.Name()));
                 Mix_Chunk* chunk = Chunk(e.clip);
                 c.loop = loop;
                 c.paused = false;
@@ -141,7 +146,8 @@ void SdlAudio::Play(const std::vector<SoundEvent>& events) {
                 c.active = false;
                 c.paused = false;
                 if (c.index >= 0) {
-                    Mix_HaltChannel(c.index);
+                    // A few milliseconds of fade: a wave cut where it stands clicks.
+                    Mix_FadeOutChannel(c.index, kStopFadeMs);
                 }
                 break;
             case SoundEvent::Kind::Volume:
@@ -170,11 +176,11 @@ void SdlAudio::Update(const Scene& scene, float dt) {
     }
     for (const auto& owned : scene.objects()) {
         auto* source = owned->GetComponent<SoundSource>();
-        if (source == nullptr || !source->isPlaying() || source->loop) {
+        if (source == nullptr || !source->isPlaying()) {
             continue;
         }
         const auto it = channels_.find(source);
-        if (it == channels_.end() || it->second.paused || !it->second.active) {
+        if (it == channels_.end() || it->second.paused || !it->second.active || it->second.loop) {
             continue;
         }
         Channel& c = it->second;

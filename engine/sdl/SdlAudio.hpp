@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Audio.hpp"
@@ -14,13 +15,16 @@ namespace engine {
 class Scene;
 }
 
-namespace engine::sdl {
+namespace engine {
+class Clips;
+}
 
-class SoundBank;
+namespace engine::sdl {
 
 // Plays what the scene's sound sources asked for, through SDL_mixer. Each source owns one
 // channel of its own (Play restarts it, Pause, Stop and Volume act on it); one-shots take any
-// free channel, so they overlap. With no sound device the game plays on in silence.
+// free channel, so they overlap. A source set to loop repeats only the clips the bank made to
+// loop. With no sound device the game plays on in silence.
 class SdlAudio {
   public:
     using Report = std::function<void(std::string_view)>;
@@ -32,7 +36,7 @@ class SdlAudio {
 
     // Opens the sound device and loads every clip of `bank`. With no device, reports one line
     // through `report`, returns false and goes on silently: every later call is harmless.
-    bool Open(const SoundBank& bank, const Report& report);
+    bool Open(const Clips& bank, const Report& report);
     void Close();
     [[nodiscard]] bool silent() const noexcept { return !open_; }
 
@@ -55,6 +59,7 @@ class SdlAudio {
     };
     static constexpr int kSourceChannels = 16;  // reserved, one per source
     static constexpr int kChannels = 32;        // the rest take one-shots
+    static constexpr int kStopFadeMs = 12;
 
     Channel& ChannelOf(const SoundSource* source);
     [[nodiscard]] Mix_Chunk* Chunk(AudioClip clip) const;
@@ -62,6 +67,7 @@ class SdlAudio {
 
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<std::string, double> lengths_;  // seconds
+    std::unordered_set<std::string> loops_;            // the clips made to repeat
     std::unordered_map<const SoundSource*, Channel> channels_;
     std::vector<bool> taken_ = std::vector<bool>(kSourceChannels, false);
     bool open_{false};

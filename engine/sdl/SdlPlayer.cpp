@@ -6,16 +6,16 @@
 
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Look.hpp"
+#include "engine/Parallel.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/sdl/FontLocator.hpp"
-#include "engine/sdl/Parallel.hpp"
 #include "engine/sdl/SdlAudio.hpp"
 #include "engine/sdl/SdlInput.hpp"
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"
 #include "engine/sdl/ShareSheet.hpp"
-#include "engine/sdl/SoundBank.hpp"
 
 namespace engine::sdl {
 
@@ -34,6 +34,10 @@ void SdlPlayer::Report(std::string_view line) const {
 bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     Close();
     options_ = options;
+    if (options.look == nullptr) {
+        error = "no pictures or sounds to show: the program gave the player no look";
+        return false;
+    }
     if (SDL_Init(0) != 0) {
         error = std::string("SDL did not start: ") + SDL_GetError();
         return false;
@@ -61,7 +65,7 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
         Close();
         return false;
     }
-    renderer_ = std::make_unique<SdlRenderer>(*window_, fontFile);
+    renderer_ = std::make_unique<SdlRenderer>(*window_, fontFile, options.look->pictures());
     if (!renderer_->Open(error)) {
         Close();
         return false;
@@ -69,7 +73,7 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     audio_ = std::make_unique<SdlAudio>();
     if (options.sound) {
         // Synthesised only when it will be heard: it is most of the start-up's work.
-        sounds_ = std::make_unique<SoundBank>();
+        sounds_ = options.look->MakeClips();
         audio_->Open(*sounds_, [this](std::string_view line) { Report(line); });
     }
     input_ = std::make_unique<SdlInput>();

@@ -6,8 +6,10 @@
 #include <string_view>
 
 namespace engine {
+class Clips;
 class Engine;
-}
+class Look;
+}  // namespace engine
 
 namespace engine::sdl {
 
@@ -16,9 +18,10 @@ class SdlInput;
 class SdlRenderer;
 class ShareSheet;
 class SdlWindow;
-class SoundBank;
 
 struct SdlPlayerOptions {
+    // The game's pictures and clips; must outlive the player. Open fails without it.
+    const Look* look{nullptr};
     std::string title{"Orbivale"};
     int width{540};  // window size in screen points, shrunk to fit the display
     int height{960};
@@ -27,7 +30,7 @@ struct SdlPlayerOptions {
     bool softwareRenderer{false};  // the same pixels on every machine, for screenshot tests
     bool fitToDisplay{true};       // false: exactly width x height, however small the display
     bool sound{true};              // false: no sound device is opened at all
-    std::string font{"DejaVu Sans:style=Bold"};  // fontconfig pattern of the label font
+    std::string font{"League Spartan:style=Bold"};  // fontconfig pattern of the label font
     // Receives the player's notices, one line each (for example that there is no sound device).
     std::function<void(std::string_view)> report;
 };
@@ -78,7 +81,7 @@ class SdlPlayer {
     SdlPlayerOptions options_;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlRenderer> renderer_;
-    std::unique_ptr<SoundBank> sounds_;
+    std::unique_ptr<const Clips> sounds_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<ShareSheet> sheet_;

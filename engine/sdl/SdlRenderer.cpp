@@ -86,10 +86,10 @@ std::uint64_t LookOf(SDL_Color c, std::uint32_t mode) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile)
+SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile, const Pictures& pictures)
     : window_(&window),
       renderer_(window.renderer()),
-      art_(std::make_unique<ArtBook>(window.renderer())),
+      art_(std::make_unique<ArtBook>(window.renderer(), pictures)),
       labels_(std::make_unique<LabelCache>(window.renderer(), std::move(fontFile))) {
     SDL_RendererInfo info{};
     software_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
@@ -369,7 +369,7 @@ std::string_view SdlRenderer::SpriteOf(const SceneObject& o, const SpriteRendere
     if (animator == nullptr || !animator->enabled || !animator->controller) {
         return r.sprite.Name();
     }
-    const SpriteArt::Clip* clip = art_->art().Controller(animator->controller.Name());
+    const Pictures::Animation* clip = art_->art().Controller(animator->controller.Name());
     const auto [it, fresh] = playing_.try_emplace(animator);
     Playing& p = it->second;
     const bool switched = !(p.controller == animator->controller);
@@ -381,7 +381,7 @@ std::string_view SdlRenderer::SpriteOf(const SceneObject& o, const SpriteRendere
     if (clip == nullptr || clip->frames.empty()) {
         return animator->controller.Name();  // drawn as the placeholder
     }
-    return SpriteArt::FrameAt(*clip, now - p.start);
+    return Pictures::FrameAt(*clip, now - p.start);
 }
 
 void SdlRenderer::DrawWorld(const Scene& scene) {
@@ -406,8 +406,7 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
     const float unitPixels = kCanvasHeight / (2.0f * orthographic) * layout_.scale;
     std::size_t first = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        if ((items_[i].sprite == "mazeBlue" || items_[i].sprite == "mazeWhite") &&
-            scene.data.contains("maze")) {
+        if (IsMaze(items_[i]) && scene.data.contains("maze")) {
             if (DrawBackdrop(scene, i + 1, unitPixels)) {
                 first = i + 1;
             }
@@ -419,9 +418,9 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
     }
     for (std::size_t i = first; i < items_.size(); ++i) {
         const WorldItem& item = items_[i];
-        if (item.sprite == "mazeBlue" || item.sprite == "mazeWhite") {
+        if (IsMaze(item)) {
             if (scene.data.contains("maze")) {
-                DrawMaze(scene, item.sprite == "mazeWhite", unitPixels);
+                DrawMaze(scene, IsWhiteMaze(item), unitPixels);
                 continue;
             }
         }
@@ -432,7 +431,7 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
 void SdlRenderer::DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels) {
     const SceneObject& o = *item.object;
     const Pose pose = PoseOf(o.localScale(), o.localEulerAngles());
-    const float pulse = SpriteArt::Pulse(item.sprite, time_);
+    const float pulse = art_->art().Pulse(item.sprite, time_);
     const float w = item.renderer->size.x * unitPixels * pose.scaleX;
     const float h = item.renderer->size.y * unitPixels * pose.scaleY;
     if (w < 0.5f || h < 0.5f) {
@@ -508,7 +507,7 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
             a != nullptr && a->enabled && a->controller) {
             return false;
         }
-        if (SpriteArt::Pulse(item.sprite, time_) != 1.0f) {
+        if (art_->art().Pulse(item.sprite, time_) != 1.0f) {
             return false;
         }
         mix(std::hash<std::string_view>{}(item.sprite));
@@ -570,8 +569,8 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
         SDL_RenderClear(renderer_);
         for (std::size_t i = 0; i < count; ++i) {
             const WorldItem& item = items_[i];
-            if (item.sprite == "mazeBlue" || item.sprite == "mazeWhite") {
-                DrawMaze(scene, item.sprite == "mazeWhite", unitPixels);
+            if (IsMaze(item)) {
+                DrawMaze(scene, IsWhiteMaze(item), unitPixels);
             } else {
                 DrawSprite(scene, item, unitPixels);
             }
@@ -592,6 +591,7 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
 }
 
 void SdlRenderer::DrawInterface(const Scene& scene) {
+    const double now = scene.engine().time().unscaledTime;
     for (const auto& owned : scene.objects()) {
         const SceneObject& o = *owned;
         const auto* image = o.GetComponent<Image>();
@@ -599,26 +599,62 @@ void SdlRenderer::DrawInterface(const Scene& scene) {
         if ((image == nullptr && label == nullptr) || !o.activeInHierarchy()) {
             continue;
         }
+        const Pop pop = PopOf(o, now);
         if (image != nullptr && image->enabled) {
-            DrawImage(o, *image);
+            DrawImage(o, *image, pop);
         }
         if (label != nullptr && label->enabled) {
-            DrawLabel(o, *label);
+            DrawLabel(o, *label, pop);
         }
     }
+    std::erase_if(entrances_, [this](const auto& e) { return e.second.drawn != frame_; });
 }
 
-void SdlRenderer::DrawImage(const SceneObject& o, const Image& image) {
-    const CanvasRect rect = PlaceOnCanvas(o, image.rect);
+// The nearest page up the tree whose animator names an entrance carries the element with it.
+// The entrance starts again whenever the page comes back after a frame away.
+SdlRenderer::Pop SdlRenderer::PopOf(const SceneObject& o, double now) {
+    for (const SceneObject* p = &o; p != nullptr; p = p->parent()) {
+        const auto* animator = p->GetComponent<Animator>();
+        const auto* image = p->GetComponent<Image>();
+        if (animator == nullptr || !animator->enabled || !animator->controller ||
+            image == nullptr) {
+            continue;
+        }
+        const Pictures::Entrance* entrance = art_->art().EntranceOf(animator->controller.Name());
+        if (entrance == nullptr) {
+            continue;
+        }
+        const auto [it, fresh] = entrances_.try_emplace(animator);
+        Playing& clock = it->second;
+        if (fresh || (clock.drawn != frame_ && clock.drawn + 1 != frame_)) {
+            clock.start = now;
+        }
+        clock.drawn = frame_;
+        const float t =
+            std::clamp(static_cast<float>((now - clock.start) / std::max(entrance->seconds, 1e-3f)),
+                       0.0f, 1.0f);
+        const float ease = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+        return Pop{PlaceOnCanvas(*p, image->rect).centre,
+                   entrance->fromScale + (1.0f - entrance->fromScale) * ease,
+                   t * t * (3.0f - 2.0f * t)};
+    }
+    return Pop{};
+}
+
+void SdlRenderer::DrawImage(const SceneObject& o, const Image& image, const Pop& pop) {
+    CanvasRect rect = PlaceOnCanvas(o, image.rect);
     const float w = rect.size.x * layout_.scale, h = rect.size.y * layout_.scale;
-    if (w < 0.5f || h < 0.5f || image.colour.a <= 0.0f) {
+    if (w < 0.5f || h < 0.5f || image.colour.a <= 0.0f || pop.alpha <= 0.0f) {
         return;
     }
+    rect.centre = pop.centre + (rect.centre - pop.centre) * pop.scale;
     const Vec2 at = layout_.ToSurface(rect.centre);
-    const Colour& c = image.colour;
+    Colour c = image.colour;
+    c.a *= pop.alpha;
     if (!image.sprite) {
         // An image with no picture is a plain tinted panel.
-        Fill(SDL_FRect{at.x - 0.5f * w, at.y - 0.5f * h, w, h},
+        const float pw = w * pop.scale, ph = h * pop.scale;
+        Fill(SDL_FRect{at.x - 0.5f * pw, at.y - 0.5f * ph, pw, ph},
              SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, SDL_BLENDMODE_BLEND);
         return;
     }
@@ -632,13 +668,15 @@ void SdlRenderer::DrawImage(const SceneObject& o, const Image& image) {
     }
     SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
     SDL_SetTextureAlphaMod(texture, Byte(c.a));
-    Blit(texture, {at.x, at.y}, static_cast<float>(tw), static_cast<float>(th), pose);
+    // While a page pops in, its pictures are stretched rather than painted at every size.
+    Blit(texture, {at.x, at.y}, static_cast<float>(tw) * pop.scale,
+         static_cast<float>(th) * pop.scale, pose);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
 }
 
-void SdlRenderer::DrawLabel(const SceneObject& o, const TextLabel& label) {
-    if (label.text.empty() || label.colour.a <= 0.0f) {
+void SdlRenderer::DrawLabel(const SceneObject& o, const TextLabel& label, const Pop& pop) {
+    if (label.text.empty() || label.colour.a <= 0.0f || pop.alpha <= 0.0f) {
         return;
     }
     const CanvasRect rect = PlaceOnCanvas(o, label.rect);
@@ -663,12 +701,19 @@ void SdlRenderer::DrawLabel(const SceneObject& o, const TextLabel& label) {
     }
     const float y = centre.y - 0.5f * static_cast<float>(text->height);
     const float shadow = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 18.0f));
-    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(text->width),
-                        static_cast<float>(text->height)};
+    SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(text->width),
+                  static_cast<float>(text->height)};
+    if (pop.scale != 1.0f) {
+        const Vec2 about = layout_.ToSurface(pop.centre);
+        dst = SDL_FRect{about.x + (dst.x - about.x) * pop.scale,
+                        about.y + (dst.y - about.y) * pop.scale, dst.w * pop.scale,
+                        dst.h * pop.scale};
+    }
+    const float alpha = c.a * pop.alpha;
     const SDL_FRect below{dst.x + shadow, dst.y + shadow, dst.w, dst.h};
-    SDL_SetTextureAlphaMod(text->shadow, Byte(0.55f * c.a));
+    SDL_SetTextureAlphaMod(text->shadow, Byte(0.55f * alpha));
     Copy(text->shadow, below, 0.0f, SDL_FLIP_NONE);
-    SDL_SetTextureAlphaMod(text->texture, Byte(c.a));
+    SDL_SetTextureAlphaMod(text->texture, Byte(alpha));
     Copy(text->texture, dst, 0.0f, SDL_FLIP_NONE);
 }
 

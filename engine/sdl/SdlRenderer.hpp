@@ -36,7 +36,8 @@ struct Pose;
 // canvas space, letterboxed into the window.
 class SdlRenderer {
   public:
-    SdlRenderer(SdlWindow& window, std::string fontFile);
+    // `pictures`, the game's, must outlive the renderer.
+    SdlRenderer(SdlWindow& window, std::string fontFile, const Pictures& pictures);
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
     ~SdlRenderer();
@@ -113,12 +114,27 @@ class SdlRenderer {
     void DrawWorld(const Scene& scene);
     void DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels);
     void DrawMaze(const Scene& scene, bool white, float unitPixels);
+    // A sprite that stands for the maze traced from the scene's grid.
+    [[nodiscard]] bool IsMaze(const WorldItem& item) const {
+        return art_->art().MazeOf(item.sprite) != Pictures::MazeLook::kNone;
+    }
+    [[nodiscard]] bool IsWhiteMaze(const WorldItem& item) const {
+        return art_->art().MazeOf(item.sprite) == Pictures::MazeLook::kWhite;
+    }
     // Draws the still backdrop (the items up to and including the maze) from a picture made
     // once; false when the backdrop holds anything that may move or animate.
     bool DrawBackdrop(const Scene& scene, std::size_t count, float unitPixels);
     void DrawInterface(const Scene& scene);
-    void DrawImage(const SceneObject& o, const Image& image);
-    void DrawLabel(const SceneObject& o, const TextLabel& label);
+    // How a page's entrance shows an interface element this frame: scaled about `centre` (canvas
+    // pixels) and faded.
+    struct Pop {
+        Vec2 centre{};
+        float scale{1.0f};
+        float alpha{1.0f};
+    };
+    [[nodiscard]] Pop PopOf(const SceneObject& o, double now);
+    void DrawImage(const SceneObject& o, const Image& image, const Pop& pop);
+    void DrawLabel(const SceneObject& o, const TextLabel& label, const Pop& pop);
 
     SdlWindow* window_;
     SDL_Renderer* renderer_;
@@ -129,6 +145,7 @@ class SdlRenderer {
     float lastScale_{0.0f};
     std::vector<WorldItem> items_;  // reused every frame
     std::unordered_map<const Animator*, Playing> playing_;
+    std::unordered_map<const Animator*, Playing> entrances_;  // their clocks run in real time
     int loadCount_{-1};
     struct Backdrop {
         std::size_t key{0};

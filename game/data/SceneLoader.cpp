@@ -316,7 +316,7 @@ void Loader::BuildMaze(const toml::table& root, const std::string& file) {
             if (sq.pellet || sq.superPellet) {
                 auto& r = o.AddComponent<engine::SpriteRenderer>();
                 r.sprite = engine::Sprite(sq.superPellet ? "superPellet" : "pellet");
-                r.size = sq.superPellet ? engine::Vec2{0.8f, 0.8f} : engine::Vec2{0.3f, 0.3f};
+                r.size = sq.superPellet ? engine::Vec2{1.2f, 1.2f} : engine::Vec2{0.5f, 0.5f};
                 r.sortingOrder = 1;
             }
             if (sq.junction) {

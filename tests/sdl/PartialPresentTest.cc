@@ -38,7 +38,8 @@ struct Screen {
         o.fitToDisplay = false;
         std::string error;
         ASSERT_TRUE(window.Open(o, error)) << error;
-        renderer = std::make_unique<engine::sdl::SdlRenderer>(window, font);
+        renderer =
+            std::make_unique<engine::sdl::SdlRenderer>(window, font, sdltest::Look().pictures());
         ASSERT_TRUE(renderer->Open(error)) << error;
     }
     std::vector<std::uint32_t> Read() {

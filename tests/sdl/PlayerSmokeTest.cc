@@ -23,17 +23,18 @@ Rgb PixelAt(const sdltest::Picture& p, int x, int y) {
     return {q[0], q[1], q[2]};
 }
 
-// The canvas of the level scenes: the camera looks at (13.5, 16) with half a height of 25.5
-// cells on a 9:16 screen.
+// The canvas of the level scenes: the camera looks at (13.5, 12.4) with half a height of 24.7
+// cells on a 9:16 screen (scenes/common/level.toml).
 struct View {
+    static constexpr float kHalfHeight = 24.7f, kX = 13.5f, kY = 12.4f;
     const sdltest::Picture& picture;
     [[nodiscard]] int X(float wx) const {
-        const float halfWidth = 25.5f * 540.0f / 960.0f;
-        return static_cast<int>((wx - (13.5f - halfWidth)) / (2.0f * halfWidth) *
+        const float halfWidth = kHalfHeight * 540.0f / 960.0f;
+        return static_cast<int>((wx - (kX - halfWidth)) / (2.0f * halfWidth) *
                                 static_cast<float>(picture.width));
     }
     [[nodiscard]] int Y(float wy) const {
-        return static_cast<int>((1.0f - (wy - (16.0f - 25.5f)) / 51.0f) *
+        return static_cast<int>((1.0f - (wy - (kY - kHalfHeight)) / (2.0f * kHalfHeight)) *
                                 static_cast<float>(picture.height));
     }
     // Whether any pixel within half a cell of (wx, wy) passes `test`.

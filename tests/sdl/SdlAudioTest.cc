@@ -9,7 +9,7 @@
 
 #include "SdlTestSupport.hpp"
 #include "engine/Audio.hpp"
-#include "engine/sdl/SoundBank.hpp"
+#include "game/look/SoundBank.hpp"
 
 namespace {
 
@@ -17,8 +17,8 @@ using engine::AudioClip;
 using engine::SoundSource;
 using engine::sdl::SdlAudio;
 
-const engine::sdl::SoundBank& Bank() {
-    static const engine::sdl::SoundBank bank;
+const game::look::SoundBank& Bank() {
+    static const game::look::SoundBank bank;
     return bank;
 }
 

@@ -28,6 +28,7 @@ class SdlPlayerTest : public ::testing::Test {
 
     bool Open(std::vector<std::string>* lines = nullptr) {
         SdlPlayerOptions o;
+        o.look = &sdltest::Look();
         o.softwareRenderer = true;
         o.fitToDisplay = false;
         o.vsync = vsync;
@@ -88,6 +89,17 @@ TEST_F(SdlPlayerTest, ATapOnAButtonPressesItInTheNextFrame) {
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(w.engine.input().touchCount(), 0);
     player.Present(w.engine);
+}
+
+// The backend has no pictures of its own: a program that forgets the game's look is told so.
+TEST_F(SdlPlayerTest, APlayerWithoutTheGamesLookDoesNotOpen) {
+    SdlPlayerOptions o;
+    o.softwareRenderer = true;
+    std::string error;
+    EXPECT_FALSE(player.Open(o, error));
+    EXPECT_NE(error.find("look"), std::string::npos) << error;
+    sdltest::World w(nullptr);
+    EXPECT_FALSE(player.PumpEvents(w.engine));
 }
 
 TEST_F(SdlPlayerTest, QuitEndsThePumpAndSoDoesTheGameAskingToQuit) {

@@ -50,7 +50,7 @@ class SdlRendererTest : public ::testing::Test {
         o.fitToDisplay = false;
         std::string error;
         ASSERT_TRUE(window.Open(o, error)) << error;
-        renderer = std::make_unique<SdlRenderer>(window, font);
+        renderer = std::make_unique<SdlRenderer>(window, font, sdltest::Look().pictures());
         ASSERT_TRUE(renderer->Open(error)) << error;
     }
 

@@ -18,8 +18,15 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
+#include "game/look/GameLook.hpp"
 
 namespace sdltest {
+
+// The game's look, made once for every test that draws or plays it.
+inline const game::look::GameLook& Look() {
+    static const game::look::GameLook look;
+    return look;
+}
 
 // Headless drivers; set before SDL starts, so every test behaves the same on any machine.
 inline void UseHeadlessDrivers() {

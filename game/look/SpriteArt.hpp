@@ -6,9 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/sdl/Raster.hpp"
+#include "engine/Look.hpp"
+#include "engine/Raster.hpp"
 
-namespace engine::sdl {
+namespace game::look {
+
+using namespace engine::paint;
 
 // Every picture the scenes name, drawn by code: the catalogue of sprites and of the animation
 // controllers that flip between them. Painting happens on the CPU, at whatever pixel size the
@@ -16,11 +19,9 @@ namespace engine::sdl {
 class SpriteArt {
   public:
     // An animation controller: the sprites it shows in turn.
-    struct Clip {
-        std::vector<std::string> frames;
-        float fps{12.0f};  // frames a second
-        bool loop{true};   // false: holds the last frame once played
-    };
+    using Clip = engine::Pictures::Animation;
+
+    using Entrance = engine::Pictures::Entrance;
 
     SpriteArt();
 
@@ -30,6 +31,8 @@ class SpriteArt {
     bool Paint(std::string_view name, Raster& out, float pixelsPerWorldUnit) const;
     [[nodiscard]] bool Knows(std::string_view name) const;
     [[nodiscard]] const Clip* Controller(std::string_view name) const;
+    // The entrance a controller names, or null for a controller of frames.
+    [[nodiscard]] const Entrance* EntranceOf(std::string_view name) const;
     // The frame of `clip` shown `elapsed` seconds after it started.
     [[nodiscard]] static const std::string& FrameAt(const Clip& clip, double elapsed);
     // The draw-time scale of a sprite that breathes at game time `time`; 1 for still ones.
@@ -58,8 +61,9 @@ class SpriteArt {
 
     std::unordered_map<std::string, Painter, Hash, std::equal_to<>> painters_;
     std::unordered_map<std::string, Clip, Hash, std::equal_to<>> clips_;
+    std::unordered_map<std::string, Entrance, Hash, std::equal_to<>> entrances_;
     std::vector<std::string> names_;
     std::vector<std::string> controllerNames_;
 };
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -1,11 +1,13 @@
-#include "engine/sdl/MazeArt.hpp"
+#include "game/look/MazeArt.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/sdl/Parallel.hpp"
+#include "engine/Parallel.hpp"
 
-namespace engine::sdl {
+namespace game::look {
+
+using engine::ForRowBands;
 
 namespace {
 
@@ -268,4 +270,4 @@ MazeArt::Looks MazeArt::Paint(float pixelsPerCell, int margin) const {
     return out;
 }
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace engine::sdl {
+namespace engine {
 
 // Runs f(firstRow, endRow) over bands of rows on a few threads: painting a full-screen picture
 // or tracing a maze at a high display scale is a million pixel queries, done while a level
@@ -57,4 +57,4 @@ auto RunAside(F&& f) -> std::future<decltype(f())> {
     return std::async(std::launch::deferred, std::forward<F>(f));
 }
 
-}  // namespace engine::sdl
+}  // namespace engine

@@ -4,9 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/sdl/Raster.hpp"
+#include "engine/Raster.hpp"
 
-namespace engine::sdl {
+namespace game::look {
+
+using namespace engine::paint;
 
 // The maze picture traced from a level's ASCII grid ('#' wall, '=' house door; the last line is
 // row 0 and a character's index is its column; cell (c, r) is centred at world (c, r)).
@@ -52,4 +54,4 @@ class MazeArt {
     int rows_{0};
 };
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "engine/sdl/Raster.hpp"
+#include "engine/Raster.hpp"
 
-namespace engine::sdl {
+namespace game::look {
+
+using namespace engine::paint;
 
 // The bonus items, one picture each: fruit, treasure and a few odd things, in the order of the
 // level-to-item table (bonus0 first).
@@ -13,4 +15,4 @@ class ItemArt {
     static void Paint(int index, Raster& r);
 };
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -1,4 +1,4 @@
-#include "engine/sdl/SpriteArt.hpp"
+#include "game/look/SpriteArt.hpp"
 
 #include <array>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <numbers>
 #include <tuple>
 
-#include "engine/sdl/ArtTools.hpp"
-#include "engine/sdl/InterfaceArt.hpp"
-#include "engine/sdl/ItemArt.hpp"
+#include "game/look/ArtTools.hpp"
+#include "game/look/InterfaceArt.hpp"
+#include "game/look/ItemArt.hpp"
 
-namespace engine::sdl {
+namespace game::look {
 
 namespace {
 
@@ -148,7 +148,7 @@ void PaintGhost(Raster& r, Rgba colour, GhostKind kind, int dir, int frame) {
     r.Fill(body, [&](P p) {
         const float t = std::clamp((0.85f - p.y) / 1.7f, 0.0f, 1.0f);
         return t < 0.4f ? Mix(Lighten(colour, 0.4f), colour, t / 0.4f)
-                        : Mix(colour, Darken(colour, 0.32f), (t - 0.4f) / 0.6f);
+                        : Mix(colour, Darken(colour, 0.2f), (t - 0.4f) / 0.6f);
     });
     r.Fill([&](P p) { return std::abs(body(p) + 0.025f) - 0.025f; },
            WithAlpha(Darken(colour, 0.45f), 0.5f));
@@ -187,8 +187,9 @@ void PaintGhost(Raster& r, Rgba colour, GhostKind kind, int dir, int frame) {
 // ------------------------------------------------------------------ board pieces
 
 void PaintPellet(Raster& r, float ppw, bool super) {
-    const float worldRadius = super ? 0.3f : 0.11f;
-    const float fit = super ? 0.6f : 0.7f;
+    // A third of a cell across: six pixels or more on a phone held upright.
+    const float worldRadius = super ? 0.38f : 0.165f;
+    const float fit = super ? 0.66f : 0.75f;
     const float rad = ppw > 0.0f ? std::min(fit, worldRadius * ppw / r.unit()) : fit;
     const P c{0.0f, 0.0f};
     const auto dot = [&](P p) { return sdf::Circle(p, c, rad); };
@@ -232,7 +233,7 @@ struct GhostColour {
     std::uint32_t rgb;
 };
 constexpr std::array<GhostColour, 4> kGhosts{
-    {{"red", 0xFF4D5E}, {"pink", 0xFF8AD6}, {"blue", 0x3FE0FF}, {"orange", 0xFFA640}}};
+    {{"red", 0xFF5A6A}, {"pink", 0xFF8AD6}, {"blue", 0x3FE0FF}, {"orange", 0xFFA640}}};
 
 constexpr int kDeathFrames = 23;  // 1.9 seconds at 12 frames a second
 
@@ -288,7 +289,7 @@ SpriteArt::SpriteArt() {
         }
     }
     for (const auto& [clipName, kind, rgb] :
-         {std::tuple{"frightBlue", GhostKind::FrightBlue, 0x2E3CF2u},
+         {std::tuple{"frightBlue", GhostKind::FrightBlue, 0x6A86FFu},
           std::tuple{"frightWhite", GhostKind::FrightWhite, 0xEEF1FFu}}) {
         Clip fright{{}, 7.0f, true};
         for (int f = 0; f < 2; ++f) {
@@ -319,6 +320,9 @@ SpriteArt::SpriteArt() {
     Add("musicOn", [](Raster& r, float) { InterfaceArt::MusicSwitch(r, true); });
     Add("musicOff", [](Raster& r, float) { InterfaceArt::MusicSwitch(r, false); });
     Add("pauseIcon", [](Raster& r, float) { InterfaceArt::Pause(r); });
+    Add("panel", [](Raster& r, float) { InterfaceArt::Panel(r); });
+    entrances_.emplace("settingPop", Entrance{0.22f, 0.82f});
+    controllerNames_.emplace_back("settingPop");
     Add("sharePanel", [](Raster& r, float) { InterfaceArt::SharePanel(r); });
 }
 
@@ -353,11 +357,13 @@ const SpriteArt::Clip* SpriteArt::Controller(std::string_view name) const {
     return it == clips_.end() ? nullptr : &it->second;
 }
 
+const SpriteArt::Entrance* SpriteArt::EntranceOf(std::string_view name) const {
+    const auto it = entrances_.find(name);
+    return it == entrances_.end() ? nullptr : &it->second;
+}
+
 const std::string& SpriteArt::FrameAt(const Clip& clip, double elapsed) {
-    const auto n = static_cast<long long>(clip.frames.size());
-    auto i = static_cast<long long>(std::floor(std::max(elapsed, 0.0) * clip.fps));
-    i = clip.loop ? i % n : std::min(i, n - 1);
-    return clip.frames[static_cast<std::size_t>(i)];
+    return engine::Pictures::FrameAt(clip, elapsed);
 }
 
 float SpriteArt::Pulse(std::string_view name, double time) {
@@ -382,4 +388,4 @@ void SpriteArt::PaintPlaceholder(Raster& out) {
         Hex(0x2A002A));
 }
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -1,10 +1,10 @@
-#include "engine/sdl/Raster.hpp"
+#include "engine/Raster.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace engine::sdl;
+using namespace engine::paint;
 
 TEST(Raster, LocalSpaceIsCentredWithYUpAndHalfTheShorterSideAsUnit) {
     const Raster r(200, 100);

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "engine/sdl/Raster.hpp"
+#include "engine/Raster.hpp"
 
-namespace engine::sdl {
+namespace game::look {
+
+using namespace engine::paint;
 
 // The pictures of the menus and pages: each fills the raster it is given, whatever its shape.
 class InterfaceArt {
   public:
     // A rounded, glossy panel with a neon edge, for any button's shape.
     static void Button(Raster& r);
-    // The round switches of the settings page, on or off.
+    // The round switches of the settings page: lit green with an ON tag, or dimmed with OFF.
     static void SoundSwitch(Raster& r, bool on);
     static void MusicSwitch(Raster& r, bool on);
     static void Pause(Raster& r);
@@ -18,9 +20,15 @@ class InterfaceArt {
     static void Background(Raster& r);
     // The share sheet's panel: dark and rounded, so its text reads over any scene.
     static void SharePanel(Raster& r);
+    // The pages' panel (pause, settings, game over): rounded and nearly opaque like the buttons,
+    // with a soft shadow that fits inside the raster's edge.
+    static void Panel(Raster& r);
 
   private:
-    static void Badge(Raster& r, bool on);
+    // A round glossy badge; `lit` is the colour of its ring when on.
+    static void Badge(Raster& r, bool on, Rgba lit);
+    // The tag across the bottom of a switch: "ON" or "OFF".
+    static void StateTag(Raster& r, bool on);
 };
 
-}  // namespace engine::sdl
+}  // namespace game::look

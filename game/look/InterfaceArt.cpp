@@ -1,11 +1,11 @@
-#include "engine/sdl/InterfaceArt.hpp"
+#include "game/look/InterfaceArt.hpp"
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/sdl/ArtTools.hpp"
+#include "game/look/ArtTools.hpp"
 
-namespace engine::sdl {
+namespace game::look {
 
 using namespace art;
 
@@ -36,18 +36,77 @@ void InterfaceArt::SharePanel(Raster& r) {
     r.Stroke(shape, Hex(0x5B7CFF, 0.85f), 0.012f);
 }
 
-void InterfaceArt::Badge(Raster& r, bool on) {
-    const auto disk = [](P p) { return sdf::Circle(p, {}, 0.88f); };
-    r.Glow(disk, WithAlpha(on ? Hex(0x5C8DFF) : Hex(0x4A4F7A), 0.35f), 0.05f);
-    r.Fill(disk, [](P p) {
-        return Mix(kBadgeTop, kBadgeBottom, std::clamp((0.9f - p.y) / 1.8f, 0.0f, 1.0f));
+void InterfaceArt::Panel(Raster& r) {
+    constexpr float kShadow = 0.07f;  // local units of soft shadow below the panel
+    const float bx = r.halfWidth() - kShadow - 0.02f, by = r.halfHeight() - kShadow - 0.02f;
+    const float radius = std::min(0.13f, std::min(bx, by));
+    const P c{0.0f, 0.02f};
+    const auto shape = [&](P p) { return sdf::Box(p, c, bx, by, radius); };
+    r.FillSoft(
+        [&](P p) {
+            return sdf::Box(p, {0.0f, c.y - 0.04f}, bx, by, radius);
+        },
+        Hex(0x000000, 0.6f), kShadow);
+    r.Glow(shape, Hex(0x5B7CFF, 0.3f), 0.015f);
+    r.Fill(shape, [&](P p) {
+        return Mix(Hex(0x2C2688, 0.98f), Hex(0x120E42, 0.98f),
+                   std::clamp((c.y + by - p.y) / (2.0f * by), 0.0f, 1.0f));
     });
-    Gloss(r, {-0.2f, 0.5f}, 0.5f, 0.22f, 0.12f);
-    r.Stroke(disk, on ? kNeon : Hex(0x5A618F), 0.035f);
+    r.FillSoft(
+        [&](P p) {
+            return sdf::Box(p, {0.0f, c.y + by - 0.09f}, bx - 0.05f, 0.06f, radius * 0.6f);
+        },
+        WithAlpha(kWhite, 0.07f), 0.04f);
+    r.Stroke(shape, Hex(0xA4BDFF, 0.9f), 0.01f);
+}
+
+void InterfaceArt::Badge(Raster& r, bool on, Rgba lit) {
+    const auto disk = [](P p) { return sdf::Circle(p, {}, 0.88f); };
+    r.Glow(disk, WithAlpha(on ? lit : Hex(0x4A4F7A), 0.45f), 0.06f);
+    const Rgba top = on ? kBadgeTop : Hex(0x2E3150), bottom = on ? kBadgeBottom : Hex(0x16172A);
+    r.Fill(disk,
+           [=](P p) { return Mix(top, bottom, std::clamp((0.9f - p.y) / 1.8f, 0.0f, 1.0f)); });
+    Gloss(r, {-0.2f, 0.5f}, 0.5f, 0.22f, on ? 0.12f : 0.06f);
+    r.Stroke(disk, on ? lit : Hex(0x5A618F), 0.045f);
+}
+
+void InterfaceArt::StateTag(Raster& r, bool on) {
+    const P c{0.0f, -0.7f};
+    const auto pill = [&](P p) { return sdf::Box(p, c, 0.4f, 0.17f, 0.17f); };
+    r.Fill([&](P p) { return pill(p) - 0.04f; }, Hex(0x0B0F2A));
+    r.Fill(pill, on ? kSwitchOn : Hex(0x4A4F6E));
+    const Rgba ink = on ? Hex(0x08301A) : Hex(0xE2E6F5);
+    constexpr float kH = 0.085f, kW = 0.028f;  // letter half-height and stroke
+    const auto o = [&](P p, float x) {
+        return std::abs(sdf::Ellipse(p, {c.x + x, c.y}, 0.065f, kH)) - kW;
+    };
+    const auto bar = [&](P p, P a, P b) { return sdf::Segment(p, a, b, kW); };
+    if (on) {
+        r.Fill(
+            [&](P p) {
+                const float n = std::min({bar(p, {0.05f, c.y - kH}, {0.05f, c.y + kH}),
+                                          bar(p, {0.19f, c.y - kH}, {0.19f, c.y + kH}),
+                                          bar(p, {0.05f, c.y + kH}, {0.19f, c.y - kH})});
+                return std::min(o(p, -0.11f), n);
+            },
+            ink);
+        return;
+    }
+    r.Fill(
+        [&](P p) {
+            float d = o(p, -0.19f);
+            for (const float x : {-0.02f, 0.14f}) {
+                d = std::min({d, bar(p, {x, c.y - kH}, {x, c.y + kH}),
+                              bar(p, {x, c.y + kH}, {x + 0.1f, c.y + kH}),
+                              bar(p, {x, c.y}, {x + 0.08f, c.y})});
+            }
+            return d;
+        },
+        ink);
 }
 
 void InterfaceArt::SoundSwitch(Raster& r, bool on) {
-    Badge(r, on);
+    Badge(r, on, kSwitchOn);
     const Rgba glyph = on ? Hex(0xF2F6FF) : kOffGrey;
     const std::vector<P> cone{{-0.46f, 0.15f},  {-0.26f, 0.15f},  {-0.02f, 0.38f},
                               {-0.02f, -0.38f}, {-0.26f, -0.15f}, {-0.46f, -0.15f}};
@@ -61,6 +120,7 @@ void InterfaceArt::SoundSwitch(Raster& r, bool on) {
                 },
                 glyph);
         }
+        StateTag(r, true);
         return;
     }
     r.Fill(
@@ -69,10 +129,11 @@ void InterfaceArt::SoundSwitch(Raster& r, bool on) {
                             sdf::Segment(p, {0.16f, 0.15f}, {0.44f, -0.15f}, 0.05f));
         },
         kAlarm);
+    StateTag(r, false);
 }
 
 void InterfaceArt::MusicSwitch(Raster& r, bool on) {
-    Badge(r, on);
+    Badge(r, on, kSwitchOn);
     const Rgba glyph = on ? Hex(0xF2F6FF) : kOffGrey;
     const std::vector<P> beam{{-0.13f, 0.42f}, {0.4f, 0.52f}, {0.4f, 0.36f}, {-0.13f, 0.26f}};
     const auto notes = [&](P p) {
@@ -88,13 +149,14 @@ void InterfaceArt::MusicSwitch(Raster& r, bool on) {
         const auto slash = [](P p) {
             return sdf::Segment(p, {-0.52f, -0.52f}, {0.52f, 0.52f}, 0.05f);
         };
-        r.Fill([&](P p) { return slash(p) - 0.05f; }, kBadgeBottom);
+        r.Fill([&](P p) { return slash(p) - 0.05f; }, Hex(0x16172A));
         r.Fill(slash, kAlarm);
     }
+    StateTag(r, on);
 }
 
 void InterfaceArt::Pause(Raster& r) {
-    Badge(r, true);
+    Badge(r, true, kNeon);
     for (const float x : {-0.17f, 0.17f}) {
         r.Fill([x](P p) { return sdf::Box(p, {x, 0.0f}, 0.085f, 0.33f, 0.05f); }, Hex(0xF2F6FF));
     }
@@ -155,4 +217,4 @@ void InterfaceArt::Background(Raster& r) {
     }
 }
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -1,4 +1,4 @@
-#include "engine/sdl/MazeArt.hpp"
+#include "game/look/MazeArt.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using engine::sdl::MazeArt;
+using game::look::MazeArt;
 
 // Row 4 is the first line, row 0 the last.
 constexpr const char* kGrid =
@@ -65,7 +65,7 @@ TEST(MazeArt, PaintsBothLooksAtTheAskedScale) {
     ASSERT_EQ(looks.blue.height(), 70);
     ASSERT_EQ(looks.white.width(), 80);
     // Pixel of world point (x, y): ((x + 1.5) * 10, (5.5 - y) * 10).
-    const auto at = [](const engine::sdl::Raster& r, float x, float y) {
+    const auto at = [](const engine::paint::Raster& r, float x, float y) {
         return r.At(static_cast<int>((x + 1.5f) * 10.0f), static_cast<int>((5.5f - y) * 10.0f));
     };
     EXPECT_EQ(at(looks.blue, 1.0f, 3.0f).a, 0.0f) << "a corridor stays clear";

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/sdl/Raster.hpp"
+#include "engine/Raster.hpp"
 
-namespace engine::sdl::art {
+namespace game::look::art {
+
+using namespace engine::paint;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -28,6 +30,7 @@ constexpr Rgba kBadgeBottom = Hex(0x161B56);
 constexpr Rgba kNeon = Hex(0x7FB2FF);
 constexpr Rgba kOffGrey = Hex(0x8E96BE);
 constexpr Rgba kAlarm = Hex(0xFF4D6D);
+constexpr Rgba kSwitchOn = Hex(0x5CF2A0);
 
 // Point p in the frame of a shape centred at c and turned by `angle` (radians, counter-clockwise).
 inline P Rot(P p, P c, float angle) {
@@ -66,4 +69,4 @@ void Glossy(Raster& r, const Sdf& shape, Rgba base, P light, float reach) {
            WithAlpha(Darken(base, 0.5f), 0.55f));
 }
 
-}  // namespace engine::sdl::art
+}  // namespace game::look::art

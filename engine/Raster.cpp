@@ -1,6 +1,6 @@
-#include "engine/sdl/Raster.hpp"
+#include "engine/Raster.hpp"
 
-namespace engine::sdl {
+namespace engine::paint {
 
 Raster::Raster(int width, int height)
     : width_(std::max(width, 1)),
@@ -76,4 +76,4 @@ float Polygon(P p, const std::vector<P>& pts) {
 
 }  // namespace sdf
 
-}  // namespace engine::sdl
+}  // namespace engine::paint

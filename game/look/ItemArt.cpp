@@ -1,13 +1,13 @@
-#include "engine/sdl/ItemArt.hpp"
+#include "game/look/ItemArt.hpp"
 
 #include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "engine/sdl/ArtTools.hpp"
+#include "game/look/ArtTools.hpp"
 
-namespace engine::sdl {
+namespace game::look {
 
 using namespace art;
 
@@ -26,7 +26,7 @@ void Cherries(Raster& r) {
         kLeaf);
     for (const P c : {P{-0.33f, -0.4f}, P{0.33f, -0.5f}}) {
         Glossy(
-            r, [c](P p) { return sdf::Circle(p, c, 0.3f); }, Hex(0xFF3B55),
+            r, [c](P p) { return sdf::Circle(p, c, 0.3f); }, Hex(0xFF7086),
             {c.x - 0.1f, c.y + 0.12f}, 0.45f);
         Gloss(r, {c.x - 0.1f, c.y + 0.12f}, 0.08f, 0.05f, 0.7f);
     }
@@ -105,7 +105,7 @@ void Grapes(Raster& r) {
         kLeaf);
     for (const P c : berries) {
         Glossy(
-            r, [c](P p) { return sdf::Circle(p, c, 0.19f); }, Hex(0x9A5CFF),
+            r, [c](P p) { return sdf::Circle(p, c, 0.19f); }, Hex(0xB884FF),
             {c.x - 0.07f, c.y + 0.08f}, 0.3f);
         Gloss(r, {c.x - 0.07f, c.y + 0.08f}, 0.05f, 0.035f, 0.7f);
     }
@@ -273,4 +273,4 @@ void ItemArt::Paint(int index, Raster& r) {
     }
 }
 
-}  // namespace engine::sdl
+}  // namespace game::look

@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "engine/sdl/Parallel.hpp"
+#include "engine/Parallel.hpp"
 
-namespace engine::sdl {
+namespace engine::paint {
 
 // A colour with straight (not premultiplied) alpha, each channel 0 to 1.
 struct Rgba {
@@ -243,4 +243,4 @@ namespace sdf {
 
 }  // namespace sdf
 
-}  // namespace engine::sdl
+}  // namespace engine::paint

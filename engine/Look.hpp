@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Raster.hpp"
+
+namespace engine {
+
+// The pictures a game paints by code, asked for by the names its scenes use. A backend makes
+// each at the pixel size it is drawn at and knows no name of its own.
+class Pictures {
+  public:
+    // An animation controller: the sprites it shows in turn.
+    struct Animation {
+        std::vector<std::string> frames;
+        float fps{12.0f};  // frames a second
+        bool loop{true};   // false: holds the last frame once played
+    };
+    // An interface page's entrance: it grows from `fromScale` to its own size while it fades
+    // in, over `seconds` of real time (a page opened on a paused game still pops).
+    struct Entrance {
+        float seconds{0.2f};
+        float fromScale{0.8f};
+    };
+    // A sprite that stands for the maze traced from the scene's grid, in one of its looks.
+    enum class MazeLook { kNone, kBlue, kWhite };
+    // Both looks of a traced maze.
+    struct MazePictures {
+        paint::Raster blue;
+        paint::Raster white;
+    };
+
+    Pictures() = default;
+    Pictures(const Pictures&) = delete;
+    Pictures& operator=(const Pictures&) = delete;
+    virtual ~Pictures() = default;
+
+    // Paints sprite `name` to fill `out`; an unknown name paints a placeholder and gives false.
+    // `pixelsPerWorldUnit` is the world scale of a scene sprite, or 0 for an interface picture.
+    virtual bool Paint(std::string_view name, paint::Raster& out,
+                       float pixelsPerWorldUnit) const = 0;
+    // True when the picture depends on the world scale passed to Paint.
+    [[nodiscard]] virtual bool KeepsWorldSize(std::string_view name) const = 0;
+    // The controller `name`, or null for one the game lacks.
+    [[nodiscard]] virtual const Animation* Controller(std::string_view name) const = 0;
+    // The entrance a controller names, or null for a controller of frames.
+    [[nodiscard]] virtual const Entrance* EntranceOf(std::string_view controller) const = 0;
+    // The draw-time scale of a sprite that breathes at game time `time`; 1 for still ones.
+    [[nodiscard]] virtual float Pulse(std::string_view name, double time) const = 0;
+
+    [[nodiscard]] virtual MazeLook MazeOf(std::string_view sprite) const = 0;
+    // The cells of the maze traced from `grid`, across and up; 0 for an empty grid.
+    [[nodiscard]] virtual std::pair<int, int> MazeCells(std::string_view grid) const = 0;
+    // The maze of `grid` over its cells and `margin` cells all round, at `pixelsPerCell`. Called
+    // from another thread while the game plays on, so it must not touch shared state.
+    [[nodiscard]] virtual MazePictures PaintMaze(std::string_view grid, float pixelsPerCell,
+                                                 int margin) const = 0;
+
+    // The frame of `clip` shown `elapsed` seconds after it started.
+    [[nodiscard]] static const std::string& FrameAt(const Animation& clip, double elapsed);
+};
+
+// The sound clips a game synthesises, by the names its scenes play.
+class Clips {
+  public:
+    Clips() = default;
+    Clips(const Clips&) = delete;
+    Clips& operator=(const Clips&) = delete;
+    virtual ~Clips() = default;
+
+    [[nodiscard]] virtual const std::vector<std::string>& names() const noexcept = 0;
+    // The clip as a RIFF WAV file of 16-bit mono samples, or null for a name it lacks.
+    [[nodiscard]] virtual const std::vector<std::uint8_t>* Wav(std::string_view name) const = 0;
+    // Length in seconds; 0 for a name it lacks.
+    [[nodiscard]] virtual double Seconds(std::string_view name) const = 0;
+    [[nodiscard]] virtual int sampleRate() const noexcept = 0;
+    // True for the clips made to repeat without a seam (the music); a source asked to loop
+    // plays any other clip once, so a jingle or the death sound never starts again.
+    [[nodiscard]] virtual bool Loops(std::string_view name) const = 0;
+};
+
+// A game's look and sound, which the programs hand to the backend that shows and plays them.
+class Look {
+  public:
+    Look() = default;
+    Look(const Look&) = delete;
+    Look& operator=(const Look&) = delete;
+    virtual ~Look() = default;
+
+    [[nodiscard]] virtual const Pictures& pictures() const noexcept = 0;
+    // Made on demand, and only where sound will be heard: synthesis is slow.
+    [[nodiscard]] virtual std::unique_ptr<const Clips> MakeClips() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "game/look/GameLook.hpp"
+
+#include "game/look/MazeArt.hpp"
+#include "game/look/SoundBank.hpp"
+
+namespace game::look {
+
+bool GamePictures::Paint(std::string_view name, Raster& out, float pixelsPerWorldUnit) const {
+    return art_.Paint(name, out, pixelsPerWorldUnit);
+}
+
+bool GamePictures::KeepsWorldSize(std::string_view name) const {
+    return SpriteArt::KeepsWorldSize(name);
+}
+
+const engine::Pictures::Animation* GamePictures::Controller(std::string_view name) const {
+    return art_.Controller(name);
+}
+
+const engine::Pictures::Entrance* GamePictures::EntranceOf(std::string_view controller) const {
+    return art_.EntranceOf(controller);
+}
+
+float GamePictures::Pulse(std::string_view name, double time) const {
+    return SpriteArt::Pulse(name, time);
+}
+
+engine::Pictures::MazeLook GamePictures::MazeOf(std::string_view sprite) const {
+    if (sprite == "mazeBlue") {
+        return MazeLook::kBlue;
+    }
+    return sprite == "mazeWhite" ? MazeLook::kWhite : MazeLook::kNone;
+}
+
+std::pair<int, int> GamePictures::MazeCells(std::string_view grid) const {
+    const MazeArt maze(grid);
+    return {maze.columns(), maze.rows()};
+}
+
+engine::Pictures::MazePictures GamePictures::PaintMaze(std::string_view grid, float pixelsPerCell,
+                                                       int margin) const {
+    MazeArt::Looks looks = MazeArt(grid).Paint(pixelsPerCell, margin);
+    return {std::move(looks.blue), std::move(looks.white)};
+}
+
+std::unique_ptr<const engine::Clips> GameLook::MakeClips() const {
+    return std::make_unique<SoundBank>();
+}
+
+}  // namespace game::look

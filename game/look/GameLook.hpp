@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "engine/Look.hpp"
+#include "game/look/SpriteArt.hpp"
+
+namespace game::look {
+
+// This game's pictures, for a backend: the sprite catalogue and the maze traced from a grid.
+class GamePictures final : public engine::Pictures {
+  public:
+    bool Paint(std::string_view name, Raster& out, float pixelsPerWorldUnit) const override;
+    [[nodiscard]] bool KeepsWorldSize(std::string_view name) const override;
+    [[nodiscard]] const Animation* Controller(std::string_view name) const override;
+    [[nodiscard]] const Entrance* EntranceOf(std::string_view controller) const override;
+    [[nodiscard]] float Pulse(std::string_view name, double time) const override;
+    [[nodiscard]] MazeLook MazeOf(std::string_view sprite) const override;
+    [[nodiscard]] std::pair<int, int> MazeCells(std::string_view grid) const override;
+    [[nodiscard]] MazePictures PaintMaze(std::string_view grid, float pixelsPerCell,
+                                         int margin) const override;
+
+    [[nodiscard]] const SpriteArt& art() const noexcept { return art_; }
+
+  private:
+    SpriteArt art_;
+};
+
+// The look and sound the programs hand to the backend.
+class GameLook final : public engine::Look {
+  public:
+    [[nodiscard]] const engine::Pictures& pictures() const noexcept override { return pictures_; }
+    [[nodiscard]] std::unique_ptr<const engine::Clips> MakeClips() const override;
+
+  private:
+    GamePictures pictures_;
+};
+
+}  // namespace game::look

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Look.hpp"
+
+namespace game::look {
+
+// Every clip the scenes name, synthesised at start-up: short effects, two loops and a jingle.
+// Each is kept as 16-bit mono samples and as a WAV file in memory for the mixer to load. All are
+// equally loud while they sound, and every clip that is not a loop fades to silence at its end.
+class SoundBank final : public engine::Clips {
+  public:
+    static constexpr int kSampleRate = 44100;  // samples a second
+    static constexpr float kLoudness = 0.2f;   // RMS of every clip's sounding part, full scale 1
+    // A 10 ms stretch is part of the sound when its RMS is at least this share of the loudest.
+    static constexpr float kSoundingFloor = 0.03f;
+    static constexpr float kFadeSeconds = 0.03f;  // the fade at the end of a clip played once
+
+    SoundBank();
+
+    // The clip as a RIFF WAV file, or null for a name the bank lacks.
+    [[nodiscard]] const std::vector<std::uint8_t>* Wav(std::string_view name) const override;
+    [[nodiscard]] const std::vector<std::int16_t>* Samples(std::string_view name) const;
+    // Length in seconds; 0 for a name the bank lacks.
+    [[nodiscard]] double Seconds(std::string_view name) const override;
+    [[nodiscard]] const std::vector<std::string>& names() const noexcept override { return names_; }
+    [[nodiscard]] int sampleRate() const noexcept override { return kSampleRate; }
+    [[nodiscard]] bool Loops(std::string_view name) const override;
+    // The RMS of the sounding part of `signal` (see kSoundingFloor).
+    [[nodiscard]] static float Loudness(const std::vector<float>& signal);
+
+    [[nodiscard]] static std::vector<std::uint8_t> EncodeWav(
+        const std::vector<std::int16_t>& samples, int sampleRate);
+
+  private:
+    struct Clip {
+        std::vector<std::int16_t> samples;
+        std::vector<std::uint8_t> wav;
+        bool loop{false};
+    };
+    static constexpr float kKnee = 0.85f;  // peaks above this are rounded off, not cut
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    void Add(std::string name, std::vector<float> signal, bool loop);
+
+    std::unordered_map<std::string, Clip, Hash, std::equal_to<>> clips_;
+    std::vector<std::string> names_;
+};
+
+}  // namespace game::look

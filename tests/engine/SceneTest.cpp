@@ -123,6 +123,29 @@ TEST(SceneLoad, LoadingDestroysTheOldScenesSequencesAndComponentsButNotStatics) 
     EXPECT_EQ(carriedSeen, 7);
 }
 
+engine::Sequence FreezeAfter(engine::Engine* e, float seconds) {
+    co_await engine::Wait(seconds);
+    e->time().timeScale = 0.0f;
+}
+
+TEST(SceneLoad, ASceneMovedOnToStartsRunningWhateverTheOldSceneFroze) {
+    World w;
+    w.source.Define("Next", [](engine::Scene& s) { s.CreateObject("N"); });
+    w.Load("First", [&](engine::Scene& s) {
+        auto& p = s.CreateObject("P").AddComponent<Probe>();
+        // The old scene's last frame asks for the load and, later in the frame, stops time.
+        p.onStart = [](Probe& self) { self.StartSequence(FreezeAfter(&self.engine(), 0.0f)); };
+        p.onUpdate = [](Probe& self) {
+            if (self.frame() == 1) {
+                self.engine().scenes().LoadScene("Next");
+            }
+        };
+    });
+    w.Frames(2);
+    ASSERT_EQ(w.engine.activeScene()->name(), "Next");
+    EXPECT_EQ(w.engine.time().timeScale, 1.0f);
+}
+
 TEST(SceneLoad, ASceneThatCannotBeBuiltIsLoggedAndTheActiveSceneGoesOn) {
     World w;
     std::vector<std::string> lines;

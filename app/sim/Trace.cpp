@@ -177,7 +177,11 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
     out["scene"] = scene != nullptr ? scene->name() : "";
     out["buildIndex"] = scene != nullptr ? scene->buildIndex() : -1;
     out["timeScale"] = engine.time().timeScale;
-    out["log"] = engine.log().frameLines();
+    json log = carried;
+    for (const std::string& line : engine.log().frameLines()) {
+        log.push_back(line);
+    }
+    out["log"] = std::move(log);
     json settings = json::object();
     for (const auto& [k, v] : engine.store().values()) {
         settings[k] = v;

@@ -23,6 +23,8 @@ class Tracer {
     engine::RecordingUrlOpener* urls{nullptr};
     engine::RecordingAndroidBridge* android{nullptr};
     std::vector<std::string> watched;
+    // Lines logged before the frame began, put ahead of the frame's own in its `log`.
+    std::vector<std::string> carried;
 
     nlohmann::json Frame(engine::Engine& engine, std::uint64_t frame, double time);
 

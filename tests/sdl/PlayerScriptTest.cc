@@ -2,6 +2,9 @@
 // in the input script pauses the level.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +42,21 @@ TEST(PlayerScript, AScriptedEscapePausesTheLevel) {
     ASSERT_GT(a.size(), 1000u);
     EXPECT_TRUE(a == Bytes(dir / "b.png")) << "the level went on playing after the scripted Escape";
     fs::remove_all(dir);
+}
+
+// As the headless runner's, the player's numbers are refused, not wrapped or run for ever.
+TEST(PlayerScript, ScreenshotTimesThatAreNotSecondsExitTwoWithOneLine) {
+    const fs::path err = fs::temp_directory_path() / "orbivale-player-options.txt";
+    for (const char* t : {"nan", "-nan", "inf", "-1", "1e400", "1e7", "abc", "''"}) {
+        const std::string command = std::string("timeout 20 ") + ORBIVALE_PLAYER +
+                                    " --screenshot " + t + " /dev/null >/dev/null 2>" +
+                                    err.string();
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << t;
+        const std::string text = Bytes(err);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << t << ": " << text;
+    }
+    fs::remove(err);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 #endif
 
 #if defined(ORBIVALE_HEAP_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's own count; g++ ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif

@@ -325,7 +325,13 @@ HeapTrend PlayForHours(double hours, const std::function<void()>& leak = {}) {
     return trend;
 }
 
+// Under the sanitizers the hours of play take minutes; plain builds run them in seconds.
+constexpr const char* kSlowUnderSanitizer = "hours of play under the sanitizer: plain builds only";
+
 TEST(SoakMemory, StaysFlatOverHoursOfPlay) {
+    if (ORBIVALE_SOAK_ASAN) {
+        GTEST_SKIP() << kSlowUnderSanitizer;
+    }
     const HeapTrend t = PlayForHours(std::max(kMemoryHours, CaseSeconds() / 3600.0));
     const auto [scene, grew] = t.Growth();
     // A game that loads no scene for a quarter of the run (two hours) is stuck.
@@ -337,6 +343,9 @@ TEST(SoakMemory, StaysFlatOverHoursOfPlay) {
 
 // The check above is only worth running if it sees the smallest growth it is meant to.
 TEST(SoakMemory, TheCheckSeesAKibibyteAnHour) {
+    if (ORBIVALE_SOAK_ASAN) {
+        GTEST_SKIP() << kSlowUnderSanitizer;
+    }
     std::vector<std::unique_ptr<char[]>> kept;
     std::uint64_t seconds = 0;
     std::size_t owed = 0;

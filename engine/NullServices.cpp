@@ -10,8 +10,10 @@ class OfflineAdClient::Interstitial final : public InterstitialAd {
 };
 
 InterstitialAd& OfflineAdClient::CreateInterstitial(std::string_view /*adUnitId*/) {
-    interstitials_.push_back(std::make_unique<Interstitial>());
-    return *interstitials_.back();
+    if (interstitial_ == nullptr) {
+        interstitial_ = std::make_unique<Interstitial>();
+    }
+    return *interstitial_;
 }
 
 }  // namespace engine

@@ -24,7 +24,9 @@ class OfflineAdClient final : public AdClient {
 
   private:
     class Interstitial;
-    std::vector<std::unique_ptr<InterstitialAd>> interstitials_;
+    // Offline, every interstitial is the same one that never loads: one serves every request,
+    // however many level starts ask.
+    std::unique_ptr<InterstitialAd> interstitial_;
 };
 
 // A platform without the phone's classes: every call answers null.

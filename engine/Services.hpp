@@ -44,7 +44,8 @@ class AdClient {
     // Creates a banner view and asks it to load; the client shows it once loaded.
     virtual void LoadBanner(std::string_view adUnitId, AdSize size, AdPosition position,
                             const AdRequest& request) = 0;
-    // The client owns the interstitials it creates; they live as long as the client.
+    // The client owns the interstitials it creates; each lives until the client creates the
+    // next one (the game holds only the latest) or goes.
     virtual InterstitialAd& CreateInterstitial(std::string_view adUnitId) = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Engine.hpp"
 #include "engine/FileSettingsStore.hpp"
@@ -19,7 +20,11 @@
 #include "engine/SettingsStore.hpp"
 #include "engine/headless/InputScript.hpp"
 #include "game/Boot.hpp"
+#include "game/autopilot/Autopilot.hpp"
+#include "game/data/SceneCheck.hpp"
 #include "game/data/SceneLoader.hpp"
+#include "game/frontend/GameMenu.hpp"
+#include "game/play/GameBoard.hpp"
 
 namespace fuzz {
 
@@ -61,6 +66,122 @@ class SceneFolder {
   private:
     std::string dir_;
     std::unique_ptr<engine::Engine> engine_;
+};
+
+// A scene file goes through the loader and the checker as the game takes it, and a scene both
+// accept is played: a few seconds of the autopilot after the level's opening, on the file's
+// own maze. Every refusal names FILE:LINE; play never crashes, hangs or flings the hero off
+// the board.
+class ScenePlay {
+  public:
+    ScenePlay() {
+        char tmpl[] = "/tmp/orbivale-fuzz-play-XXXXXX";
+        if (::mkdtemp(tmpl) == nullptr) {
+            std::abort();
+        }
+        dir_ = tmpl;
+        path_ = dir_ + "/Fuzz.toml";
+    }
+    ScenePlay(const ScenePlay&) = delete;
+    ScenePlay& operator=(const ScenePlay&) = delete;
+    ~ScenePlay() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    static constexpr int kFrames = 60 * 8;  // the opening's 4.25 s, then play
+
+    // The score the autopilot made, or -1 if the scene was refused.
+    int Run(const std::uint8_t* data, std::size_t size) {
+        {
+            std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        }
+        game::ResetStatics();
+        engine::SettingsStore store;
+        engine::Engine eng(engine::Services{&store});
+        Source source(path_);
+        game::Boot(eng, source.real);
+        eng.scenes().SetSource(&source);
+        game::GameMenu::endlessMode = true;
+        game::GameMenu::puzzleMode = false;
+        std::string error;
+        const bool loaded = eng.scenes().LoadNow("Fuzz", error);
+        for (const std::string& e : source.errors) {
+            if (!NamesFileAndLine(e)) {
+                std::abort();  // a refusal says where
+            }
+        }
+        if (!loaded) {
+            if (source.errors.empty()) {
+                std::abort();  // and always says why
+            }
+            return -1;
+        }
+        game::Autopilot autopilot;
+        for (int frame = 0; frame < kFrames && !eng.scenes().quitRequested(); ++frame) {
+            autopilot.Drive(eng);
+            eng.RunFrame(1.0f / 60.0f);
+            const engine::Scene* scene = eng.activeScene();
+            const engine::SceneObject* hero = scene != nullptr ? scene->Find("Nomlet") : nullptr;
+            if (hero != nullptr) {
+                const auto p = hero->position();
+                if (!(p.x > -40.0f && p.x < 72.0f && p.y > -40.0f && p.y < 76.0f)) {
+                    std::abort();  // off the board by more than a board
+                }
+            }
+        }
+        const int score = game::GameBoard::playerOneScore;
+        game::ResetStatics();
+        return score;
+    }
+
+  private:
+    // The fuzzed file stands for the scene "Fuzz" at Level1's place in the build order; every
+    // other scene (the menu after a game over, the next level) is the game's own.
+    struct Source final : engine::SceneSource {
+        explicit Source(std::string p) : path(std::move(p)) {}
+        std::unique_ptr<engine::Scene> Build(std::string_view name, int buildIndex,
+                                             engine::Engine& engine, std::string& error) override {
+            if (name != "Fuzz") {
+                return real.Build(name, buildIndex, engine, error);
+            }
+            game::LoadResult r = game::LoadSceneFile(path, 10, engine);
+            if (r.scene) {
+                r.errors = game::CheckScene(*r.scene, r.info);
+                if (!r.errors.empty()) {
+                    r.scene.reset();
+                }
+            }
+            errors = r.errors;
+            if (!r.scene) {
+                error = errors.empty() ? std::string() : errors.front();
+            }
+            return std::move(r.scene);
+        }
+        std::string path;
+        std::vector<std::string> errors;
+        game::SceneFiles real{game::DefaultDataDir()};
+    };
+
+    // "FILE:LINE: what", with a line number of digits.
+    static bool NamesFileAndLine(const std::string& e) {
+        const auto sep = e.find(": ");
+        const auto colon = sep == std::string::npos ? sep : e.rfind(':', sep - 1);
+        if (sep == std::string::npos || colon == std::string::npos || colon == 0 ||
+            colon + 1 >= sep) {
+            return false;
+        }
+        for (std::size_t i = colon + 1; i < sep; ++i) {
+            if (e[i] < '0' || e[i] > '9') {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string dir_;
+    std::string path_;
 };
 
 // What the settings parser accepts must come back unchanged through Serialise.

@@ -177,13 +177,14 @@ int main(int argc, char** argv) {
               [](const Shot& a, const Shot& b) { return a.time < b.time; });
     int status = 0;
     while (player.PumpEvents(eng)) {
-        game::HandleBackKeyAndFocus(eng, player.focusLost());
         if (demo) {
             autopilot.Drive(eng);
         }
         if (script && script->ApplyDue(elapsed, eng)) {
             break;
         }
+        // After the script: a scripted Escape is read in its own frame, as a real one is.
+        game::HandleBackKeyAndFocus(eng, player.focusLost());
         const double now = engine::sdl::SdlPlayer::Now();
         const float dt = fixedStep ? kStep : static_cast<float>(std::clamp(now - last, 0.0, 0.1));
         last = now;

@@ -177,7 +177,11 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
     out["scene"] = scene != nullptr ? scene->name() : "";
     out["buildIndex"] = scene != nullptr ? scene->buildIndex() : -1;
     out["timeScale"] = engine.time().timeScale;
-    out["log"] = engine.log().frameLines();
+    json log = carried;
+    for (const std::string& line : engine.log().frameLines()) {
+        log.push_back(line);
+    }
+    out["log"] = std::move(log);
     json settings = json::object();
     for (const auto& [k, v] : engine.store().values()) {
         settings[k] = v;
@@ -232,14 +236,12 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
     }
     json services{{"opened", json::array()}, {"android", json::array()}};
     if (urls != nullptr) {
-        for (; urlsSeen_ < urls->opened.size(); ++urlsSeen_) {
-            services["opened"].push_back(urls->opened[urlsSeen_]);
-        }
+        services["opened"] = urls->opened.Since(urlsSeen_);
+        urlsSeen_ = urls->opened.total();
     }
     if (android != nullptr) {
-        for (; callsSeen_ < android->calls.size(); ++callsSeen_) {
-            services["android"].push_back(android->calls[callsSeen_]);
-        }
+        services["android"] = android->calls.Since(callsSeen_);
+        callsSeen_ = android->calls.total();
     }
     out["services"] = services;
     return out;

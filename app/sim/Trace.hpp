@@ -23,12 +23,14 @@ class Tracer {
     engine::RecordingUrlOpener* urls{nullptr};
     engine::RecordingAndroidBridge* android{nullptr};
     std::vector<std::string> watched;
+    // Lines logged before the frame began, put ahead of the frame's own in its `log`.
+    std::vector<std::string> carried;
 
     nlohmann::json Frame(engine::Engine& engine, std::uint64_t frame, double time);
 
   private:
-    std::size_t urlsSeen_{0};
-    std::size_t callsSeen_{0};
+    std::uint64_t urlsSeen_{0};   // of all the addresses ever opened
+    std::uint64_t callsSeen_{0};  // of all the bridge's calls
 };
 
 }  // namespace sim

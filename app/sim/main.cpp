@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "game/Boot.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"
+#include "game/frontend/BackKey.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/play/GameBoard.hpp"
 
@@ -30,7 +33,7 @@ struct Options {
     std::string scene = "GameMenu";
     std::string settings;
     std::vector<std::string> sets;
-    std::uint64_t seed = 1;
+    std::string seed = "1";
     double dt = 1.0 / 60.0;
     double seconds = 10.0;
     std::string input;
@@ -45,6 +48,41 @@ struct Options {
 int Usage(const std::string& what) {
     std::cerr << "orbivale-sim: " << what << '\n';
     return 2;
+}
+
+// A finite number of seconds within [lo, hi]: NaN and infinities pass a plain range check.
+CLI::Validator Seconds(double lo, double hi) {
+    return CLI::Validator(
+        [lo, hi](const std::string& s) -> std::string {
+            char* end = nullptr;
+            errno = 0;
+            const double v = std::strtod(s.c_str(), &end);
+            if (s.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v) || v < lo ||
+                v > hi) {
+                std::ostringstream what;
+                what << s << " is not a number of seconds from " << lo << " to " << hi;
+                return what.str();
+            }
+            return {};
+        },
+        "SECONDS");
+}
+
+// The seed is a whole number from 0 to 2^64-1, in decimal; a sign, a fraction, an exponent or
+// a value past the range is refused rather than wrapped or rounded.
+bool ParseSeed(const std::string& s, std::uint64_t& out) {
+    if (s.empty() || s.size() > 20 ||
+        !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno == ERANGE || *end != '\0') {
+        return false;
+    }
+    out = static_cast<std::uint64_t>(v);
+    return true;
 }
 
 bool ParseSet(const std::string& s, std::string& key, std::int32_t& value) {
@@ -91,9 +129,8 @@ int main(int argc, char** argv) {
     app.add_option("--settings", o.settings, "stored settings file (default: a fresh one)");
     app.add_option("--set", o.sets, "store KEY=VALUE before start (repeatable)");
     app.add_option("--seed", o.seed, "seed of the run's random numbers");
-    app.add_option("--dt", o.dt, "frame time in seconds (default 1/60)")
-        ->check(CLI::Range(1e-4, 1.0));
-    app.add_option("--seconds", o.seconds, "how long to run")->check(CLI::Range(0.0, 1e6));
+    app.add_option("--dt", o.dt, "frame time in seconds (default 1/60)")->check(Seconds(1e-4, 1.0));
+    app.add_option("--seconds", o.seconds, "how long to run")->check(Seconds(0.0, 1e6));
     app.add_option("--input", o.input, "timed input script")->check(CLI::ExistingFile);
     app.add_option("--trace", o.trace, "JSON Lines trace file, - for standard output");
     app.add_option("--every", o.every, "trace every Nth frame")->check(CLI::Range(1, 1000000));
@@ -114,6 +151,11 @@ int main(int argc, char** argv) {
             what.resize(nl);
         }
         return Usage(what);
+    }
+    std::uint64_t seed = 1;
+    if (!ParseSeed(o.seed, seed)) {
+        return Usage("--seed " + o.seed +
+                     ": expected a whole number from 0 to 18446744073709551615");
     }
     std::vector<std::pair<std::string, std::int32_t>> presets;
     for (const std::string& s : o.sets) {
@@ -152,7 +194,7 @@ int main(int argc, char** argv) {
     engine::RecordingAdClient ads(o.ads == "loaded");
     engine::RecordingUrlOpener urls;
     engine::RecordingAndroidBridge android;
-    engine::Engine eng(engine::Services{&store, &urls, &ads, &android}, o.seed);
+    engine::Engine eng(engine::Services{&store, &urls, &ads, &android}, seed);
     // The store outlives the engine: its last reports, at exit, must not reach a dead log.
     const auto attached = reports.Attach(eng.log());
     game::SceneFiles files(o.data);
@@ -189,6 +231,10 @@ int main(int argc, char** argv) {
     const float dt = static_cast<float>(o.dt);
     std::uint64_t ran = 0;
     game::Autopilot autopilot;
+    // Lines logged between two frames (the store's reports and the first scene's load before
+    // frame 0, the script's and the autopilot's before any frame) would be cleared when the
+    // frame starts: the trace gives them to the frame that follows.
+    std::size_t traced = 0;
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
         const double time = static_cast<double>(frame) * o.dt;
         if (o.autopilot) {
@@ -197,11 +243,16 @@ int main(int argc, char** argv) {
         if (script && script->ApplyDue(time, eng)) {
             break;
         }
+        // A scripted Escape pauses and resumes as the desktop player's does.
+        game::HandleBackKeyAndFocus(eng, false);
+        const std::vector<std::string>& lines = eng.log().frameLines();
+        tracer.carried.assign(lines.begin() + static_cast<std::ptrdiff_t>(traced), lines.end());
         eng.RunFrame(dt);
         ++ran;
         if (out != nullptr && frame % static_cast<std::uint64_t>(o.every) == 0) {
             *out << tracer.Frame(eng, frame, time).dump() << '\n';
         }
+        traced = eng.log().frameLines().size();
         if (eng.scenes().quitRequested()) {
             break;
         }

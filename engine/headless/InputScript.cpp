@@ -185,6 +185,9 @@ bool InputScript::ApplyDue(double time, Engine& engine) {
     const auto setTouch = [&](int count, Touch t) {
         input.SetTouches(count, t);
         touchSet = true;
+        lastCount_ = count;
+        last_ = t;
+        ownsTouch_ = true;
         const bool down =
             count > 0 && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
         heldCount_ = down ? count : 0;
@@ -232,7 +235,17 @@ bool InputScript::ApplyDue(double time, Engine& engine) {
         setTouch(e.count, e.touch);
     }
     if (!touchSet) {
-        input.SetTouches(heldCount_, held_);
+        // A finger the script holds stays down. Otherwise the touches are someone else's (the
+        // autopilot's, or a real player's) and are left alone, except that the script lifts
+        // its own last touch if nobody has set others since.
+        const Touch now = input.GetTouch(0);
+        if (heldCount_ > 0) {
+            setTouch(heldCount_, held_);
+        } else if (ownsTouch_ && input.touchCount() == lastCount_ && now.phase == last_.phase &&
+                   now.position == last_.position) {
+            input.SetTouches(0, Touch{});
+        }
+        ownsTouch_ = heldCount_ > 0;
     }
     return quit;
 }

@@ -50,6 +50,9 @@ class InputScript {
     std::deque<Event> deferred_;  // touch phases waiting for a frame of their own
     int heldCount_{0};
     Touch held_{};
+    bool ownsTouch_{false};  // the touches input shows are the script's last ones
+    int lastCount_{0};
+    Touch last_{};
 };
 
 }  // namespace engine

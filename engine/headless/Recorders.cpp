@@ -102,8 +102,9 @@ void RecordingAdClient::LoadBanner(std::string_view adUnitId, AdSize /*size*/,
 
 InterstitialAd& RecordingAdClient::CreateInterstitial(std::string_view adUnitId) {
     interstitialUnit = adUnitId;
-    interstitials_.push_back(std::make_unique<Interstitial>(*this, online_));
-    return *interstitials_.back();
+    ++interstitialsCreated;
+    current_ = std::make_unique<Interstitial>(*this, online_);
+    return *current_;
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,13 +11,50 @@
 
 namespace engine {
 
-// Services for headless runs and tests: they do nothing outside the process and remember
-// everything they were asked, for the trace and for assertions.
+// Services for headless runs and tests: they do nothing outside the process and remember what
+// they were asked, for the trace and for assertions. A run may go on for days of game time, so
+// each keeps a count of everything and the text of only the most recent requests.
+
+// The last kKept lines recorded, and how many there have been in all.
+class RecentLines {
+  public:
+    static constexpr std::size_t kKept = 256;
+
+    void push_back(std::string line) {
+        if (lines_.size() == kKept) {
+            lines_.pop_front();
+        }
+        lines_.push_back(std::move(line));
+        ++total_;
+    }
+    template <class... Args>
+    void emplace_back(Args&&... args) {
+        push_back(std::string(std::forward<Args>(args)...));
+    }
+    // The kept lines, oldest first.
+    [[nodiscard]] std::size_t size() const noexcept { return lines_.size(); }
+    [[nodiscard]] bool empty() const noexcept { return lines_.empty(); }
+    [[nodiscard]] const std::string& operator[](std::size_t i) const { return lines_[i]; }
+    [[nodiscard]] auto begin() const noexcept { return lines_.begin(); }
+    [[nodiscard]] auto end() const noexcept { return lines_.end(); }
+    // Every line ever recorded, kept or not.
+    [[nodiscard]] std::uint64_t total() const noexcept { return total_; }
+    // The kept lines recorded after the first `seen` of all time.
+    [[nodiscard]] std::vector<std::string> Since(std::uint64_t seen) const {
+        const std::uint64_t fresh = total_ > seen ? total_ - seen : 0;
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(fresh, size()));
+        return {lines_.end() - static_cast<std::ptrdiff_t>(n), lines_.end()};
+    }
+
+  private:
+    std::deque<std::string> lines_;
+    std::uint64_t total_{0};
+};
 
 class RecordingUrlOpener final : public UrlOpener {
   public:
     void OpenURL(std::string_view url) override { opened.emplace_back(url); }
-    std::vector<std::string> opened;
+    RecentLines opened;
 };
 
 // Each call as text, for example `Call #2 putExtra("android.intent.extra.SUBJECT", "Orbivale")`.
@@ -28,7 +68,7 @@ class RecordingAndroidBridge final : public AndroidBridge {
                        std::span<const JavaArg> args) override;
     JavaRef CurrentActivity() override;
 
-    std::vector<std::string> calls;
+    RecentLines calls;
 
   private:
     JavaRef Next() { return ++last_; }
@@ -45,11 +85,10 @@ class RecordingAdClient final : public AdClient {
     InterstitialAd& CreateInterstitial(std::string_view adUnitId) override;
 
     // The interstitial most recently created, or null.
-    [[nodiscard]] const InterstitialAd* current() const noexcept {
-        return interstitials_.empty() ? nullptr : interstitials_.back().get();
-    }
+    [[nodiscard]] const InterstitialAd* current() const noexcept { return current_.get(); }
 
     int initialised{0};
+    int interstitialsCreated{0};
     int bannerRequests{0};
     int interstitialLoads{0};
     int interstitialShows{0};
@@ -60,7 +99,8 @@ class RecordingAdClient final : public AdClient {
   private:
     class Interstitial;
     bool online_;
-    std::vector<std::unique_ptr<InterstitialAd>> interstitials_;
+    // One a level start: only the latest is kept, the game holds no other.
+    std::unique_ptr<InterstitialAd> current_;
 };
 
 }  // namespace engine

@@ -23,6 +23,10 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kSafety = 0.45f;  // seconds the hero must beat a ghost to a junction by
 constexpr float kSwipePixels = 60.0f;
+// No corridor is longer than the board: every walk along one stops after this many cells, so
+// a mover far off the board (a scene's speed can fling one there for a frame) or a step too
+// small to move a large position cannot hold the search.
+constexpr int kMaxCorridorCells = 32 + 36;
 
 Vec2 At(const Node* n) {
     return n->gameObject().position().xy();
@@ -73,7 +77,10 @@ void Autopilot::Build(const engine::Scene& scene, int generation) {
             e.direction = d;
             e.length = Manhattan(At(n), At(m));
             if (board != nullptr) {
-                for (Vec2 p = At(n) + d; Manhattan(p, At(n)) <= e.length + 0.01f; p += d) {
+                int steps = 0;
+                for (Vec2 p = At(n) + d;
+                     Manhattan(p, At(n)) <= e.length + 0.01f && steps++ < kMaxCorridorCells;
+                     p += d) {
                     engine::SceneObject* cell = board->board.TileAt(p);
                     e.cells.push_back(cell != nullptr ? cell->GetComponent<Tile>() : nullptr);
                 }
@@ -311,8 +318,11 @@ void Autopilot::DriveLevel(engine::Engine& engine) {
     if (travelling) {
         for (const Start& s : starts) {
             const Vec2 d = s.first;
+            int steps = 0;
             for (Vec2 p = engine::RoundHalfEven(here + d * 0.5f);
-                 s.node >= 0 && Manhattan(p, here) <= s.time * speed + 0.5f; p += d) {
+                 s.node >= 0 && Manhattan(p, here) <= s.time * speed + 0.5f &&
+                 steps++ < kMaxCorridorCells;
+                 p += d) {
                 const engine::SceneObject* game = scene.FindAny("Game");
                 const GameBoard* board = game->GetComponent<GameBoard>();
                 engine::SceneObject* cell = board->board.TileAt(p);

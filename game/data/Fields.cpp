@@ -1,7 +1,10 @@
 #include "game/data/Fields.hpp"
 
+#include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <limits>
+#include <sstream>
 
 #include "engine/Audio.hpp"
 #include "engine/Rendering.hpp"
@@ -39,6 +42,69 @@ engine::SceneObject* FieldContext::Object(const toml::node& value, std::string_v
         Fail(value, std::string(field) + ": no scene object is named \"" + name->get() + "\"");
     }
     return o;
+}
+
+Pace PaceOf(std::string_view field) {
+    static const std::pair<std::string_view, Pace> kFields[] = {
+        {"speed", Pace::Speed},
+        {"movespeed", Pace::Speed},
+        {"normalMoveSpeed", Pace::Speed},
+        {"frightenedModeMoveSpeed", Pace::Speed},
+        {"consumeMoveSpeed", Pace::Speed},
+        {"pinkyReleaseTimer", Pace::Seconds},
+        {"inkyReleaseTimer", Pace::Seconds},
+        {"clydereleaseTimer", Pace::Seconds},
+        {"frightenedModeDuration", Pace::Seconds},
+        {"startBlinkingAt", Pace::Seconds},
+        {"scatterModeTimer1", Pace::Seconds},
+        {"chaseModeTimer1", Pace::Seconds},
+        {"scatterModeTimer2", Pace::Seconds},
+        {"chaseModeTimer2", Pace::Seconds},
+        {"scatterModeTimer3", Pace::Seconds},
+        {"chaseModeTimer3", Pace::Seconds},
+        {"scatterModeTimer4", Pace::Seconds},
+        {"chaseModeTimer4", Pace::Seconds},
+        {"blinkIntervalTime", Pace::Interval},
+    };
+    for (const auto& [name, pace] : kFields) {
+        if (name == field) {
+            return pace;
+        }
+    }
+    return Pace::None;
+}
+
+std::string PaceFault(std::string_view field, double v) {
+    std::ostringstream out;
+    out << field << " is ";
+    if (v == std::trunc(v) && std::abs(v) < 1e15) {
+        out << static_cast<long long>(v);
+    } else {
+        out << std::setprecision(7) << v;  // as many digits as a float holds
+    }
+    switch (PaceOf(field)) {
+        case Pace::None:
+            return {};
+        case Pace::Speed:
+            if (v > 0.0 && v <= kMaxSpeed) {
+                return {};
+            }
+            out << "; a speed is more than 0 and at most " << kMaxSpeed << " units a second";
+            break;
+        case Pace::Seconds:
+            if (v >= 0.0 && v <= kMaxSeconds) {
+                return {};
+            }
+            out << "; a duration is 0 to " << kMaxSeconds << " seconds";
+            break;
+        case Pace::Interval:
+            if (v > 0.0 && v <= kMaxSeconds) {
+                return {};
+            }
+            out << "; an interval is more than 0 and at most " << kMaxSeconds << " seconds";
+            break;
+    }
+    return out.str();
 }
 
 namespace {
@@ -143,12 +209,20 @@ FieldSetter Setter(std::string_view field, T C::*member) {
             if (i == nullptr || i->get() < std::numeric_limits<std::int32_t>::min() ||
                 i->get() > std::numeric_limits<std::int32_t>::max()) {
                 ctx.Fail(v, where + " must be a whole number in the 32-bit range");
+            } else if (const std::string fault = PaceFault(field, static_cast<double>(i->get()));
+                       !fault.empty()) {
+                ctx.Fail(v, fault);
             } else {
                 f = static_cast<std::int32_t>(i->get());
             }
         } else if constexpr (std::is_same_v<T, float>) {
-            if (!ReadFloat(v, f)) {
+            float read = 0.0f;
+            if (!ReadFloat(v, read)) {
                 ctx.Fail(v, where + " must be a number");
+            } else if (const std::string fault = PaceFault(field, read); !fault.empty()) {
+                ctx.Fail(v, fault);
+            } else {
+                f = read;
             }
         } else if constexpr (std::is_same_v<T, engine::Sprite> ||
                              std::is_same_v<T, engine::AudioClip> ||

@@ -17,6 +17,18 @@ namespace game {
 
 class MazeLayout;
 
+// The pace the game can play: a mover faster than kMaxSpeed units a second crosses more than
+// half a cell in a frame at 60 frames a second, skipping pellets and contacts, and one at
+// 0 never moves; no phase of play lasts longer than kMaxSeconds. The loader refuses a field
+// outside these at its own line, and the checker holds every level to them.
+inline constexpr float kMaxSpeed = 30.0f;
+inline constexpr double kMaxSeconds = 3600.0;
+enum class Pace { None, Speed, Seconds, Interval };
+// Which of the bounds above a component field is held to.
+Pace PaceOf(std::string_view field);
+// "" when `v` is a value `field` may take, else what is wrong with it.
+std::string PaceFault(std::string_view field, double v);
+
 // What a field setter needs to turn a value of the scene file into a field of a component.
 struct FieldContext {
     engine::Scene& scene;

@@ -8,6 +8,7 @@
 #include "engine/Audio.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
+#include "game/data/Fields.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
@@ -186,6 +187,7 @@ class Checker {
             Fail(&game, "a level needs its maze picture, a scene object named \"map\"");
         }
         CheckBonusItems(game, board);
+        CheckPace(game, board);
         CheckMovers();
         CheckBonusCell();
         CheckReachable();
@@ -218,6 +220,51 @@ class Checker {
         for (const auto& owned : scene_.objects()) {
             if (owned->CompareTag("bonus") && owned->GetComponent<Tile>() == nullptr) {
                 Fail(owned.get(), "\"" + owned->name() + "\" is tagged \"bonus\" but has no Tile");
+            }
+        }
+    }
+
+    // Whatever set them, the speeds and durations of a level are ones the game can play.
+    void CheckPaceOf(const engine::SceneObject& o, const std::string& who, std::string_view field,
+                     double v) {
+        if (const std::string fault = PaceFault(field, v); !fault.empty()) {
+            Fail(&o, who + fault);
+        }
+    }
+
+    void CheckPace(const engine::SceneObject& game, const GameBoard& board) {
+        CheckPaceOf(game, "GameBoard.", "blinkIntervalTime", board.blinkIntervalTime);
+        if (const engine::SceneObject* o = scene_.FindAny("Nomlet")) {
+            if (const Nomlet* hero = o->GetComponent<Nomlet>()) {
+                CheckPaceOf(*o, "the hero's ", "speed", hero->speed);
+            }
+        }
+        for (const auto& owned : scene_.objects()) {
+            const Ghost* g = owned->GetComponent<Ghost>();
+            if (g == nullptr) {
+                continue;
+            }
+            const std::string who = "ghost \"" + owned->name() + "\": ";
+            const std::pair<const char*, double> fields[] = {
+                {"movespeed", g->movespeed},
+                {"normalMoveSpeed", g->normalMoveSpeed},
+                {"frightenedModeMoveSpeed", g->frightenedModeMoveSpeed},
+                {"consumeMoveSpeed", g->consumeMoveSpeed},
+                {"pinkyReleaseTimer", g->pinkyReleaseTimer},
+                {"inkyReleaseTimer", g->inkyReleaseTimer},
+                {"clydereleaseTimer", g->clydereleaseTimer},
+                {"frightenedModeDuration", g->frightenedModeDuration},
+                {"startBlinkingAt", g->startBlinkingAt},
+                {"scatterModeTimer1", g->scatterModeTimer1},
+                {"chaseModeTimer1", g->chaseModeTimer1},
+                {"scatterModeTimer2", g->scatterModeTimer2},
+                {"chaseModeTimer2", g->chaseModeTimer2},
+                {"scatterModeTimer3", g->scatterModeTimer3},
+                {"chaseModeTimer3", g->chaseModeTimer3},
+                {"scatterModeTimer4", g->scatterModeTimer4},
+                {"chaseModeTimer4", g->chaseModeTimer4}};
+            for (const auto& [field, v] : fields) {
+                CheckPaceOf(*owned, who, field, v);
             }
         }
     }

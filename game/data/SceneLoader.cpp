@@ -4,8 +4,10 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
@@ -13,6 +15,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Trigger.hpp"
 #include "engine/Ui.hpp"
+#include "game/Boot.hpp"
 #include "game/data/Fields.hpp"
 #include "game/data/SceneCheck.hpp"
 #include "game/maze/Node.hpp"
@@ -36,12 +39,24 @@ struct Declaration {
 
 class Loader {
   public:
-    Loader(std::string dataDir, engine::Engine& engine)
-        : dataDir_(std::move(dataDir)), engine_(engine) {}
+    Loader(std::vector<std::string> searchPath, engine::Engine& engine)
+        : searchPath_(std::move(searchPath)), engine_(engine) {}
 
     LoadResult Load(const std::string& path, std::string name, int buildIndex);
 
   private:
+    static constexpr std::size_t kMaxIncludeDepth = 8;
+    static std::string CanonicalPath(const std::string& path) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (real == nullptr) {
+            return path;
+        }
+        std::string out(real);
+        std::free(real);
+        return out;
+    }
+    void ReadIncludes(const toml::table& doc, const std::string& file,
+                      std::vector<std::pair<const toml::table*, std::string>>& files);
     std::shared_ptr<const toml::table> ParseFile(const std::string& path);
     void Fail(const std::string& file, const toml::node& at, const std::string& what) {
         const int line =
@@ -65,7 +80,9 @@ class Loader {
     void ApplyEngineParts(engine::SceneObject& o, const toml::table& t, const std::string& file);
     void LinkMaze();
 
-    std::string dataDir_;
+    std::vector<std::string> searchPath_;  // where includes are looked for, in order
+    std::vector<std::string> chain_;       // the files being read, outermost first
+    std::set<std::string> included_;       // every file included so far
     engine::Engine& engine_;
     LoadResult result_;
     std::vector<std::shared_ptr<const toml::table>> documents_;
@@ -187,6 +204,11 @@ std::shared_ptr<const toml::table> Loader::ParseFile(const std::string& path) {
         known ? static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec
               : 0;
     const std::int64_t size = known ? static_cast<std::int64_t>(info.st_size) : 0;
+    if (known && S_ISDIR(info.st_mode)) {
+        // Read as a file, a folder would be an empty scene, refused for what it lacks.
+        result_.errors.push_back(path + ":1: a folder, not a scene file");
+        return nullptr;
+    }
     if (known) {
         const std::lock_guard lock(guard);
         if (const auto it = cache.find(path);
@@ -207,6 +229,93 @@ std::shared_ptr<const toml::table> Loader::ParseFile(const std::string& path) {
         cache[path] = Parsed{modified, size, table};
     }
     return table;
+}
+
+// Every include, however deep, names a file by its path inside a scene folder and is looked for
+// along the search path: the scene's own folder, then the game's scenes. A file's includes come
+// before it, so what it says overrides what it includes; a file reached twice is read once.
+void Loader::ReadIncludes(const toml::table& doc, const std::string& file,
+                          std::vector<std::pair<const toml::table*, std::string>>& files) {
+    const auto* sceneTable = doc.get_as<toml::table>("scene");
+    if (sceneTable == nullptr) {
+        return;
+    }
+    for (const auto& [key, value] : *sceneTable) {
+        if (key.str() != "include" && key.str() != "camera") {
+            Fail(file, value, "[scene] has no setting \"" + std::string(key.str()) + "\"");
+        }
+    }
+    const auto* includes = sceneTable->get("include");
+    if (includes == nullptr) {
+        return;
+    }
+    const auto* list = includes->as_array();
+    if (list == nullptr) {
+        Fail(file, *includes, "include takes a list of files in the scene folder");
+        return;
+    }
+    for (const auto& item : *list) {
+        const auto* rel = item.as_string();
+        if (rel == nullptr || !SafeRelativePath(rel->get())) {
+            Fail(file, item,
+                 "include names a file inside the scene folder, such as \"common/level.toml\"");
+            continue;
+        }
+        const std::string& name = rel->get();
+        std::string found;
+        bool folder = false;
+        for (const std::string& dir : searchPath_) {
+            struct stat info {};
+            const std::string candidate = dir + "/" + name;
+            if (::stat(candidate.c_str(), &info) == 0) {
+                folder = S_ISDIR(info.st_mode);
+                found = candidate;
+                break;
+            }
+        }
+        if (found.empty()) {
+            std::string where;
+            for (const std::string& dir : searchPath_) {
+                where += (where.empty() ? "" : " or ") + dir;
+            }
+            Fail(file, item, "include \"" + name + "\": no such file in " + where);
+            continue;
+        }
+        if (folder) {
+            Fail(file, item,
+                 "include \"" + name + "\" names a folder (" + found + "), not a scene file");
+            continue;
+        }
+        const std::string canonical = CanonicalPath(found);
+        if (std::find(chain_.begin(), chain_.end(), canonical) != chain_.end()) {
+            std::string loop;
+            for (const std::string& f : chain_) {
+                loop += f.substr(f.find_last_of('/') + 1) + " -> ";
+            }
+            Fail(file, item,
+                 "include \"" + name + "\" makes a loop: " + loop +
+                     canonical.substr(canonical.find_last_of('/') + 1));
+            continue;
+        }
+        if (chain_.size() > kMaxIncludeDepth) {
+            Fail(file, item,
+                 "include \"" + name + "\" nests includes more than " +
+                     std::to_string(kMaxIncludeDepth) + " files deep");
+            continue;
+        }
+        if (!included_.insert(canonical).second) {
+            continue;
+        }
+        std::shared_ptr<const toml::table> included = ParseFile(found);
+        if (included == nullptr) {
+            continue;
+        }
+        chain_.push_back(canonical);
+        ReadIncludes(*included, found, files);
+        chain_.pop_back();
+        files.emplace_back(included.get(), found);
+        documents_.push_back(std::move(included));
+    }
 }
 
 Declaration& Loader::DeclarationFor(const std::string& name, const SourceLine& origin) {
@@ -767,34 +876,9 @@ LoadResult Loader::Load(const std::string& path, std::string name, int buildInde
         return std::move(result_);
     }
     std::vector<std::pair<const toml::table*, std::string>> files;
-    if (const auto* sceneTable = root->get_as<toml::table>("scene")) {
-        for (const auto& [key, value] : *sceneTable) {
-            if (key.str() != "include" && key.str() != "camera") {
-                Fail(path, value, "[scene] has no setting \"" + std::string(key.str()) + "\"");
-            }
-        }
-        if (const auto* includes = sceneTable->get("include")) {
-            const auto* list = includes->as_array();
-            if (list == nullptr) {
-                Fail(path, *includes, "include takes a list of files in the scene folder");
-            } else {
-                for (const auto& item : *list) {
-                    const auto* rel = item.as_string();
-                    if (rel == nullptr || !SafeRelativePath(rel->get())) {
-                        Fail(path, item,
-                             "include names a file inside the scene folder, such as "
-                             "\"common/level.toml\"");
-                        continue;
-                    }
-                    const std::string incPath = dataDir_ + "/" + rel->get();
-                    if (auto doc = ParseFile(incPath)) {
-                        files.emplace_back(doc.get(), incPath);
-                        documents_.push_back(std::move(doc));
-                    }
-                }
-            }
-        }
-    }
+    chain_.push_back(CanonicalPath(path));
+    ReadIncludes(*root, path, files);
+    chain_.pop_back();
     files.emplace_back(root.get(), path);
     documents_.push_back(root);
     for (const auto& [doc, file] : files) {
@@ -878,6 +962,26 @@ LoadResult Loader::Load(const std::string& path, std::string name, int buildInde
     return std::move(result_);
 }
 
+namespace {
+
+// A scene's own folder, then the game's scenes, so that a scene kept elsewhere (a test's
+// fixture, a player's own level) can include the shared files and override only what it needs.
+std::vector<std::string> SearchPath(const std::string& sceneFolder) {
+    std::vector<std::string> path{sceneFolder};
+    const std::string game = DefaultDataDir();
+    char* a = ::realpath(sceneFolder.c_str(), nullptr);
+    char* b = ::realpath(game.c_str(), nullptr);
+    const bool same = a != nullptr && b != nullptr && std::string(a) == b;
+    std::free(a);
+    std::free(b);
+    if (!same) {
+        path.push_back(game);
+    }
+    return path;
+}
+
+}  // namespace
+
 LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine& engine) {
     std::string name = path;
     if (const auto slash = name.find_last_of('/'); slash != std::string::npos) {
@@ -890,7 +994,7 @@ LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine
     if (const auto slash = path.find_last_of('/'); slash != std::string::npos) {
         dir = path.substr(0, slash);
     }
-    Loader loader(dir, engine);
+    Loader loader(SearchPath(dir), engine);
     return loader.Load(path, name, buildIndex);
 }
 
@@ -901,7 +1005,7 @@ LoadResult LoadScene(const std::string& dataDir, std::string_view name, int buil
         r.errors.push_back(std::string(name) + ": a scene name is letters, digits, '_' and '-'");
         return r;
     }
-    Loader loader(dataDir, engine);
+    Loader loader(SearchPath(dataDir), engine);
     return loader.Load(dataDir + "/" + std::string(name) + ".toml", std::string(name), buildIndex);
 }
 

@@ -53,6 +53,19 @@ TEST(FuzzInputs, SceneLoaderTakesEverySavedInputAndEveryScene) {
     EXPECT_GT(Replay(Files(game::DefaultDataDir(), ".toml"), load), 0u);
 }
 
+TEST(FuzzInputs, ScenePlayTakesEverySavedInputAndPlaysEveryLevel) {
+    fuzz::ScenePlay play;
+    const auto run = [&play](const std::uint8_t* d, std::size_t n) {
+        static_cast<void>(play.Run(d, n));
+    };
+    Replay(Files(kTests + "/regressions/scene_play"), run);
+    EXPECT_GT(Replay(Files(game::DefaultDataDir(), ".toml"), run), 0u);
+    EXPECT_GT(Replay(Files(ORBIVALE_TEST_FIXTURES, ".toml"), run), 0u);
+    // A level the checks pass is played: the autopilot scores on it.
+    const std::string level = Bytes(game::DefaultDataDir() + "/Level1.toml");
+    EXPECT_GT(play.Run(reinterpret_cast<const std::uint8_t*>(level.data()), level.size()), 0);
+}
+
 TEST(FuzzInputs, SettingsParserTakesEverySavedInput) {
     Replay(Files(kTests + "/regressions/settings_parser"), fuzz::SettingsParser);
     EXPECT_GT(Replay(Files(kTests + "/../fuzz/corpus/settings"), fuzz::SettingsParser), 0u);

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "game/hero/Nomlet.hpp"
 #include "game/maze/Node.hpp"
 #include "game/play/GameBoard.hpp"
+#include "tests/soak/Heap.hpp"
 #include "tests/soak/PlayRun.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -253,6 +256,109 @@ TEST(Soak, RandomPlayerMashingButtonsPlaysPuzzle) {
     const Stats s = Soak(Player::Masher, soak::Mode::Puzzle, CaseSeconds(), 14);
     EXPECT_GT(s.levelFrames, 0u);
     EXPECT_GT(s.loads, 0);
+}
+
+// ---------------------------------------------------------------- memory over hours
+
+// Nothing the game keeps may grow with play time. Memory in use swings with the scene (a menu
+// holds less than a level) and with the moment (a level's opening runs its sequences), so it
+// is read as each scene loads, and each quarter of a run is summed up, scene by scene, by the
+// least it read: what the program holds whatever the play before. In no scene may the last
+// quarter's least exceed the second's (the first holds one-off set-up) by half of what a leak
+// of 1 KiB an hour of game time would add between them. Game time runs as fast as the machine
+// can play it: the hours of play take seconds.
+struct HeapTrend {
+    std::map<std::string, std::size_t> second;  // scene name, least bytes in use
+    std::map<std::string, std::size_t> last;
+    double hours{0.0};
+    // The most any scene seen in both quarters grew, and which one.
+    [[nodiscard]] std::pair<std::string, double> Growth() const {
+        std::pair<std::string, double> most{"", -1e18};
+        for (const auto& [scene, bytes] : last) {
+            if (const auto it = second.find(scene); it != second.end()) {
+                const double grew = static_cast<double>(bytes) - static_cast<double>(it->second);
+                if (grew > most.second) {
+                    most = {scene, grew};
+                }
+            }
+        }
+        return most;
+    }
+    // Half of what 1 KiB an hour adds from the second quarter to the last, half a run apart.
+    [[nodiscard]] double AllowedBytes() const { return 1024.0 * hours / 2.0 / 2.0; }
+};
+
+constexpr double kMemoryHours = 8.0;
+
+// The autopilot plays endless for `hours` of game time, winning, dying, losing and starting
+// again from the menu; `leak` runs once a game second, for the test that shows the check fails.
+HeapTrend PlayForHours(double hours, const std::function<void()>& leak = {}) {
+    HeapTrend trend;
+    trend.hours = hours;
+    soak::PlayRun run(21);
+    std::string error;
+    if (!run.Start(soak::Mode::Endless, error)) {
+        ADD_FAILURE() << error;
+        return trend;
+    }
+    engine::Engine& e = *run.eng;
+    game::Autopilot autopilot;
+    const auto frames = static_cast<std::uint64_t>(hours * 3600.0 * 60.0);
+    for (std::uint64_t frame = 0; frame < frames; ++frame) {
+        autopilot.Drive(e);
+        e.RunFrame(soak::kFrame);
+        if (e.scenes().quitRequested() && !run.Start(soak::Mode::Endless, error)) {
+            ADD_FAILURE() << error;
+            return trend;
+        }
+        if (leak && frame % 60 == 0) {
+            leak();
+        }
+        const std::uint64_t quarter = frame * 4 / frames;
+        if (e.sceneChanged() && (quarter == 1 || quarter == 3)) {
+            auto& least = quarter == 1 ? trend.second : trend.last;
+            const std::size_t now = soak::HeapInUse();
+            const auto [it, fresh] = least.emplace(e.activeScene()->name(), now);
+            it->second = std::min(it->second, now);
+        }
+    }
+    return trend;
+}
+
+// Under the sanitizers the hours of play take minutes; plain builds run them in seconds.
+constexpr const char* kSlowUnderSanitizer = "hours of play under the sanitizer: plain builds only";
+
+TEST(SoakMemory, StaysFlatOverHoursOfPlay) {
+    if (ORBIVALE_SOAK_ASAN) {
+        GTEST_SKIP() << kSlowUnderSanitizer;
+    }
+    const HeapTrend t = PlayForHours(std::max(kMemoryHours, CaseSeconds() / 3600.0));
+    const auto [scene, grew] = t.Growth();
+    // A game that loads no scene for a quarter of the run (two hours) is stuck.
+    ASSERT_FALSE(scene.empty()) << "no scene loaded in both the second and the last quarter";
+    ::testing::Test::RecordProperty("heapGrowthBytes", std::to_string(grew));
+    EXPECT_LE(grew, t.AllowedBytes()) << "memory in use on " << scene << " grew by " << grew
+                                      << " bytes over " << t.hours / 2.0 << " hours of play";
+}
+
+// The check above is only worth running if it sees the smallest growth it is meant to.
+TEST(SoakMemory, TheCheckSeesAKibibyteAnHour) {
+    if (ORBIVALE_SOAK_ASAN) {
+        GTEST_SKIP() << kSlowUnderSanitizer;
+    }
+    std::vector<std::unique_ptr<char[]>> kept;
+    std::uint64_t seconds = 0;
+    std::size_t owed = 0;
+    const HeapTrend t = PlayForHours(kMemoryHours, [&] {
+        // 1024 bytes an hour, in blocks of 64 as a slow leak would keep them.
+        const std::size_t due = static_cast<std::size_t>(++seconds * 1024 / 3600);
+        for (; owed + 64 <= due; owed += 64) {
+            kept.push_back(std::make_unique<char[]>(48));  // a 64-byte block with its header
+        }
+    });
+    const auto [scene, grew] = t.Growth();
+    EXPECT_GT(grew, t.AllowedBytes())
+        << "a leak of 1 KiB an hour showed as " << grew << " bytes on " << scene;
 }
 
 // ---------------------------------------------------------------- determinism

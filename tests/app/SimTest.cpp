@@ -1,0 +1,175 @@
+// The headless runner from outside: what it refuses on its command line, what reaches its trace
+// and how a script and the autopilot drive it together.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SimRun {
+    int status{-1};
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Sim : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orbivale-simtest-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    // Runs orbivale-sim in the test's folder; a run that would hang is stopped after 20 s.
+    SimRun Start(const std::string& args) {
+        const std::string command = "cd " + dir_.string() + " && timeout 20 " + ORBIVALE_SIM + " " +
+                                    args + " >out.txt 2>err.txt";
+        SimRun r;
+        const int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadAll(dir_ / "out.txt");
+        r.err = ReadAll(dir_ / "err.txt");
+        return r;
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    std::vector<nlohmann::json> Trace(const std::string& name) {
+        std::vector<nlohmann::json> frames;
+        std::istringstream in(ReadAll(dir_ / name));
+        for (std::string line; std::getline(in, line);) {
+            frames.push_back(nlohmann::json::parse(line));
+        }
+        return frames;
+    }
+    fs::path dir_;
+};
+
+TEST_F(Sim, NumbersThatAreNotNumbersOrOutOfRangeExitTwoWithOneLine) {
+    // NaN passes a plain range check; a seed wrapped or rounded to 2^64-1 would run.
+    const char* cases[] = {
+        "--dt nan",
+        "--dt inf",
+        "--dt -0.01",
+        "--dt 1e-400",
+        "--seconds nan",
+        "--seconds -nan",
+        "--seconds inf",
+        "--seconds -1",
+        "--seconds 1e300",
+        "--seed -1",
+        "--seed 18446744073709551616",
+        "--seed 1e23",
+        "--seed nan",
+        "--seed 1.5",
+        "--seed ''",
+        "--every nan",
+        "--every -1",
+        "--every 99999999999999999999",
+        "--every 1e23",
+        "--set best=2147483648",
+        "--set best=nan",
+    };
+    for (const char* args : cases) {
+        const SimRun r = Start(std::string("--seconds 0.05 ") + args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.err.rfind("orbivale-sim: --", 0), 0u) << args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+    }
+    // The edges of each range still run.
+    for (const char* args : {"--seed 18446744073709551615", "--seed 0", "--dt 1", "--dt 0.0001"}) {
+        EXPECT_EQ(Start(std::string("--seconds 0.001 ") + args).status, 0) << args;
+    }
+}
+
+TEST_F(Sim, ReportsMadeBeforeTheFirstFrameAppearInFrameZerosLog) {
+    // A good value, a bad one, then a line no parser takes: the store says so while it opens,
+    // before the engine runs a frame.
+    Write("settings.toml", "musicOn = 1\n[[[\n");
+    const SimRun r = Start("--settings settings.toml --seconds 0.05 --trace trace.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto frames = Trace("trace.jsonl");
+    ASSERT_FALSE(frames.empty());
+    bool reported = false;
+    for (const auto& line : frames.front()["log"]) {
+        reported = reported || line.get<std::string>().find("settings.toml:2") != std::string::npos;
+    }
+    EXPECT_TRUE(reported) << frames.front()["log"].dump();
+}
+
+TEST_F(Sim, AScriptedEscapePausesAndResumesTheLevel) {
+    Write("input.txt",
+          "0.5 button PlayButton\n1.0 button EndlessButton\n7 key escape\n9 key escape\n");
+    const SimRun r = Start("--input input.txt --seconds 10 --every 30 --trace trace.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto frames = Trace("trace.jsonl");
+    bool paused = false;
+    bool resumed = false;
+    for (const auto& f : frames) {
+        const double t = f["time"].get<double>();
+        if (t > 8.0 && t < 9.0) {
+            paused = paused || (f["pages"]["pause"].get<bool>() && f["timeScale"] == 0.0);
+        }
+        if (t > 9.2) {
+            resumed = !f["pages"]["pause"].get<bool>() && f["timeScale"] == 1.0;
+        }
+    }
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(resumed);
+}
+
+TEST_F(Sim, AScriptAndTheAutopilotDriveTogether) {
+    const std::string level =
+        "--scene Level1 --mode endless --set playerOneLeveltoken=1 --seconds 30 --autopilot";
+    const SimRun alone = Start(level);
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    // A script that touches nothing leaves the autopilot's game as it was.
+    Write("quiet.txt", "25 key up\n");
+    const SimRun quiet = Start(level + " --input quiet.txt");
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, alone.out);
+    EXPECT_NE(alone.out.find("score"), std::string::npos);
+    EXPECT_EQ(alone.out.find("score 0,"), std::string::npos) << alone.out;
+    // A script's own swipe and a pause land among the autopilot's swipes; the autopilot plays on
+    // after them.
+    Write("mixed.txt", "6 swipe up 80\n12 button PauseButton\n13 button ResumeButton\n");
+    const SimRun mixed = Start(level + " --input mixed.txt --every 60 --trace trace.jsonl");
+    ASSERT_EQ(mixed.status, 0) << mixed.err;
+    const auto frames = Trace("trace.jsonl");
+    ASSERT_FALSE(frames.empty());
+    int scoreAt14 = -1;
+    int scoreAtEnd = -1;
+    for (const auto& f : frames) {
+        if (f["board"].is_null()) {
+            continue;
+        }
+        const int score = f["board"]["score"][0].get<int>();
+        if (f["time"].get<double>() <= 14.0) {
+            scoreAt14 = score;
+        }
+        scoreAtEnd = score;
+    }
+    EXPECT_GT(scoreAtEnd, scoreAt14) << "the autopilot stopped eating after the script's events";
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -204,7 +205,13 @@ std::shared_ptr<const toml::table> Loader::ParseFile(const std::string& path) {
         known ? static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec
               : 0;
     const std::int64_t size = known ? static_cast<std::int64_t>(info.st_size) : 0;
-    if (known && S_ISDIR(info.st_mode)) {
+    if (!known) {
+        // A file that is not there has no line of its own; its first is named so every report
+        // reads FILE:LINE.
+        result_.errors.push_back(path + ":1: cannot be read: " + std::strerror(errno));
+        return nullptr;
+    }
+    if (S_ISDIR(info.st_mode)) {
         // Read as a file, a folder would be an empty scene, refused for what it lacks.
         result_.errors.push_back(path + ":1: a folder, not a scene file");
         return nullptr;

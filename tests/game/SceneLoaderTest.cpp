@@ -176,6 +176,17 @@ TEST_F(SceneDir, BadIncludesAreNamedAtTheLineThatIncludesThem) {
     }
 }
 
+TEST_F(SceneDir, ASceneThatIsNoFileIsNamedAtItsFirstLine) {
+    fs::create_directories(dir_ / "Folder.toml");
+    for (const auto& [name, message] : {std::pair{"Gone.toml", "cannot be read"},
+                                        std::pair{"Folder.toml", "a folder, not a scene file"}}) {
+        SCOPED_TRACE(name);
+        const game::LoadResult r = Load(name);
+        EXPECT_EQ(r.scene, nullptr);
+        ExpectFault(r.errors, name, 1, message);
+    }
+}
+
 TEST_F(SceneDir, IncludesNestOnlySoDeep) {
     // Scene.toml includes f1.toml, which includes f2.toml, and so on down to f12.toml.
     Write("Scene.toml", Includes({"f1.toml"}));

@@ -400,8 +400,10 @@ bool FileSettingsStore::Claim() {
                 " is in use by another copy of the game; this copy's progress is not saved");
         return false;
     }
-    report_("settings: could not lock " + lock + " (" + error +
-            "); a second copy of the game could overwrite this one's saves");
+    if (!error.empty()) {
+        report_("settings: could not lock " + lock + " (" + error +
+                "); a second copy of the game could overwrite this one's saves");
+    }
     return true;
 }
 

@@ -153,7 +153,9 @@ int FileSystem::Lock(const std::string& path, bool& busy, std::string& error) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) {
-            error = ErrnoText();
+            // A folder that takes no new file takes no save either, and those say so.
+            const bool noFiles = errno == ENOENT || errno == EROFS || errno == EACCES;
+            error = noFiles ? std::string() : ErrnoText();
             return -1;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

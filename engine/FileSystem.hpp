@@ -31,7 +31,8 @@ class FileSystem {
     [[nodiscard]] virtual std::string Resolve(const std::string& path);
     // Takes an advisory lock no other process holds, on `path` (created if missing, never
     // through a link), and returns its descriptor; -1 with `busy` set when another process
-    // holds it, -1 with errno text in `error` when it cannot be taken at all.
+    // holds it, -1 with errno text in `error` when it cannot be taken at all (empty text when
+    // the folder takes no new file: missing, read-only or not the player's).
     virtual int Lock(const std::string& path, bool& busy, std::string& error);
     // Removes the lock file, then lets the lock go.
     virtual void Unlock(int fd, const std::string& path);

@@ -6,6 +6,7 @@
 
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
+#include "engine/SettingsStore.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/sdl/FontLocator.hpp"
@@ -192,6 +193,11 @@ void SdlPlayer::DrawFrame() {
         renderer_->Draw(*scene);
     } else {
         renderer_->DrawEmpty();
+    }
+    // The store cannot reach the disk (full, read-only, gone, or held by another copy of the
+    // game): the player hears it here, not only in a log that may lie on that same disk.
+    if (lastPresented_ != nullptr && lastPresented_->store().savesFailing()) {
+        renderer_->DrawNotice(kSavesFailing);
     }
     if (sheet_->shown()) {
         renderer_->DrawSheet(*sheet_);

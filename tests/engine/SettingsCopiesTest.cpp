@@ -134,6 +134,7 @@ TEST_F(SettingsCopies, ASecondCopyLosesNoValueOfTheFirstAndSaysItsProgressIsNotS
         store.Load();
         store.SetInt("highscore", 20000);
         store.SetInt("playerOneLeveltoken", 3);
+        store.Save();
     }
     // Both copies start from a best of 20,000; the first reaches 52,930, the second 23,000 and
     // ends last, so its view of the file is the older one.
@@ -152,17 +153,18 @@ TEST_F(SettingsCopies, ASecondCopyLosesNoValueOfTheFirstAndSaysItsProgressIsNotS
     second.Do("flush");
     EXPECT_EQ(second.Do("failing"), std::vector<std::string>{"failing 1"})
         << "the second copy tells its player";
-    ASSERT_FALSE(second.reports.empty());
-    EXPECT_NE(second.reports.front().find("another copy"), std::string::npos)
-        << second.reports.front();
-    EXPECT_NE(second.reports.front().find("not saved"), std::string::npos)
-        << second.reports.front();
-    EXPECT_EQ(second.reports.size(), 1u) << second.reports.back();
+    ASSERT_LE(second.reports.size(), 1u) << second.reports.back();
+    const std::string said = second.reports.empty() ? "" : second.reports.front();
+    EXPECT_NE(said.find("another copy"), std::string::npos) << said;
+    EXPECT_NE(said.find("not saved"), std::string::npos) << said;
 
     // The first copy goes on saving while the second runs, and the second closes last.
     first.Do("set playerOneLeveltoken 6");
     first.Do("save");
     first.Quit();
+    // The second copy's player changes a setting once the first has gone, and closes.
+    second.Do("set SoundToken 1");
+    second.Do("save");
     second.Quit();
     EXPECT_TRUE(first.reports.empty()) << first.reports.front();
 

@@ -135,7 +135,7 @@ TEST_F(SettingsFault, ASaveThatReachedNoFileIsRetriedByTheWriterWithinSeconds) {
     store.Save();
     files.Arm(Op::Write, true);
     store.Flush();
-    ASSERT_TRUE(store.savesFailing());
+    EXPECT_TRUE(store.savesFailing());
     ASSERT_EQ(OnDisk().count("highscore"), 0u);
 
     // Room again, and no more saves: the writer's own next turns must land it.

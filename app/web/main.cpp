@@ -263,11 +263,21 @@ int main() {
                     Module.orbivaleStoreReady = true;
             };
             if (navigator.locks) {
-                navigator.locks.request(
-                    'orbivale-settings', {ifAvailable : true}, function(lock) {
-                        Module.orbivaleOtherTab = !lock;
+                // A reload waits a moment for the page before it to let go.
+                var options = {ifAvailable : true};
+                if (typeof AbortSignal != 'undefined' && AbortSignal.timeout)
+                    options = {signal : AbortSignal.timeout(2000)};
+                navigator.locks
+                    .request(
+                        'orbivale-settings', options,
+                        function(lock) {
+                            Module.orbivaleOtherTab = !lock;
+                            ready();
+                            return lock ? new Promise(function(){}) : null;
+                        })
+                    .catch(function() {
+                        Module.orbivaleOtherTab = true;
                         ready();
-                        return lock ? new Promise(function(){}) : null;
                     });
             } else {
                 ready();

@@ -6,9 +6,9 @@
 
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
-#include "engine/SettingsStore.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/SettingsStore.hpp"
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/Parallel.hpp"
 #include "engine/sdl/SdlAudio.hpp"

@@ -1,17 +1,19 @@
 #include "engine/FileSettingsStore.hpp"
 
-#include <toml++/toml.h>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <iterator>
 #include <limits>
-#include <sstream>
 #include <utility>
 
-#include "engine/Crc32.hpp"
+#include "engine/SettingsText.hpp"
 
 namespace engine {
+
+using settings_text::Parsed;
+using settings_text::Quote;
+using settings_text::Record;
 
 namespace {
 
@@ -23,283 +25,7 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `s`, or 0 when there is none.
-std::size_t Utf8Length(std::string_view s) {
-    const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
-        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (s.size() < length || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-// Keys are written as TOML basic strings so any text a caller used survives the round trip.
-// A byte that is not part of UTF-8 text cannot stand in the file as it is (the whole file would
-// then fail to load); it is written as the character of the same number instead.
-std::string Quote(std::string_view key) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const char c = key[i];
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80) {
-            const std::size_t length = Utf8Length(key.substr(i));
-            if (length > 0) {
-                out += key.substr(i, length);
-                i += length - 1;
-                continue;
-            }
-        }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u >= 0x7f) {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            out += "\\u00";
-            out += kHex[u >> 4];
-            out += kHex[u & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-    return out;
-}
-
-// The key as UTF-8 text: a byte that is not part of UTF-8 stands for the character of the same
-// number, as Quote writes it, so both read back as the same key.
-std::string Utf8Key(std::string_view key) {
-    std::string out;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const auto u = static_cast<unsigned char>(key[i]);
-        const std::size_t length = u >= 0x80 ? Utf8Length(key.substr(i)) : 1;
-        if (length == 0) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-            continue;
-        }
-        out += key.substr(i, length);
-        i += length - 1;
-    }
-    return out;
-}
-
-// toml++ prints a table's key bare when it holds a quote mark or a line break, which no reader
-// takes back, so each key goes through its string printer, which quotes and escapes as TOML
-// asks. Text other than control characters is written as it is, as the files always were.
-template <typename T>
-void PrintToml(std::ostringstream& out, T value) {
-    out << toml::toml_formatter(toml::value<T>(std::move(value)),
-                                toml::format_flags::allow_unicode_strings);
-}
-
-std::uint32_t Crc32(std::string_view data) {
-    return engine::Crc32(data.data(), data.size());
-}
-
-std::string Hex8(std::uint32_t v) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out(8, '0');
-    for (int i = 7; i >= 0; --i) {
-        out[static_cast<std::size_t>(i)] = kHex[v & 0xFu];
-        v >>= 4;
-    }
-    return out;
-}
-
-// The main file names the last journal change it holds, so replay skips lines it already has.
-constexpr std::string_view kThroughMark = "# journal: through change ";
-
-std::uint64_t ThroughChange(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = text.substr(at, end - at);
-        if (line.starts_with(kThroughMark)) {
-            const std::string_view digits = line.substr(kThroughMark.size());
-            std::uint64_t change = 0;
-            const auto [ptr, ec] =
-                std::from_chars(digits.data(), digits.data() + digits.size(), change);
-            if (ec == std::errc() && ptr == digits.data() + digits.size()) {
-                return change;
-            }
-        }
-        at = end + 1;
-    }
-    return 0;
-}
-
-struct Record {
-    std::uint64_t change{0};
-    std::vector<std::pair<std::string, std::int32_t>> values;
-};
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Reads back a key as Quote wrote it. Only this store writes the journal and each line passed
-// its checksum, so anything Quote never writes means the line is damaged.
-bool ReadQuoted(std::string_view& in, std::string& key) {
-    if (!in.starts_with('"')) {
-        return false;
-    }
-    key.clear();
-    std::size_t i = 1;
-    while (i < in.size()) {
-        const char c = in[i];
-        if (c == '"') {
-            in.remove_prefix(i + 1);
-            return true;
-        }
-        if (c != '\\') {
-            key += c;
-            ++i;
-            continue;
-        }
-        if (i + 1 >= in.size()) {
-            return false;
-        }
-        const char e = in[i + 1];
-        if (e == '"' || e == '\\') {
-            key += e;
-            i += 2;
-        } else if (e == 'u' && i + 6 <= in.size()) {
-            std::uint32_t code = 0;
-            const auto [ptr, ec] = std::from_chars(in.data() + i + 2, in.data() + i + 6, code, 16);
-            if (ec != std::errc() || ptr != in.data() + i + 6 ||
-                (code >= 0xD800 && code < 0xE000)) {
-                return false;
-            }
-            AppendUtf8(key, code);
-            i += 6;
-        } else {
-            return false;
-        }
-    }
-    return false;
-}
-
-// One journal line: `<change> {"key" = value, ...} <crc32 of what comes before it>`.
-bool ParseRecord(std::string_view line, Record& out) {
-    const std::size_t lastSpace = line.rfind(' ');
-    if (lastSpace == std::string_view::npos || line.size() - lastSpace != 9) {
-        return false;
-    }
-    std::string_view body = line.substr(0, lastSpace);
-    if (Hex8(Crc32(body)) != line.substr(lastSpace + 1)) {
-        return false;
-    }
-    const auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), out.change);
-    if (ec != std::errc()) {
-        return false;
-    }
-    body.remove_prefix(static_cast<std::size_t>(ptr - body.data()));
-    if (!body.starts_with(" {")) {
-        return false;
-    }
-    body.remove_prefix(2);
-    out.values.clear();
-    std::string key;
-    for (;;) {
-        if (!ReadQuoted(body, key) || !body.starts_with(" = ")) {
-            return false;
-        }
-        body.remove_prefix(3);
-        std::int32_t value = 0;
-        const auto [end, err] = std::from_chars(body.data(), body.data() + body.size(), value);
-        if (err != std::errc()) {
-            return false;  // not a number, or outside the 32-bit range
-        }
-        body.remove_prefix(static_cast<std::size_t>(end - body.data()));
-        out.values.emplace_back(key, value);
-        if (body == "}") {
-            return true;
-        }
-        if (!body.starts_with(", ")) {
-            return false;
-        }
-        body.remove_prefix(2);
-    }
-}
-
 constexpr const char* kFromDefaults = "started from defaults";
-
-using ValueMap = std::map<std::string, std::int32_t, std::less<>>;
-
-enum class Parsed {
-    Whole,    // every value read
-    SomeBad,  // TOML, but some values are no 32-bit whole number; the rest read
-    Broken,   // not TOML at all, nothing read
-};
-
-// Reads every good value of `text` into `into`; `error` names the first bad line.
-Parsed ParseValues(std::string_view text, const std::string& file, ValueMap& into,
-                   std::string& error) {
-    toml::table table;
-    try {
-        table = toml::parse(text, file);
-    } catch (const toml::parse_error& e) {
-        std::ostringstream msg;
-        msg << file << ':' << e.source().begin.line << ": " << e.description();
-        error = msg.str();
-        return Parsed::Broken;
-    }
-    int bad = 0;
-    toml::source_index firstLine = 0;
-    for (const auto& [key, node] : table) {
-        const auto line = node.source().begin.line;
-        const auto* value = node.as_integer();
-        const char* what = nullptr;
-        if (value == nullptr) {
-            what = " must be a whole number";
-        } else if (value->get() < std::numeric_limits<std::int32_t>::min() ||
-                   value->get() > std::numeric_limits<std::int32_t>::max()) {
-            what = " is outside the 32-bit range";
-        } else {
-            into[std::string(key.str())] = static_cast<std::int32_t>(value->get());
-            continue;
-        }
-        // The table is in key order; the report names the bad line nearest the top.
-        if (bad++ == 0 || line < firstLine) {
-            firstLine = line;
-            error = file + ':' + std::to_string(line) + ": " + Quote(key.str()) + what;
-        }
-    }
-    if (bad > 1) {
-        error += " (and " + std::to_string(bad - 1) + " more bad line" + (bad > 2 ? "s" : "") + ")";
-    }
-    return bad == 0 ? Parsed::Whole : Parsed::SomeBad;
-}
 
 // The journal that holds more than this is compacted without waiting for the next second.
 constexpr std::size_t kCompactBytes = 16 * 1024;
@@ -352,8 +78,8 @@ std::string FileSettingsStore::JournalPath(int which) const {
 
 bool FileSettingsStore::Parse(std::string_view text, const std::string& file, SettingsStore& into,
                               std::string& error) {
-    ValueMap parsed;
-    const Parsed result = ParseValues(text, file, parsed, error);
+    Values parsed;
+    const Parsed result = settings_text::ParseFile(text, file, parsed, error);
     for (const auto& [k, v] : parsed) {
         into.SetInt(k, v);
     }
@@ -361,15 +87,7 @@ bool FileSettingsStore::Parse(std::string_view text, const std::string& file, Se
 }
 
 std::string FileSettingsStore::Serialise(const SettingsStore& store) {
-    std::ostringstream out;
-    out << "# Orbivale settings: one \"key\" = whole number a line.\n";
-    for (const auto& [key, value] : store.values()) {
-        PrintToml(out, Utf8Key(key));
-        out << " = ";
-        PrintToml(out, std::int64_t{value});
-        out << '\n';
-    }
-    return out.str();
+    return settings_text::WriteFile(store.values());
 }
 
 bool FileSettingsStore::savesFailing() const {
@@ -482,7 +200,7 @@ void FileSettingsStore::ReadMain(DiskState& disk, bool loading) {
         }
         return;
     }
-    const Parsed parsed = ParseValues(text, path_, disk.values, error);
+    const Parsed parsed = settings_text::ParseFile(text, path_, disk.values, error);
     if (parsed == Parsed::Broken) {
         disk.mainBroken = true;
         disk.values.clear();
@@ -491,7 +209,7 @@ void FileSettingsStore::ReadMain(DiskState& disk, bool loading) {
         }
         return;
     }
-    disk.mainChange = ThroughChange(text);
+    disk.mainChange = settings_text::ThroughChange(text);
     if (parsed == Parsed::SomeBad) {
         // One odd value (a hand edit, or one from a later version) costs no other: the file is
         // copied aside as it is and rewritten with the good values in its place.
@@ -690,11 +408,7 @@ void FileSettingsStore::Save() {
         return;
     }
     const std::uint64_t change = ++change_;
-    std::string record = std::to_string(change) + " {" + body + "}";
-    const std::uint32_t crc = Crc32(record);
-    record += ' ';
-    record += Hex8(crc);
-    record += '\n';
+    const std::string record = settings_text::RecordLine(change, body);
 
     int which = 0;
     bool open = false;
@@ -964,7 +678,8 @@ bool FileSettingsStore::WriteMain(const Values& snapshot, std::uint64_t change) 
         copy.SetInt(k, v);
     }
     std::string data = Serialise(copy);
-    data.insert(data.find('\n') + 1, std::string(kThroughMark) + std::to_string(change) + "\n");
+    data.insert(data.find('\n') + 1,
+                std::string(settings_text::kThroughMark) + std::to_string(change) + "\n");
     const std::string temp = path_ + ".tmp";
     // Whether the journal holds what the main file cannot, as of this attempt.
     const std::string held = unsaved_.load(std::memory_order_acquire)

@@ -1,16 +1,19 @@
 #include "engine/FileSettingsStore.hpp"
 
-#include <toml++/toml.h>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <iterator>
 #include <limits>
-#include <sstream>
 #include <utility>
 
-#include "engine/Crc32.hpp"
+#include "engine/SettingsText.hpp"
 
 namespace engine {
+
+using settings_text::Parsed;
+using settings_text::Quote;
+using settings_text::Record;
 
 namespace {
 
@@ -20,208 +23,6 @@ std::string DirectoryOf(const std::string& path) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The length of the well-formed UTF-8 sequence at the start of `s`, or 0 when there is none.
-std::size_t Utf8Length(std::string_view s) {
-    const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
-        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (s.size() < length || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-// Keys are written as TOML basic strings so any text a caller used survives the round trip.
-// A byte that is not part of UTF-8 text cannot stand in the file as it is (the whole file would
-// then fail to load); it is written as the character of the same number instead.
-std::string Quote(std::string_view key) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const char c = key[i];
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80) {
-            const std::size_t length = Utf8Length(key.substr(i));
-            if (length > 0) {
-                out += key.substr(i, length);
-                i += length - 1;
-                continue;
-            }
-        }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u >= 0x7f) {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            out += "\\u00";
-            out += kHex[u >> 4];
-            out += kHex[u & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-    return out;
-}
-
-std::uint32_t Crc32(std::string_view data) {
-    return engine::Crc32(data.data(), data.size());
-}
-
-std::string Hex8(std::uint32_t v) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out(8, '0');
-    for (int i = 7; i >= 0; --i) {
-        out[static_cast<std::size_t>(i)] = kHex[v & 0xFu];
-        v >>= 4;
-    }
-    return out;
-}
-
-// The main file names the last journal change it holds, so replay skips lines it already has.
-constexpr std::string_view kThroughMark = "# journal: through change ";
-
-std::uint64_t ThroughChange(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = text.substr(at, end - at);
-        if (line.starts_with(kThroughMark)) {
-            const std::string_view digits = line.substr(kThroughMark.size());
-            std::uint64_t change = 0;
-            const auto [ptr, ec] =
-                std::from_chars(digits.data(), digits.data() + digits.size(), change);
-            if (ec == std::errc() && ptr == digits.data() + digits.size()) {
-                return change;
-            }
-        }
-        at = end + 1;
-    }
-    return 0;
-}
-
-struct Record {
-    std::uint64_t change{0};
-    std::vector<std::pair<std::string, std::int32_t>> values;
-};
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Reads back a key as Quote wrote it. Only this store writes the journal and each line passed
-// its checksum, so anything Quote never writes means the line is damaged.
-bool ReadQuoted(std::string_view& in, std::string& key) {
-    if (!in.starts_with('"')) {
-        return false;
-    }
-    key.clear();
-    std::size_t i = 1;
-    while (i < in.size()) {
-        const char c = in[i];
-        if (c == '"') {
-            in.remove_prefix(i + 1);
-            return true;
-        }
-        if (c != '\\') {
-            key += c;
-            ++i;
-            continue;
-        }
-        if (i + 1 >= in.size()) {
-            return false;
-        }
-        const char e = in[i + 1];
-        if (e == '"' || e == '\\') {
-            key += e;
-            i += 2;
-        } else if (e == 'u' && i + 6 <= in.size()) {
-            std::uint32_t code = 0;
-            const auto [ptr, ec] = std::from_chars(in.data() + i + 2, in.data() + i + 6, code, 16);
-            if (ec != std::errc() || ptr != in.data() + i + 6 ||
-                (code >= 0xD800 && code < 0xE000)) {
-                return false;
-            }
-            AppendUtf8(key, code);
-            i += 6;
-        } else {
-            return false;
-        }
-    }
-    return false;
-}
-
-// One journal line: `<change> {"key" = value, ...} <crc32 of what comes before it>`.
-bool ParseRecord(std::string_view line, Record& out) {
-    const std::size_t lastSpace = line.rfind(' ');
-    if (lastSpace == std::string_view::npos || line.size() - lastSpace != 9) {
-        return false;
-    }
-    std::string_view body = line.substr(0, lastSpace);
-    if (Hex8(Crc32(body)) != line.substr(lastSpace + 1)) {
-        return false;
-    }
-    const auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), out.change);
-    if (ec != std::errc()) {
-        return false;
-    }
-    body.remove_prefix(static_cast<std::size_t>(ptr - body.data()));
-    if (!body.starts_with(" {")) {
-        return false;
-    }
-    body.remove_prefix(2);
-    out.values.clear();
-    std::string key;
-    for (;;) {
-        if (!ReadQuoted(body, key) || !body.starts_with(" = ")) {
-            return false;
-        }
-        body.remove_prefix(3);
-        std::int32_t value = 0;
-        const auto [end, err] = std::from_chars(body.data(), body.data() + body.size(), value);
-        if (err != std::errc()) {
-            return false;  // not a number, or outside the 32-bit range
-        }
-        body.remove_prefix(static_cast<std::size_t>(end - body.data()));
-        out.values.emplace_back(key, value);
-        if (body == "}") {
-            return true;
-        }
-        if (!body.starts_with(", ")) {
-            return false;
-        }
-        body.remove_prefix(2);
-    }
 }
 
 constexpr const char* kFromDefaults = "started from defaults";
@@ -238,13 +39,17 @@ struct FileSettingsStore::DiskState {
     std::uint64_t mainChange{0};
     std::uint64_t lastChange{0};
     bool mainBroken{false};
+    bool rewriteMain{false};     // the main file on the disk must be replaced by the values read
+    bool refuseJournals{false};  // the main file's change number cannot be continued
     int current{0};
     std::array<std::size_t, 2> bytes{0, 0};
+    std::array<std::uint64_t, 2> last{0, 0};  // the last change each journal holds
+    std::vector<Record> records;
     bool otherRedundant{true};
 };
 
 FileSettingsStore::FileSettingsStore(std::string path, Report report, FileSystem& fs)
-    : path_(std::move(path)), report_(std::move(report)), fs_(&fs) {}
+    : path_(fs.Resolve(path)), report_(std::move(report)), fs_(&fs) {}
 
 FileSettingsStore::~FileSettingsStore() {
     StopWorker();
@@ -256,9 +61,13 @@ FileSettingsStore::~FileSettingsStore() {
     }
     // Once the main file holds every change the journals are only clutter; an unread journal
     // may hold someone's progress, so it stays.
-    if (prepared_ && trusted_ && mainChange_ == sharedChange_) {
+    if (prepared_ && !refused_ && trusted_ && mainChange_ == sharedChange_) {
         fs_->Remove(JournalPath(0));
         fs_->Remove(JournalPath(1));
+    }
+    if (lockFd_ >= 0) {
+        fs_->Unlock(lockFd_, path_ + ".lock");
+        lockFd_ = -1;
     }
     DeliverReports();
 }
@@ -269,48 +78,51 @@ std::string FileSettingsStore::JournalPath(int which) const {
 
 bool FileSettingsStore::Parse(std::string_view text, const std::string& file, SettingsStore& into,
                               std::string& error) {
-    toml::table table;
-    try {
-        table = toml::parse(text, file);
-    } catch (const toml::parse_error& e) {
-        std::ostringstream msg;
-        msg << file << ':' << e.source().begin.line << ": " << e.description();
-        error = msg.str();
-        return false;
-    }
-    SettingsStore parsed;
-    for (const auto& [key, node] : table) {
-        const auto line = node.source().begin.line;
-        const auto* value = node.as_integer();
-        if (value == nullptr) {
-            error = file + ':' + std::to_string(line) + ": " + Quote(key.str()) +
-                    " must be a whole number";
-            return false;
-        }
-        const std::int64_t v = value->get();
-        if (v < std::numeric_limits<std::int32_t>::min() ||
-            v > std::numeric_limits<std::int32_t>::max()) {
-            error = file + ':' + std::to_string(line) + ": " + Quote(key.str()) +
-                    " is outside the 32-bit range";
-            return false;
-        }
-        parsed.SetInt(key.str(), static_cast<std::int32_t>(v));
-    }
-    for (const auto& [k, v] : parsed.values()) {
+    Values parsed;
+    const Parsed result = settings_text::ParseFile(text, file, parsed, error);
+    for (const auto& [k, v] : parsed) {
         into.SetInt(k, v);
     }
-    return true;
+    return result == Parsed::Whole;
 }
 
 std::string FileSettingsStore::Serialise(const SettingsStore& store) {
-    std::string out = "# Orbivale settings: one \"key\" = whole number a line.\n";
-    for (const auto& [key, value] : store.values()) {
-        out += Quote(key);
-        out += " = ";
-        out += std::to_string(value);
-        out += '\n';
+    return settings_text::WriteFile(store.values());
+}
+
+bool FileSettingsStore::savesFailing() const {
+    return refused_ || unsaved_.load(std::memory_order_acquire);
+}
+
+// Takes the file for this copy of the game; false when it may not write it at all.
+bool FileSettingsStore::Claim() {
+    if (lockFd_ >= 0) {
+        return true;
     }
-    return out;
+    refused_ = false;
+    if (fs_->IsFolder(path_)) {
+        refused_ = true;
+        report_("settings: " + path_ + " is a folder, not a settings file; progress is not saved");
+        return false;
+    }
+    const std::string lock = path_ + ".lock";
+    bool busy = false;
+    std::string error;
+    lockFd_ = fs_->Lock(lock, busy, error);
+    if (lockFd_ >= 0) {
+        return true;
+    }
+    if (busy) {
+        refused_ = true;
+        report_("settings: " + path_ +
+                " is in use by another copy of the game; this copy's progress is not saved");
+        return false;
+    }
+    if (!error.empty()) {
+        report_("settings: could not lock " + lock + " (" + error +
+                "); a second copy of the game could overwrite this one's saves");
+    }
+    return true;
 }
 
 void FileSettingsStore::Load() {
@@ -321,6 +133,11 @@ void FileSettingsStore::Load() {
             fd = -1;
         }
     }
+    const bool claimed = Claim();
+    prepared_ = true;
+    if (!claimed && fs_->IsFolder(path_)) {
+        return;  // nothing beside it is read or written
+    }
     DiskState disk = ReadDisk(true);
     if (disk.mainBroken) {
         values_.clear();
@@ -328,96 +145,34 @@ void FileSettingsStore::Load() {
     for (const auto& [k, v] : disk.values) {
         SetInt(k, v);
     }
+    if (!claimed) {
+        return;  // the copy that holds the file does the writing
+    }
     saved_ = disk.values;
     shared_ = std::move(disk.values);
     TakePlace(disk);
+    retryKeys_.clear();
+    unsavedFrom_ = 0;
+    unsaved_ = false;
+    retry_ = false;
     // Lines the main file lacks are folded into it at once, so the journal stays short even
     // when runs are cut short again and again.
-    compactWanted_ = sharedChange_ != mainChange_;
+    rewriteMain_ = disk.rewriteMain;
+    compactWanted_ = sharedChange_ != mainChange_ || rewriteMain_;
     dirty_ = false;
-    prepared_ = true;
     StartWorker();
 }
 
 FileSettingsStore::DiskState FileSettingsStore::ReadDisk(bool loading) {
     DiskState disk;
-    std::string error;
-    if (fs_->Exists(path_)) {
-        std::string text;
-        SettingsStore parsed;
-        if (!fs_->Read(path_, text, error)) {
-            disk.mainBroken = true;
-            if (loading) {
-                KeepAside(path_, path_ + ": cannot be read (" + error + ")", kFromDefaults);
-            }
-        } else if (!Parse(text, path_, parsed, error)) {
-            disk.mainBroken = true;
-            if (loading) {
-                KeepAside(path_, error, kFromDefaults);
-            }
-        } else {
-            disk.values = parsed.values();
-            disk.mainChange = ThroughChange(text);
-        }
-    }
+    ReadMain(disk, loading);
     disk.lastChange = disk.mainChange;
-
-    std::vector<Record> records;
-    std::array<std::uint64_t, 2> last{0, 0};
     for (int which = 0; which < 2; ++which) {
-        const std::string file = JournalPath(which);
-        if (!fs_->Exists(file)) {
-            continue;
-        }
-        std::string text;
-        if (!fs_->Read(file, text, error)) {
-            if (loading && !KeepAside(file, file + ": cannot be read (" + error + ")",
-                                      "started without its changes")) {
-                trusted_ = false;
-            }
-            continue;
-        }
-        disk.bytes[static_cast<std::size_t>(which)] = text.size();
-        int damaged = 0;
-        int firstDamaged = 0;
-        int lineNo = 0;
-        std::size_t at = 0;
-        while (at < text.size()) {
-            ++lineNo;
-            const std::size_t end = std::min(text.find('\n', at), text.size());
-            const std::string_view line = std::string_view(text).substr(at, end - at);
-            at = end + 1;
-            if (line.empty()) {
-                continue;
-            }
-            // A line the main file already holds changes nothing, so it is not even checked.
-            std::uint64_t change = 0;
-            const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), change);
-            if (ec == std::errc() && change <= disk.mainChange) {
-                last[static_cast<std::size_t>(which)] =
-                    std::max(last[static_cast<std::size_t>(which)], change);
-                continue;
-            }
-            Record record;
-            if (!ParseRecord(line, record)) {
-                if (damaged++ == 0) {
-                    firstDamaged = lineNo;
-                }
-                continue;
-            }
-            last[static_cast<std::size_t>(which)] =
-                std::max(last[static_cast<std::size_t>(which)], record.change);
-            records.push_back(std::move(record));
-        }
-        if (loading && damaged > 0) {
-            report_("settings: " + file + ":" + std::to_string(firstDamaged) + ": dropped " +
-                    std::to_string(damaged) + " damaged journal line" + (damaged > 1 ? "s" : "") +
-                    " (a save cut short); the rest is kept");
-        }
+        ReadJournal(which, disk, loading);
     }
-    std::stable_sort(records.begin(), records.end(),
+    std::stable_sort(disk.records.begin(), disk.records.end(),
                      [](const Record& a, const Record& b) { return a.change < b.change; });
-    for (const Record& record : records) {
+    for (const Record& record : disk.records) {
         if (record.change <= disk.mainChange) {
             continue;
         }
@@ -426,13 +181,142 @@ FileSettingsStore::DiskState FileSettingsStore::ReadDisk(bool loading) {
         }
         disk.lastChange = record.change;
     }
-    disk.current = last[1] > last[0] ? 1 : 0;
-    disk.otherRedundant = last[static_cast<std::size_t>(1 - disk.current)] <= disk.mainChange;
+    disk.records.clear();
+    disk.current = disk.last[1] > disk.last[0] ? 1 : 0;
+    disk.otherRedundant = disk.last[static_cast<std::size_t>(1 - disk.current)] <= disk.mainChange;
     return disk;
 }
 
+void FileSettingsStore::ReadMain(DiskState& disk, bool loading) {
+    if (!fs_->Exists(path_)) {
+        return;
+    }
+    std::string text;
+    std::string error;
+    if (!fs_->Read(path_, text, error)) {
+        disk.mainBroken = true;
+        if (loading) {
+            KeepAside(path_, path_ + ": cannot be read (" + error + ")", kFromDefaults);
+        }
+        return;
+    }
+    const Parsed parsed = settings_text::ParseFile(text, path_, disk.values, error);
+    if (parsed == Parsed::Broken) {
+        disk.mainBroken = true;
+        disk.values.clear();
+        if (loading) {
+            KeepAside(path_, error, kFromDefaults);
+        }
+        return;
+    }
+    disk.mainChange = settings_text::ThroughChange(text);
+    if (parsed == Parsed::SomeBad) {
+        // One odd value (a hand edit, or one from a later version) costs no other: the file is
+        // copied aside as it is and rewritten with the good values in its place.
+        disk.rewriteMain = true;
+        if (loading) {
+            KeepAside(path_, error, "every other value kept", &text);
+        }
+    }
+    if (disk.mainChange > kLastChange) {
+        disk.mainChange = 0;
+        disk.refuseJournals = true;
+        disk.rewriteMain = true;
+        if (loading) {
+            report_("settings: " + path_ + ": its journal mark is past change " +
+                    std::to_string(kLastChange) +
+                    ", which no count can go on from; its values are kept, its journals are not");
+        }
+    }
+}
+
+void FileSettingsStore::ReadJournal(int which, DiskState& disk, bool loading) {
+    const std::string file = JournalPath(which);
+    if (fs_->IsLink(file)) {
+        // A link planted in a journal's place could point at any file of the player's.
+        trusted_ = false;
+        if (loading) {
+            report_("settings: " + file +
+                    " is a symbolic link; it is never read or written through, saves reach " +
+                    path_ + " a moment later instead");
+        }
+        return;
+    }
+    if (!fs_->Exists(file)) {
+        return;
+    }
+    std::string text;
+    std::string error;
+    if (!fs_->Read(file, text, error)) {
+        if (loading && !KeepAside(file, file + ": cannot be read (" + error + ")",
+                                  "started without its changes")) {
+            trusted_ = false;
+        }
+        return;
+    }
+    const auto refuse = [&](const std::string& reason) {
+        if (!loading || !KeepAside(file, reason, "started without its changes")) {
+            trusted_ = false;
+        }
+    };
+    if (disk.refuseJournals) {
+        refuse(file + ": its changes cannot be put in order with " + path_ + "'s");
+        return;
+    }
+    std::uint64_t last = 0;
+    std::vector<Record> found;
+    int damaged = 0;
+    int firstDamaged = 0;
+    int lineNo = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        ++lineNo;
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = std::string_view(text).substr(at, end - at);
+        at = end + 1;
+        if (line.empty()) {
+            continue;
+        }
+        // A line the main file already holds changes nothing, so it is not even checked.
+        std::uint64_t change = 0;
+        const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), change);
+        if (ec == std::errc() && change <= disk.mainChange) {
+            last = std::max(last, change);
+            continue;
+        }
+        Record record;
+        if (!ParseRecord(line, record)) {
+            if (damaged++ == 0) {
+                firstDamaged = lineNo;
+            }
+            continue;
+        }
+        if (record.change > kLastChange) {
+            // Counting on from here would wrap, and every later line would look stale.
+            refuse(file + ":" + std::to_string(lineNo) + ": change " +
+                   std::to_string(record.change) + " is past " + std::to_string(kLastChange) +
+                   ", which no count can go on from");
+            return;
+        }
+        last = std::max(last, record.change);
+        found.push_back(std::move(record));
+    }
+    if (loading && damaged > 0) {
+        report_("settings: " + file + ":" + std::to_string(firstDamaged) + ": dropped " +
+                std::to_string(damaged) + " damaged journal line" + (damaged > 1 ? "s" : "") +
+                " (a save cut short); the rest is kept");
+    }
+    disk.bytes[static_cast<std::size_t>(which)] = text.size();
+    disk.last[static_cast<std::size_t>(which)] = last;
+    std::move(found.begin(), found.end(), std::back_inserter(disk.records));
+}
+
 bool FileSettingsStore::KeepAside(const std::string& file, const std::string& reason,
-                                  const std::string& outcome) {
+                                  const std::string& outcome, const std::string* copyOf) {
+    if (refused_) {
+        report_("settings: " + reason + "; left as it is for the copy that holds it, " + outcome);
+        return false;
+    }
     // Never overwrite an earlier copy: it may be the only trace of someone's progress.
     constexpr int kMostKept = 1000;
     std::string aside = file + ".corrupt";
@@ -445,9 +329,13 @@ bool FileSettingsStore::KeepAside(const std::string& file, const std::string& re
         aside = file + ".corrupt-" + std::to_string(n);
     }
     std::string error;
-    if (fs_->Rename(file, aside, error)) {
+    // A copy leaves the file in place until the store has written the values it kept.
+    if (copyOf != nullptr ? fs_->Write(aside, *copyOf, error) : fs_->Rename(file, aside, error)) {
         report_("settings: " + reason + "; kept it as " + aside + ", " + outcome);
         return true;
+    }
+    if (copyOf != nullptr) {
+        fs_->Remove(aside);
     }
     report_("settings: " + reason + "; could not keep it aside (" + error + "), " + outcome);
     return false;
@@ -466,9 +354,12 @@ void FileSettingsStore::TakePlace(const DiskState& disk) {
 void FileSettingsStore::Prepare() {
     // Saving without loading replaces what is there, but the change numbers must still run on
     // past the ones on the disk, or replay would take the new lines for stale ones.
+    prepared_ = true;
+    if (!Claim()) {
+        return;
+    }
     const DiskState disk = ReadDisk(false);
     TakePlace(disk);
-    prepared_ = true;
     StartWorker();
 }
 
@@ -494,11 +385,15 @@ void FileSettingsStore::Save() {
     if (!prepared_) {
         Prepare();
     }
+    if (refused_) {
+        return;  // said once, when the store was opened; savesFailing() tells the player
+    }
     std::string body;
     std::vector<std::pair<const std::string*, std::int32_t>> changes;
     for (const auto& [key, value] : values_) {
         const auto it = saved_.find(key);
-        if (it != saved_.end() && it->second == value) {
+        // A value whose last line never reached the journal goes in this one again.
+        if (it != saved_.end() && it->second == value && !retryKeys_.contains(key)) {
             continue;
         }
         if (!body.empty()) {
@@ -513,11 +408,7 @@ void FileSettingsStore::Save() {
         return;
     }
     const std::uint64_t change = ++change_;
-    std::string record = std::to_string(change) + " {" + body + "}";
-    const std::uint32_t crc = Crc32(record);
-    record += ' ';
-    record += Hex8(crc);
-    record += '\n';
+    const std::string record = settings_text::RecordLine(change, body);
 
     int which = 0;
     bool open = false;
@@ -567,7 +458,14 @@ void FileSettingsStore::Save() {
             // Only memory holds this save, so the main file is rewritten without delay.
             compactWanted_ = true;
             wake = true;
+            if (unsavedFrom_ == 0) {
+                unsavedFrom_ = change;
+                unsaved_.store(true, std::memory_order_release);
+            }
         } else {
+            // This line holds every value an earlier failed line held.
+            unsavedFrom_ = 0;
+            unsaved_.store(false, std::memory_order_release);
             if (!dirty_) {
                 dirty_ = true;
                 wake = true;
@@ -584,12 +482,17 @@ void FileSettingsStore::Save() {
     }
     if (appended) {
         Succeeded(Op::Append);
+        retryKeys_.clear();
     } else if (tried) {
         Fail(Op::Append, "settings: could not write to " + JournalPath(which) + " (" + error +
-                             "); saves reach " + path_ + " a moment later instead");
+                             "); the values are written again at the next save, and reach " +
+                             path_ + " a moment later instead");
     }
     for (const auto& [key, value] : changes) {
         saved_[*key] = value;
+        if (!appended) {
+            retryKeys_.insert(*key);
+        }
     }
     DeliverReports();
 }
@@ -608,15 +511,21 @@ void FileSettingsStore::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         const auto urgent = [this] { return stop_ || compactWanted_ || flushAsked_ != flushDone_; };
-        wake_.wait(lock, [&] { return urgent() || dirty_; });
-        if (!urgent()) {
-            // Gathers a run of saves into one sync of the device.
+        if (retry_) {
+            // The main file could not be written: tried again each second, saves or none.
             wake_.wait_for(lock, kSyncEvery, urgent);
+        } else {
+            wake_.wait(lock, [&] { return urgent() || dirty_; });
+            if (!urgent()) {
+                // Gathers a run of saves into one sync of the device.
+                wake_.wait_for(lock, kSyncEvery, urgent);
+            }
         }
         const std::uint64_t ticket = flushAsked_;
         const bool last = stop_;
-        const bool compact = compactWanted_ || ticket != flushDone_ || last;
+        const bool compact = compactWanted_ || retry_ || ticket != flushDone_ || last;
         compactWanted_ = false;
+        retry_ = false;
         lock.unlock();
         SyncJournal();
         if (compact) {
@@ -684,7 +593,7 @@ void FileSettingsStore::Compact() {
     bool waitedForOther = false;
     {
         const std::lock_guard lock(mutex_);
-        if (sharedChange_ == mainChange_) {
+        if (sharedChange_ == mainChange_ && !rewriteMain_) {
             return;
         }
         from = current_;
@@ -737,6 +646,8 @@ void FileSettingsStore::Compact() {
         fs_->Close(left);
     }
     if (!WriteMain(snapshot, change)) {
+        const std::lock_guard lock(mutex_);
+        retry_ = true;
         return;
     }
     mainChange_ = change;
@@ -745,6 +656,11 @@ void FileSettingsStore::Compact() {
         const std::lock_guard lock(mutex_);
         other = 1 - current_;
         otherRedundant_ = true;
+        rewriteMain_ = false;
+        if (unsavedFrom_ != 0 && change >= unsavedFrom_) {
+            unsavedFrom_ = 0;
+            unsaved_.store(false, std::memory_order_release);
+        }
         // The journal in use may still be long with lines the main file now has; the next
         // round swaps it out without waiting for more saves.
         if (waitedForOther && currentBytes_ >= kCompactBytes) {
@@ -762,27 +678,32 @@ bool FileSettingsStore::WriteMain(const Values& snapshot, std::uint64_t change) 
         copy.SetInt(k, v);
     }
     std::string data = Serialise(copy);
-    data.insert(data.find('\n') + 1, std::string(kThroughMark) + std::to_string(change) + "\n");
+    data.insert(data.find('\n') + 1,
+                std::string(settings_text::kThroughMark) + std::to_string(change) + "\n");
     const std::string temp = path_ + ".tmp";
+    // Whether the journal holds what the main file cannot, as of this attempt.
+    const std::string held = unsaved_.load(std::memory_order_acquire)
+                                 ? "the new values are only in memory, and tried again each second"
+                                 : "the journal holds the new values";
     std::string error;
     if (!fs_->Write(temp, data, error)) {
         fs_->Remove(temp);
-        Fail(Op::Write, "settings: could not write " + temp + " (" + error + "); " + path_ +
-                            " kept, the journal holds the new values");
+        Fail(Op::Write,
+             "settings: could not write " + temp + " (" + error + "); " + path_ + " kept, " + held);
         return false;
     }
     Succeeded(Op::Write);
     if (!fs_->SyncFile(temp, error)) {
         fs_->Remove(temp);
-        Fail(Op::SyncFile, "settings: could not sync " + temp + " (" + error + "); " + path_ +
-                               " kept, the journal holds the new values");
+        Fail(Op::SyncFile,
+             "settings: could not sync " + temp + " (" + error + "); " + path_ + " kept, " + held);
         return false;
     }
     Succeeded(Op::SyncFile);
     if (!fs_->Rename(temp, path_, error)) {
         fs_->Remove(temp);
-        Fail(Op::Rename, "settings: could not replace " + path_ + " (" + error +
-                             "); old file kept, the journal holds the new values");
+        Fail(Op::Rename,
+             "settings: could not replace " + path_ + " (" + error + "); old file kept, " + held);
         return false;
     }
     Succeeded(Op::Rename);

@@ -31,6 +31,18 @@
 // Failures found by the writer thread are reported through the caller's `report` callback, but
 // only on the caller's thread (at the next Save, Flush, Load or destruction), so the callback
 // never needs a lock. Each kind of failure is reported once until that operation works again.
+// A save that reached neither the journal nor the main file is never counted as saved: the next
+// Save writes its values again, and the writer thread rewrites the main file every second until
+// it can; savesFailing() says so meanwhile, for the player to show.
+//
+// One copy of the game holds the store at a time, through an advisory lock on FILE.lock. A
+// second copy opened on the same file reads the values but writes nothing, says so once, and
+// reports savesFailing() for as long as it runs: without the lock its compaction would replace
+// the main file with its own view and empty the journal the first copy appends to.
+//
+// A settings file that is a symbolic link is written through to its target (the journals and
+// the temporary file lie beside the target); a journal, temporary or lock file is never opened
+// through a link.
 
 #include <array>
 #include <atomic>
@@ -39,6 +51,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -68,11 +81,22 @@ class FileSettingsStore final : public SettingsStore {
     // failed and been reported). For the end of a run, and for tests.
     void Flush();
 
+    // True while saves are not reaching the device: a save failed and has not landed since, or
+    // another copy of the game holds the file, or the path cannot hold a settings file.
+    [[nodiscard]] bool savesFailing() const override;
+
+    // The file the values are kept in: the given path with its links followed.
     [[nodiscard]] const std::string& path() const noexcept { return path_; }
     [[nodiscard]] static std::string Serialise(const SettingsStore& store);
-    // Parses `text`; on failure returns false with "FILE:LINE: what is wrong" in `error`.
+    // Parses `text`; on failure returns false with "FILE:LINE: what is wrong" in `error`. A file
+    // that is TOML but holds a value that is no 32-bit whole number still yields every good
+    // value into `into`; one that is not TOML yields none.
     static bool Parse(std::string_view text, const std::string& file, SettingsStore& into,
                       std::string& error);
+
+    // No change number past this is ever read or written: from here the counter could run for
+    // more saves than any machine makes in its life before it wrapped.
+    static constexpr std::uint64_t kLastChange = std::uint64_t{1} << 62;
 
   private:
     using Values = std::map<std::string, std::int32_t, std::less<>>;
@@ -81,8 +105,12 @@ class FileSettingsStore final : public SettingsStore {
 
     [[nodiscard]] std::string JournalPath(int which) const;
     DiskState ReadDisk(bool loading);
+    void ReadMain(DiskState& disk, bool loading);
+    void ReadJournal(int which, DiskState& disk, bool loading);
     void TakePlace(const DiskState& disk);
-    bool KeepAside(const std::string& file, const std::string& reason, const std::string& outcome);
+    bool KeepAside(const std::string& file, const std::string& reason, const std::string& outcome,
+                   const std::string* copyOf = nullptr);
+    bool Claim();
     void Prepare();
     void StartWorker();
     void StopWorker();
@@ -99,10 +127,13 @@ class FileSettingsStore final : public SettingsStore {
     FileSystem* fs_;
 
     // The caller's thread only.
-    Values saved_;             // the values as the journal and main file hold them
-    std::uint64_t change_{0};  // the number of the last change written
-    bool prepared_{false};     // the journals' state and the change numbers are known
-    bool trusted_{true};       // every journal could be read, so a stale one may be deleted
+    Values saved_;                                  // the values as of the last Save
+    std::set<std::string, std::less<>> retryKeys_;  // saved, but their line never landed
+    std::uint64_t change_{0};                       // the number of the last change written
+    bool prepared_{false};  // the journals' state and the change numbers are known
+    bool trusted_{true};    // every journal could be read, so a stale one may be deleted
+    bool refused_{false};   // the store may not write: another copy holds it, or no file fits
+    int lockFd_{-1};
 
     // Shared with the writer thread, under `mutex_`.
     std::mutex mutex_;
@@ -119,6 +150,9 @@ class FileSettingsStore final : public SettingsStore {
     std::size_t compactAt_{0};
     bool dirty_{false};  // appended since the last sync
     bool compactWanted_{false};
+    bool rewriteMain_{false};       // the main file must be written even with no change to add
+    bool retry_{false};             // the last main file write failed; tried again a second later
+    std::uint64_t unsavedFrom_{0};  // the first change that reached neither file; 0: none
     bool stop_{false};
     std::uint64_t flushAsked_{0};
     std::uint64_t flushDone_{0};
@@ -129,6 +163,7 @@ class FileSettingsStore final : public SettingsStore {
     std::mutex reportMutex_;
     std::vector<std::string> pending_;
     std::atomic<bool> hasPending_{false};
+    std::atomic<bool> unsaved_{false};  // unsavedFrom_ != 0, for savesFailing() without a lock
     std::array<std::atomic<bool>, static_cast<std::size_t>(Op::Count)> failing_{};
 
     std::thread worker_;

@@ -22,6 +22,9 @@ class SettingsStore {
     void SetInt(std::string_view key, std::int32_t value);
     // Flushes the values to the device. Failures are logged, never thrown.
     virtual void Save() {}
+    // True while saves are not reaching lasting storage, so the player can say progress is not
+    // being saved. A store that keeps nothing past the run never claims to save, so it is false.
+    [[nodiscard]] virtual bool savesFailing() const { return false; }
 
     [[nodiscard]] const std::map<std::string, std::int32_t, std::less<>>& values() const noexcept {
         return values_;

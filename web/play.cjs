@@ -167,6 +167,17 @@ async function main() {
     const again = await waitFor(page, 'the home scene appears after a reload', (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
     check(again && again.high >= high && high > 0,
       `the high score survives a reload (${high} before, ${again && again.high} after)`);
+    check(await page.evaluate(() => Module.orbivaleOtherTab === false), 'the reloaded page holds the stored settings');
+
+    // A second tab on the same game reads the same best but leaves the saving to the first.
+    const second = await context.newPage();
+    second.on('console', (m) => logs.push(`[tab 2 ${m.type()}] ${m.text()}`));
+    await second.goto(url);
+    const other = await waitFor(second, 'a second tab shows the home scene', (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+    check(other && other.high === again.high, `a second tab reads the same best (${other && other.high})`);
+    check(await second.evaluate(() => Module.orbivaleOtherTab === true),
+      'a second tab leaves the stored settings to the first, and shows that its progress is not saved');
+    await second.screenshot({ path: path.join(shots, '5-second-tab.png') });
   } finally {
     if (failures || process.env.ORBIVALE_WEB_VERBOSE) console.log(logs.slice(-60).join('\n'));
     await context.close();

@@ -125,8 +125,11 @@ int main(int argc, char** argv) {
     }
     LogFile log(folder.empty() ? std::string() : folder + "orbivale.log");
     engine::PendingLog reports;  // the store opens before the engine and its log
-    engine::FileSettingsStore store(settings,
-                                    [&reports](std::string_view line) { reports.Report(line); });
+    // Reports go to stderr too: the log lies in the same folder and may be lost with it.
+    engine::FileSettingsStore store(settings, [&reports](std::string_view line) {
+        reports.Report(line);
+        std::cerr << "orbivale: " << line << '\n';
+    });
     store.Load();
 
     const game::look::GameLook look;

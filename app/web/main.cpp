@@ -42,6 +42,12 @@ class PersistedStore final : public engine::SettingsStore {
     explicit PersistedStore(Report report) : report_(std::move(report)) {}
 
     void Load() {
+        if (OtherTab()) {
+            failing_ = true;
+            report_(
+                "the settings are held by another tab of the game; this tab's progress is "
+                "not saved");
+        }
         std::ifstream in(kSettings, std::ios::binary);
         if (!in) {
             return;  // a fresh browser profile
@@ -50,15 +56,28 @@ class PersistedStore final : public engine::SettingsStore {
         text << in.rdbuf();
         std::string error;
         if (!engine::FileSettingsStore::Parse(text.str(), kSettings, *this, error)) {
-            // Kept aside rather than overwritten, so what it held can still be looked at.
+            // Kept aside rather than overwritten, so what it held can still be looked at; every
+            // value that could be read is kept, and written back at once.
             report_(error + " (kept as " + std::string(kSettings) +
-                    ".unreadable; play starts afresh)");
+                    ".unreadable; every other value kept)");
             std::rename(kSettings, (std::string(kSettings) + ".unreadable").c_str());
-            values_.clear();
+            Save();
         }
     }
 
+    // Another tab holds the settings (see main), or the last write or sync failed.
+    [[nodiscard]] bool savesFailing() const override {
+        return failing_ || EM_ASM_INT({ return Module.orbivaleSavesFailing ? 1 : 0; }) != 0;
+    }
+    [[nodiscard]] static bool OtherTab() {
+        return EM_ASM_INT({ return Module.orbivaleOtherTab ? 1 : 0; }) != 0;
+    }
+
     void Save() override {
+        if (OtherTab()) {
+            return;  // that tab's saves must not be overwritten with this one's view
+        }
+        failing_ = true;  // until this save is in place
         const std::string temp = std::string(kSettings) + ".new";
         {
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -72,6 +91,7 @@ class PersistedStore final : public engine::SettingsStore {
             report_("the settings could not be put in place at " + std::string(kSettings));
             return;
         }
+        failing_ = false;
         // A sync asked for while one is running is run once more after it, so the last
         // values always reach IndexedDB, and two syncs never overlap.
         EM_ASM({
@@ -85,6 +105,7 @@ class PersistedStore final : public engine::SettingsStore {
                     false, function(err) {
                         if (err)
                             console.warn('orbivale: the settings did not reach IndexedDB', err);
+                        Module.orbivaleSavesFailing = !!err;
                         if (Module.orbivaleSyncAgain) {
                             Module.orbivaleSyncAgain = false;
                             run();
@@ -100,6 +121,7 @@ class PersistedStore final : public engine::SettingsStore {
 
   private:
     Report report_;
+    bool failing_{false};
 };
 
 struct App {
@@ -236,11 +258,38 @@ int main() {
         {
             FS.mkdir(UTF8ToString($0));
             FS.mount(IDBFS, {}, UTF8ToString($0));
+            // One tab holds the settings for as long as it is open, so two tabs never write
+            // over each other's progress; play waits for both answers.
+            var waiting = 2;
+            var ready = function() {
+                if (--waiting == 0)
+                    Module.orbivaleStoreReady = true;
+            };
+            if (navigator.locks) {
+                // A reload waits a moment for the page before it to let go.
+                var options = {ifAvailable : true};
+                if (typeof AbortSignal != 'undefined' && AbortSignal.timeout)
+                    options = {signal : AbortSignal.timeout(2000)};
+                navigator.locks
+                    .request(
+                        'orbivale-settings', options,
+                        function(lock) {
+                            Module.orbivaleOtherTab = !lock;
+                            ready();
+                            return lock ? new Promise(function(){}) : null;
+                        })
+                    .catch(function() {
+                        Module.orbivaleOtherTab = true;
+                        ready();
+                    });
+            } else {
+                ready();
+            }
             FS.syncfs(
                 true, function(err) {
                     if (err)
                         console.warn('orbivale: no stored settings could be read', err);
-                    Module.orbivaleStoreReady = true;
+                    ready();
                 });
         },
         kPersist);

@@ -10,6 +10,7 @@
 #include "engine/Parallel.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/SettingsStore.hpp"
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/SdlAudio.hpp"
 #include "engine/sdl/SdlInput.hpp"
@@ -196,6 +197,11 @@ void SdlPlayer::DrawFrame() {
         renderer_->Draw(*scene);
     } else {
         renderer_->DrawEmpty();
+    }
+    // The store cannot reach the disk (full, read-only, gone, or held by another copy of the
+    // game): the player hears it here, not only in a log that may lie on that same disk.
+    if (lastPresented_ != nullptr && lastPresented_->store().savesFailing()) {
+        renderer_->DrawNotice(kSavesFailing);
     }
     if (sheet_->shown()) {
         renderer_->DrawSheet(*sheet_);

@@ -40,6 +40,9 @@ struct SdlPlayerOptions {
 // play its sound events); close at the end.
 class SdlPlayer {
   public:
+    // Shown along the foot of the game while the engine's store says its saves are failing.
+    static constexpr const char* kSavesFailing = "Progress is not being saved";
+
     SdlPlayer();
     SdlPlayer(const SdlPlayer&) = delete;
     SdlPlayer& operator=(const SdlPlayer&) = delete;

@@ -334,6 +334,36 @@ void SdlRenderer::DrawSheet(const ShareSheet& sheet) {
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+void SdlRenderer::DrawNotice(const std::string& text) {
+    // Drawn like the sheet: straight over the frame, which is then sent whole.
+    sheetDrawn_ = true;
+    sendWhole_ = true;
+    constexpr float kStrip = 44.0f;  // canvas pixels
+    const Vec2 topLeft = layout_.ToSurface({0.0f, kStrip});
+    const SDL_FRect strip{std::round(topLeft.x), std::round(topLeft.y),
+                          std::round(kCanvasWidth * layout_.scale),
+                          std::round(kStrip * layout_.scale)};
+    SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+    SDL_BlendMode mode{};
+    SDL_GetRenderDrawBlendMode(renderer_, &mode);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 8, 200);
+    SDL_RenderFillRectF(renderer_, &strip);
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    const LabelCache::Text* label = labels_->Get(
+        text, static_cast<int>(std::lround(20.0f * layout_.scale)), SDL_Color{255, 214, 120, 255},
+        static_cast<int>(strip.w), static_cast<int>(strip.h), 0);
+    if (label != nullptr) {
+        const SDL_FRect dst{
+            std::round(strip.x + 0.5f * (strip.w - static_cast<float>(label->width))),
+            std::round(strip.y + 0.5f * (strip.h - static_cast<float>(label->height))),
+            static_cast<float>(label->width), static_cast<float>(label->height)};
+        SDL_SetTextureAlphaMod(label->texture, 255);
+        SDL_RenderCopyF(renderer_, label->texture, nullptr, &dst);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void SdlRenderer::Present() {
     sheetShown_ = sheetDrawn_;
     sheetDrawn_ = false;

@@ -54,6 +54,8 @@ class SdlRenderer {
     void DrawEmpty();
     // Draws `sheet` over what Draw or DrawEmpty left on the canvas.
     void DrawSheet(const ShareSheet& sheet);
+    // A one-line notice in a strip along the foot of the canvas, over the frame just drawn.
+    void DrawNotice(const std::string& text);
     // Shows what was drawn and ends the frame's bookkeeping.
     void Present();
     // The next Draw draws and the next Present sends the whole window, not just what changed:

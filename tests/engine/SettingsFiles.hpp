@@ -113,6 +113,15 @@ class ReadOnlyFileSystem final : public engine::FileSystem {
         error = "Read-only file system";
         return -1;
     }
+    // Claims the lock without a file, so looking never keeps the writer out.
+    int Lock(const std::string&, bool& busy, std::string&) override {
+        busy = false;
+        return kNoFile;
+    }
+    void Unlock(int, const std::string&) override {}
+
+  private:
+    static constexpr int kNoFile = 1 << 20;
 };
 
 }  // namespace settings_test

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/JournalTarget.hpp"
 #include "fuzz/Targets.hpp"
 
 namespace {
@@ -74,6 +75,11 @@ TEST(FuzzInputs, SettingsParserTakesEverySavedInput) {
 TEST(FuzzInputs, InputScriptTakesEverySavedInput) {
     Replay(Files(kTests + "/regressions/input_script"), fuzz::InputScript);
     EXPECT_GT(Replay(Files(kTests + "/../fuzz/corpus/input"), fuzz::InputScript), 0u);
+}
+
+TEST(FuzzInputs, JournalTakesEverySavedInput) {
+    Replay(Files(kTests + "/regressions/journal"), fuzz::Journal);
+    EXPECT_GT(Replay(Files(kTests + "/../fuzz/corpus/journal"), fuzz::Journal), 0u);
 }
 
 }  // namespace

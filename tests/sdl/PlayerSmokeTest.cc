@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "SdlTestSupport.hpp"
@@ -102,6 +103,51 @@ TEST(PlayerSmoke, PlaysFromTheHomeMenuIntoTheMazeAndDrawsIt) {
     }
     EXPECT_GT(heroPixels, 50) << "the hero is drawn during play";
     EXPECT_FALSE(p.Near(13, 7, yellow)) << "by then the hero has left its start";
+}
+
+// The pixels of the notice's text in the strip along the foot of a picture of the canvas.
+int NoticePixels(const sdltest::Picture& picture) {
+    int count = 0;
+    for (int y = picture.height - picture.height * 44 / 960; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const Rgb c = PixelAt(picture, x, y);
+            count += c.r > 200 && c.g > 150 && c.g < 235 && c.b < 160 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST(PlayerSmoke, SavesThatCannotReachTheDiskAreShownInTheGameAndPrinted) {
+    if (!Have("xvfb-run")) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const fs::path dir = fs::temp_directory_path() / "orbivale-smoke-saves";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "input.txt") << "0.5 button PlayButton\n1.0 button EndlessButton\n";
+    // The same run twice: with a folder for the settings, and with the folder gone.
+    int pixels[2] = {0, 0};
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the folder gone" : "a folder for the settings");
+        const std::string folder = gone ? "gone" : ".";
+        const fs::path shot = dir / (gone ? "gone.png" : "kept.png");
+        const std::string command =
+            "cd " + dir.string() +
+            " && env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+            "xvfb-run -a -s '-screen 0 1280x1024x24' " +
+            ORBIVALE_PLAYER + " --settings " + folder + "/settings.toml --input input.txt" +
+            " --screenshot 2 " + shot.string() + " > player.log 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "player.log");
+        std::ifstream log(dir / "player.log");
+        const std::string said{std::istreambuf_iterator<char>(log),
+                               std::istreambuf_iterator<char>()};
+        EXPECT_EQ(said.find("orbivale: settings: could not") != std::string::npos, gone) << said;
+        const auto picture = sdltest::ReadStoredPng(sdltest::ReadFile(shot.string()));
+        ASSERT_GT(picture.height, 100);
+        pixels[gone ? 1 : 0] = NoticePixels(picture);
+    }
+    EXPECT_GT(pixels[1], 150) << "\"Progress is not being saved\" along the foot of the game";
+    EXPECT_LT(pixels[0] * 10, pixels[1]) << "and no notice while saves land";
 }
 
 }  // namespace

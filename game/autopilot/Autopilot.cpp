@@ -278,10 +278,8 @@ void Autopilot::DriveLevel(engine::Engine& engine) {
             // A waiting ghost is a threat from its way out once its release nears.
             float wait = 0.0f;
             if (g->isInGhostHouse) {
-                const int release = g->ghostType == GhostType::Pink     ? g->pinkyReleaseTimer
-                                    : g->ghostType == GhostType::Blue   ? g->inkyReleaseTimer
-                                    : g->ghostType == GhostType::Orange ? g->clydereleaseTimer
-                                                                        : 100000;
+                // The red ghost never leaves by the clock.
+                const int release = g->ghostType == GhostType::Red ? 100000 : g->ReleaseAfter();
                 wait = std::max(0.0f, static_cast<float>(release) - g->ghostreleaseTimer);
             }
             threats.emplace_back(target, reach + wait);

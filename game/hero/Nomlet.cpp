@@ -19,28 +19,6 @@ namespace game {
 
 using engine::Vec2;
 
-// ---------------------------------------------------------------- board lookups
-
-GameBoard* Nomlet::Board() const {
-    engine::SceneObject* game = scene().Find("Game");
-    return game != nullptr ? game->GetComponent<GameBoard>() : nullptr;
-}
-
-Node* Nomlet::GetNodeAtPosition(Vec2 pos) const {
-    const GameBoard* b = Board();
-    return b != nullptr ? b->board.NodeAt(pos) : nullptr;
-}
-
-engine::SceneObject* Nomlet::GetTileAtPosition(Vec2 pos) const {
-    const GameBoard* b = Board();
-    return b != nullptr ? b->board.TileAt(pos) : nullptr;
-}
-
-engine::SceneObject* Nomlet::GetPortal(Vec2 pos) const {
-    const GameBoard* b = Board();
-    return b != nullptr ? b->board.PortalAt(pos) : nullptr;
-}
-
 // ---------------------------------------------------------------- scene start and frame tick
 
 void Nomlet::Start() {

@@ -30,6 +30,8 @@ void Nomlet::Start() {
     direction = Vec2::Left();
     orientation = Vec2::Left();
     ChangePosition(direction);
+    // Shown facing the way it sets off, as after a death, not flipped on its first step.
+    UpdateOrientation();
     SetDifficultyForLevel(engine().store().GetInt(keys::kLevelToken));
     engine().log().Log("NomletGameBoard.playerOneLevel======" +
                        std::to_string(GameBoard::playerOneLevel));

@@ -11,6 +11,7 @@
 #include "game/frontend/Decorations.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/LevelPage.hpp"
+#include "game/frontend/MainMenu.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/maze/Node.hpp"

@@ -3,6 +3,8 @@
 // The bodies of the fuzz targets, shared with tests/regressions, which replays saved inputs
 // through exactly what the fuzzer ran. Each aborts when a rule of its function is broken.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -56,6 +58,15 @@ class SceneFolder {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         }
+        // The loader keeps a file it has read until its time or size changes, and two inputs
+        // of one size can be written within the file system's clock tick: stamp each anew.
+        ++written_;
+        const timespec stamp{static_cast<time_t>(written_ / 1000000000),
+                             static_cast<long>(written_ % 1000000000)};
+        const timespec times[2] = {stamp, stamp};
+        if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+            std::abort();
+        }
         game::LoadResult r = game::LoadSceneFile(path, 10, *engine_);
         // A scene comes with no faults, a refusal with at least one.
         if (r.scene == nullptr && r.errors.empty()) {
@@ -66,6 +77,7 @@ class SceneFolder {
   private:
     std::string dir_;
     std::unique_ptr<engine::Engine> engine_;
+    long long written_{0};
 };
 
 // A scene file goes through the loader and the checker as the game takes it, and a scene both

@@ -5,6 +5,7 @@
 #include "engine/Engine.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/frontend/MainMenu.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/play/GameBoard.hpp"
 #include "game/services/Loadads.hpp"

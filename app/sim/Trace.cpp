@@ -35,20 +35,6 @@ const char* ModeName(game::Mode m) {
     return "?";
 }
 
-const char* TypeName(game::GhostType t) {
-    switch (t) {
-        case game::GhostType::Red:
-            return "Red";
-        case game::GhostType::Pink:
-            return "Pink";
-        case game::GhostType::Blue:
-            return "Blue";
-        case game::GhostType::Orange:
-            return "Orange";
-    }
-    return "?";
-}
-
 std::string SpriteOf(const engine::SceneObject& o) {
     const auto* r = o.GetComponent<engine::SpriteRenderer>();
     return r != nullptr ? std::string(r->sprite.Name()) : std::string();
@@ -132,7 +118,7 @@ json Ghosts(const engine::Scene& scene) {
             target = Pair(g->targetNode->gameObject().position().xy());
         }
         list.push_back(json{{"name", o.name()},
-                            {"type", TypeName(g->ghostType)},
+                            {"type", game::NameOf(g->ghostType)},
                             {"x", o.position().x},
                             {"y", o.position().y},
                             {"mode", ModeName(g->currentMode)},

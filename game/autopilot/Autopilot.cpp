@@ -267,7 +267,9 @@ void Autopilot::DriveLevel(engine::Engine& engine) {
         }
     }
 
-    // When each dangerous ghost could be at each junction; and where the frightened ones go.
+    // When each dangerous ghost could be at each junction, each at its own speed; and where the
+    // frightened ones go.
+    std::vector<float> ghost(graph_.nodes.size(), kInfinity);
     std::vector<std::pair<int, float>> threats;
     std::vector<std::pair<int, float>> prey;  // junction, seconds of fright left
     scene.ForEachWithTag("Ghost", [&](engine::SceneObject& o) {
@@ -285,21 +287,22 @@ void Autopilot::DriveLevel(engine::Engine& engine) {
             // A waiting ghost is a threat from its way out once its release nears.
             float wait = 0.0f;
             if (g->isInGhostHouse) {
-                const int release = g->ghostType == GhostType::Pink     ? g->pinkyReleaseTimer
-                                    : g->ghostType == GhostType::Blue   ? g->inkyReleaseTimer
-                                    : g->ghostType == GhostType::Orange ? g->clydereleaseTimer
-                                                                        : 100000;
+                // The red ghost never leaves by the clock.
+                const int release = g->ghostType == GhostType::Red ? 100000 : g->ReleaseAfter();
                 wait = std::max(0.0f, static_cast<float>(release) - g->ghostreleaseTimer);
             }
-            threats.emplace_back(target, reach + wait);
+            threats.assign(1, {target, reach + wait});
             // A ghost never turns back, but one just leaving a junction still blocks it.
             if (g->previousNode != nullptr &&
                 Manhattan(o.position().xy(), At(g->previousNode)) < 1.5f) {
                 threats.emplace_back(IndexOf(g->previousNode), 0.0f);
             }
+            const std::vector<float> times = Times(threats, gs, false);
+            for (std::size_t n = 0; n < ghost.size(); ++n) {
+                ghost[n] = std::min(ghost[n], times[n]);
+            }
         }
     });
-    const std::vector<float> ghost = Times(threats, 5.9f, false);
     const auto safe = [&](int n, float heroTime) {
         return heroTime + kSafety < ghost[static_cast<std::size_t>(n)];
     };

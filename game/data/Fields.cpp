@@ -14,6 +14,7 @@
 #include "game/frontend/Decorations.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/LevelPage.hpp"
+#include "game/frontend/MainMenu.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/maze/Node.hpp"
@@ -260,16 +261,15 @@ FieldSetter Setter(std::string_view field, T C::*member) {
         } else if constexpr (std::is_same_v<T, GhostType>) {
             const auto* s = v.as_string();
             const std::string name = s != nullptr ? s->get() : std::string();
-            if (name == "Red") {
-                f = GhostType::Red;
-            } else if (name == "Pink") {
-                f = GhostType::Pink;
-            } else if (name == "Blue") {
-                f = GhostType::Blue;
-            } else if (name == "Orange") {
-                f = GhostType::Orange;
+            if (const auto type = GhostTypeNamed(name)) {
+                f = *type;
             } else {
-                ctx.Fail(v, where + " must be \"Red\", \"Pink\", \"Blue\" or \"Orange\"");
+                std::string names;
+                for (std::size_t i = 0; i < kGhostTypeNames.size(); ++i) {
+                    names += i == 0 ? "" : i + 1 == kGhostTypeNames.size() ? " or " : ", ";
+                    names += '"' + std::string(kGhostTypeNames[i].second) + '"';
+                }
+                ctx.Fail(v, where + " must be " + names);
             }
         } else {
             static_assert(sizeof(T) == 0, "no setter for this field type");

@@ -426,8 +426,9 @@ void Loader::BuildMaze(const toml::table& root, const std::string& file) {
             tile.isPellet = sq.pellet;
             tile.isSuperPellet = sq.superPellet;
             tile.isGhostHouseEntrance = sq.kind == MazeLayout::Kind::Entrance;
-            tile.isGhostHouse =
-                sq.kind == MazeLayout::Kind::House || sq.kind == MazeLayout::Kind::Door;
+            // The door is the way in, not a place to wait: eyes that came back to life on it
+            // would turn round in the doorway and never enter.
+            tile.isGhostHouse = sq.kind == MazeLayout::Kind::House;
             tile.isPortal = MazeLayout::IsTunnel(sq.symbol);
             if (sq.pellet || sq.superPellet) {
                 auto& r = o.AddComponent<engine::SpriteRenderer>();

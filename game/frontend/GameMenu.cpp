@@ -149,13 +149,4 @@ void GameMenu::SheareIt() {
     bridge.Call(activity, "startActivity", start);
 }
 
-void MainMenu::LoadLevel(const std::string& name) {
-    SetActive(Loading, true);
-    engine().scenes().LoadScene(name);
-}
-
-void MainMenu::Exit() {
-    engine().scenes().Quit();
-}
-
 }  // namespace game

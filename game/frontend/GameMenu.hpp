@@ -56,17 +56,4 @@ class GameMenu final : public engine::Behaviour {
     engine::SoundSource* click_{nullptr};
 };
 
-// Loads scenes from buttons; its static level counter opens the first puzzle level.
-class MainMenu final : public engine::Behaviour {
-  public:
-    static inline std::int32_t levelno = 1;
-    static void ResetStatics() { levelno = 1; }
-
-    engine::SceneObject* Loading{nullptr};
-
-    [[nodiscard]] bool HasFrameTick() const override { return false; }
-    void LoadLevel(const std::string& name);
-    void Exit();
-};
-
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
-#include "game/frontend/GameMenu.hpp"
+#include "game/frontend/MainMenu.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/play/Show.hpp"
 

@@ -25,28 +25,6 @@ Vec2 PositionOf(const Node* n) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------- board lookups
-
-GameBoard* Ghost::Board() const {
-    engine::SceneObject* game = scene().Find("Game");
-    return game != nullptr ? game->GetComponent<GameBoard>() : nullptr;
-}
-
-Node* Ghost::GetNodeAtPosition(Vec2 pos) const {
-    const GameBoard* b = Board();
-    return b != nullptr ? b->board.NodeAt(pos) : nullptr;
-}
-
-engine::SceneObject* Ghost::GetTileAtPosition(Vec2 pos) const {
-    const GameBoard* b = Board();
-    return b != nullptr ? b->board.TileAt(pos) : nullptr;
-}
-
-engine::SceneObject* Ghost::GetPortal(Vec2 pos) const {
-    const GameBoard* b = Board();
-    return b != nullptr ? b->board.PortalAt(pos) : nullptr;
-}
-
 // ---------------------------------------------------------------- scene start and frame tick
 
 void Ghost::Start() {
@@ -58,17 +36,7 @@ void Ghost::Start() {
     if (Node* here = GetNodeAtPosition(gameObject().position().xy())) {
         currentNode = here;
     }
-    if (isInGhostHouse) {
-        direction = Vec2::Up();
-        targetNode = currentNode != nullptr && !currentNode->neigbours.empty()
-                         ? currentNode->neigbours.front()
-                         : nullptr;
-    } else {
-        direction = Vec2::Left();
-        targetNode = currentNode != nullptr ? ChooseNextNode() : nullptr;
-    }
-    previousNode = currentNode;
-    UpdateAnimatorController();
+    SetOff(isInGhostHouse);
 }
 
 void Ghost::Update() {
@@ -218,7 +186,13 @@ void Ghost::Restart() {
     modeChangeTimer = 0.0f;
     movespeed = normalMoveSpeed;
     currentNode = startingPosition;
-    if (isInGhostHouse) {
+    SetOff(isInGhostHouse);
+}
+
+// Aims out of the junction stood on: up by its first way when leaving the house, else left
+// toward the mode's target.
+void Ghost::SetOff(bool fromHouse) {
+    if (fromHouse) {
         direction = Vec2::Up();
         targetNode = currentNode != nullptr && !currentNode->neigbours.empty()
                          ? currentNode->neigbours.front()
@@ -399,16 +373,23 @@ void Ghost::ReleaseGhost() {
     if (!isInGhostHouse) {
         return;
     }
-    if (ghostType == GhostType::Pink && ghostreleaseTimer > static_cast<float>(pinkyReleaseTimer)) {
+    if (ghostType != GhostType::Red && ghostreleaseTimer > static_cast<float>(ReleaseAfter())) {
         isInGhostHouse = false;
     }
-    if (ghostType == GhostType::Blue && ghostreleaseTimer > static_cast<float>(inkyReleaseTimer)) {
-        isInGhostHouse = false;
+}
+
+std::int32_t Ghost::ReleaseAfter() const {
+    switch (ghostType) {
+        case GhostType::Red:
+            return 0;
+        case GhostType::Pink:
+            return pinkyReleaseTimer;
+        case GhostType::Blue:
+            return inkyReleaseTimer;
+        case GhostType::Orange:
+            return clydereleaseTimer;
     }
-    if (ghostType == GhostType::Orange &&
-        ghostreleaseTimer > static_cast<float>(clydereleaseTimer)) {
-        isInGhostHouse = false;
-    }
+    return 0;
 }
 
 void Ghost::ReleasePinkGhost() {
@@ -445,11 +426,8 @@ void Ghost::CheckISInGhostHouse() {
         return;
     }
     currentNode = node;
-    direction = Vec2::Up();
-    targetNode = node->neigbours.empty() ? nullptr : node->neigbours.front();
-    previousNode = node;
     currentMode = Mode::Chase;
-    UpdateAnimatorController();
+    SetOff(true);
 }
 
 // ---------------------------------------------------------------- looks and contact

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "engine/Asset.hpp"
 #include "engine/Component.hpp"
 #include "engine/Vec2.hpp"
+#include "game/play/BoardPiece.hpp"
 
 namespace engine {
 class SceneObject;
@@ -19,9 +24,35 @@ class Node;
 enum class Mode : std::int32_t { Chase = 0, Scatter = 1, Frightened = 2, Consumed = 3 };
 enum class GhostType : std::int32_t { Red = 0, Pink = 1, Blue = 2, Orange = 3 };
 
+// The colours by the names scene files and traces give them.
+inline constexpr std::array<std::pair<GhostType, std::string_view>, 4> kGhostTypeNames{{
+    {GhostType::Red, "Red"},
+    {GhostType::Pink, "Pink"},
+    {GhostType::Blue, "Blue"},
+    {GhostType::Orange, "Orange"},
+}};
+
+[[nodiscard]] constexpr std::string_view NameOf(GhostType type) {
+    for (const auto& [t, name] : kGhostTypeNames) {
+        if (t == type) {
+            return name;
+        }
+    }
+    return "?";
+}
+
+[[nodiscard]] constexpr std::optional<GhostType> GhostTypeNamed(std::string_view name) {
+    for (const auto& [t, n] : kGhostTypeNames) {
+        if (n == name) {
+            return t;
+        }
+    }
+    return std::nullopt;
+}
+
 // One ghost: travels from junction to junction toward its mode's target, waits in the house,
 // frightens, turns into eyes when eaten.
-class Ghost final : public engine::Behaviour {
+class Ghost final : public BoardPiece {
   public:
     float movespeed{5.9f};        // current speed, units a second
     float normalMoveSpeed{5.9f};  // in Chase and Scatter
@@ -85,6 +116,9 @@ class Ghost final : public engine::Behaviour {
     void ReleaseBlueGhost();
     void ReleaseOrangeGhost();
     void UpdateAnimatorController();
+    // Seconds in the house before this ghost's colour leaves it; 0 for the red one, which
+    // starts outside.
+    [[nodiscard]] std::int32_t ReleaseAfter() const;
 
     [[nodiscard]] engine::Vec2 GetTagetTile() const;
     [[nodiscard]] engine::Vec2 GetRedGhostTargetTile() const;
@@ -102,13 +136,9 @@ class Ghost final : public engine::Behaviour {
     [[nodiscard]] bool OverShotTarget() const;
     [[nodiscard]] float LengthFromNode(engine::Vec2 targetPosition) const;
     void ReleaseGhost();
+    void SetOff(bool fromHouse);
     void CheckISInGhostHouse();
     void Consumed();
-
-    [[nodiscard]] GameBoard* Board() const;
-    [[nodiscard]] Node* GetNodeAtPosition(engine::Vec2 pos) const;
-    [[nodiscard]] engine::SceneObject* GetTileAtPosition(engine::Vec2 pos) const;
-    [[nodiscard]] engine::SceneObject* GetPortal(engine::Vec2 pos) const;
 };
 
 }  // namespace game

@@ -19,28 +19,6 @@ namespace game {
 
 using engine::Vec2;
 
-// ---------------------------------------------------------------- board lookups
-
-GameBoard* Nomlet::Board() const {
-    engine::SceneObject* game = scene().Find("Game");
-    return game != nullptr ? game->GetComponent<GameBoard>() : nullptr;
-}
-
-Node* Nomlet::GetNodeAtPosition(Vec2 pos) const {
-    const GameBoard* b = Board();
-    return b != nullptr ? b->board.NodeAt(pos) : nullptr;
-}
-
-engine::SceneObject* Nomlet::GetTileAtPosition(Vec2 pos) const {
-    const GameBoard* b = Board();
-    return b != nullptr ? b->board.TileAt(pos) : nullptr;
-}
-
-engine::SceneObject* Nomlet::GetPortal(Vec2 pos) const {
-    const GameBoard* b = Board();
-    return b != nullptr ? b->board.PortalAt(pos) : nullptr;
-}
-
 // ---------------------------------------------------------------- scene start and frame tick
 
 void Nomlet::Start() {
@@ -52,6 +30,8 @@ void Nomlet::Start() {
     direction = Vec2::Left();
     orientation = Vec2::Left();
     ChangePosition(direction);
+    // Shown facing the way it sets off, as after a death, not flipped on its first step.
+    UpdateOrientation();
     SetDifficultyForLevel(engine().store().GetInt(keys::kLevelToken));
     engine().log().Log("NomletGameBoard.playerOneLevel======" +
                        std::to_string(GameBoard::playerOneLevel));

@@ -5,6 +5,7 @@
 #include "engine/Asset.hpp"
 #include "engine/Component.hpp"
 #include "engine/Vec2.hpp"
+#include "game/play/BoardPiece.hpp"
 
 namespace engine {
 class SceneObject;
@@ -18,7 +19,7 @@ class Node;
 class Tile;
 
 // The hero. It always stands on a junction or travels straight from one junction to the next.
-class Nomlet final : public engine::Behaviour {
+class Nomlet final : public BoardPiece {
   public:
     engine::AudioClip chomp1;
     engine::AudioClip chomp2;
@@ -73,11 +74,6 @@ class Nomlet final : public engine::Behaviour {
     void PlayChompSound();
     void UpdateAnimationState();
     void ShowMarker(engine::Vec2 d);
-
-    [[nodiscard]] GameBoard* Board() const;
-    [[nodiscard]] Node* GetNodeAtPosition(engine::Vec2 pos) const;
-    [[nodiscard]] engine::SceneObject* GetTileAtPosition(engine::Vec2 pos) const;
-    [[nodiscard]] engine::SceneObject* GetPortal(engine::Vec2 pos) const;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // Ghost rules: the mode schedule, frightened mode, chase targets, junction choice, the house.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Rendering.hpp"
@@ -224,6 +225,35 @@ TEST_F(GhostFixture, OnlyEyesTurnDownThroughTheHouseEntrance) {
         Decide(g, from, entrance, Vec2::Left(), c.mode);
         EXPECT_EQ(g.direction == Vec2::Down(), c.down);
     }
+}
+
+// Eyes go through the door down to a waiting place, come back to life there and leave the
+// house up the same lane as a waiting ghost does.
+TEST_F(GhostFixture, EatenGhostComesBackToLifeInAWaitingPlaceNotInTheDoorway) {
+    Ghost& g = w.ghost("Ghost_Blinky");
+    game::Node* entrance = NodeAt(13, 17);
+    game::Node* place = NodeAt(13, 15);
+    ASSERT_TRUE(entrance != nullptr && place != nullptr);
+    g.ghostHouse = place;
+    g.movespeed = g.consumeMoveSpeed;
+    Decide(g, NodeAt(14, 17), entrance, Vec2::Left(), Mode::Consumed);
+    ASSERT_EQ(g.direction, Vec2::Down());
+    constexpr float dt = 1.0f / 60.0f;
+    float lowest = 100.0f;
+    for (int i = 0; i < 120 && g.currentMode == Mode::Consumed; ++i) {
+        Tick(g, dt);
+        lowest = std::min(lowest, g.gameObject().position().y);
+    }
+    ASSERT_EQ(g.currentMode, Mode::Chase);
+    EXPECT_LT(lowest, 15.5f) << "came back to life in the doorway, at row " << lowest;
+    EXPECT_EQ(g.direction, Vec2::Up());
+    EXPECT_FALSE(g.isInGhostHouse);
+    // Out through the door and past the entrance as an ordinary ghost.
+    for (int i = 0; i < 120 && g.gameObject().position().y < 17.0f; ++i) {
+        Tick(g, dt);
+    }
+    EXPECT_GE(g.gameObject().position().y, 17.0f);
+    EXPECT_EQ(g.currentMode, Mode::Chase);
 }
 
 TEST_F(GhostFixture, HouseReleaseWaitsPerGhostAndAgainAfterARestart) {

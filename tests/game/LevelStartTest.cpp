@@ -105,6 +105,31 @@ TEST_F(LevelStart, ShowsMoversAtTwoAndAQuarterAndFreesThemAtFourAndAQuarter) {
     EXPECT_EQ(Music().clip, engine::AudioClip("musicNormal"));
 }
 
+// The hero sets off to the left, at the level's start and after a death: it faces that way from
+// the first frame it is seen on, and does not flip as it starts to move.
+TEST_F(LevelStart, TheHeroFacesTheWayItWillGoFromTheFirstFrameItIsSeen) {
+    Load();
+    const auto facing = [this] { return Object("Nomlet").localScale().x; };
+    RunTo(2.3f);
+    ASSERT_TRUE(Shown("Nomlet"));
+    EXPECT_EQ(facing(), -1.0f) << "faces right during READY";
+    RunTo(4.5f);
+    ASSERT_TRUE(Hero().canMove);
+    ASSERT_EQ(Hero().direction, engine::Vec2::Left());
+    EXPECT_EQ(facing(), -1.0f);
+
+    Object("Game").GetComponent<game::GameBoard>()->StartDeath();
+    float before = 0.0f;  // the facing on the last frame held before the hero moves again
+    for (float t = 0.0f; t < 20.0f && !Hero().canMove; t += kFrame) {
+        before = facing();
+        eng_->RunFrame(kFrame);
+    }
+    ASSERT_TRUE(Hero().canMove);
+    EXPECT_EQ(before, -1.0f);
+    eng_->RunFrame(kFrame);
+    EXPECT_EQ(facing(), -1.0f);
+}
+
 TEST_F(LevelStart, MusicIsSilentWhenSwitchedOff) {
     const struct {
         int token;

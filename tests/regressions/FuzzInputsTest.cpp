@@ -1,5 +1,7 @@
-// Every input saved in tests/regressions/TARGET/ (a crash the fuzzer found, after its fix) and
-// every seed of the fuzzer goes through the function that fuzz target runs; a broken rule aborts.
+// Every input saved in tests/regressions/TARGET/ (the kinds of input each target has broken on:
+// bad numbers, bad text, bad references, limits) and every seed of the fuzzer goes through the
+// function that fuzz target runs; a broken rule aborts. A folder that went missing or empty
+// fails the test rather than replaying nothing.
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,7 @@ std::size_t Replay(const std::vector<std::filesystem::path>& files, F&& f) {
 TEST(FuzzInputs, SceneLoaderTakesEverySavedInputAndEveryScene) {
     fuzz::SceneFolder folder;
     const auto load = [&folder](const std::uint8_t* d, std::size_t n) { folder.Load(d, n); };
-    Replay(Files(kTests + "/regressions/scene_loader"), load);
+    EXPECT_GT(Replay(Files(kTests + "/regressions/scene_loader"), load), 0u);
     EXPECT_GT(Replay(Files(game::DefaultDataDir(), ".toml"), load), 0u);
 }
 
@@ -59,7 +61,7 @@ TEST(FuzzInputs, ScenePlayTakesEverySavedInputAndPlaysEveryLevel) {
     const auto run = [&play](const std::uint8_t* d, std::size_t n) {
         static_cast<void>(play.Run(d, n));
     };
-    Replay(Files(kTests + "/regressions/scene_play"), run);
+    EXPECT_GT(Replay(Files(kTests + "/regressions/scene_play"), run), 0u);
     EXPECT_GT(Replay(Files(game::DefaultDataDir(), ".toml"), run), 0u);
     EXPECT_GT(Replay(Files(ORBIVALE_TEST_FIXTURES, ".toml"), run), 0u);
     // A level the checks pass is played: the autopilot scores on it.
@@ -68,17 +70,17 @@ TEST(FuzzInputs, ScenePlayTakesEverySavedInputAndPlaysEveryLevel) {
 }
 
 TEST(FuzzInputs, SettingsParserTakesEverySavedInput) {
-    Replay(Files(kTests + "/regressions/settings_parser"), fuzz::SettingsParser);
+    EXPECT_GT(Replay(Files(kTests + "/regressions/settings_parser"), fuzz::SettingsParser), 0u);
     EXPECT_GT(Replay(Files(kTests + "/../fuzz/corpus/settings"), fuzz::SettingsParser), 0u);
 }
 
 TEST(FuzzInputs, InputScriptTakesEverySavedInput) {
-    Replay(Files(kTests + "/regressions/input_script"), fuzz::InputScript);
+    EXPECT_GT(Replay(Files(kTests + "/regressions/input_script"), fuzz::InputScript), 0u);
     EXPECT_GT(Replay(Files(kTests + "/../fuzz/corpus/input"), fuzz::InputScript), 0u);
 }
 
 TEST(FuzzInputs, JournalTakesEverySavedInput) {
-    Replay(Files(kTests + "/regressions/journal"), fuzz::Journal);
+    EXPECT_GT(Replay(Files(kTests + "/regressions/journal"), fuzz::Journal), 0u);
     EXPECT_GT(Replay(Files(kTests + "/../fuzz/corpus/journal"), fuzz::Journal), 0u);
 }
 

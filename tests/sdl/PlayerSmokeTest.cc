@@ -75,7 +75,7 @@ TEST(PlayerSmoke, PlaysFromTheHomeMenuIntoTheMazeAndDrawsIt) {
         onStage.string() + " --screenshot 9 " + inPlay.string() + " > player.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "player.log");
 
-    const auto stage = sdltest::ReadStoredPng(sdltest::ReadFile(onStage.string()));
+    const auto stage = sdltest::ReadPng(sdltest::ReadFile(onStage.string()));
     ASSERT_GT(stage.width, 100);
     const View v{stage};
     const auto yellow = [](Rgb c) { return c.r > 200 && c.g > 160 && c.b < 120; };
@@ -93,7 +93,7 @@ TEST(PlayerSmoke, PlaysFromTheHomeMenuIntoTheMazeAndDrawsIt) {
     EXPECT_TRUE(v.Near(0, 5, wall)) << "the maze's outer wall";
     EXPECT_FALSE(v.Near(13, 30 + 3, wall)) << "nothing of the maze above its top row";
 
-    const auto play = sdltest::ReadStoredPng(sdltest::ReadFile(inPlay.string()));
+    const auto play = sdltest::ReadPng(sdltest::ReadFile(inPlay.string()));
     const View p{play};
     int heroPixels = 0;
     for (int y = 0; y < play.height; ++y) {
@@ -142,7 +142,7 @@ TEST(PlayerSmoke, SavesThatCannotReachTheDiskAreShownInTheGameAndPrinted) {
         const std::string said{std::istreambuf_iterator<char>(log),
                                std::istreambuf_iterator<char>()};
         EXPECT_EQ(said.find("orbivale: settings: could not") != std::string::npos, gone) << said;
-        const auto picture = sdltest::ReadStoredPng(sdltest::ReadFile(shot.string()));
+        const auto picture = sdltest::ReadPng(sdltest::ReadFile(shot.string()));
         ASSERT_GT(picture.height, 100);
         pixels[gone ? 1 : 0] = NoticePixels(picture);
     }

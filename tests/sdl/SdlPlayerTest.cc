@@ -152,7 +152,7 @@ TEST_F(SdlPlayerTest, AScreenshotIsThePresentedCanvas) {
     player.Present(w.engine);
     const std::string path = ::testing::TempDir() + "/player.png";
     ASSERT_TRUE(player.Screenshot(path));
-    const auto pic = sdltest::ReadStoredPng(sdltest::ReadFile(path));
+    const auto pic = sdltest::ReadPng(sdltest::ReadFile(path));
     ASSERT_EQ(pic.width, 540);
     ASSERT_EQ(pic.height, 960);
     const std::uint8_t* hero = pic.At(230, 480);
@@ -256,8 +256,8 @@ TEST_F(SdlPlayerTest, TheShareSheetIsDrawnLowOverTheScene) {
     Frame(w.world.engine);
     const std::string after = ::testing::TempDir() + "/sheet-after.png";
     ASSERT_TRUE(player.Screenshot(after));
-    const auto plain = sdltest::ReadStoredPng(sdltest::ReadFile(before));
-    const auto sheet = sdltest::ReadStoredPng(sdltest::ReadFile(after));
+    const auto plain = sdltest::ReadPng(sdltest::ReadFile(before));
+    const auto sheet = sdltest::ReadPng(sdltest::ReadFile(after));
     ASSERT_EQ(sheet.width, 540);
     ASSERT_EQ(sheet.height, 960);
 
@@ -314,7 +314,7 @@ TEST_F(SdlPlayerTest, ALongTextWrapsAndStaysInsideItsBox) {
     Frame(w.world.engine);
     const std::string path = ::testing::TempDir() + "/sheet-long.png";
     ASSERT_TRUE(player.Screenshot(path));
-    const auto pic = sdltest::ReadStoredPng(sdltest::ReadFile(path));
+    const auto pic = sdltest::ReadPng(sdltest::ReadFile(path));
     using Sheet = engine::sdl::ShareSheet;
     const auto brightRow = [&pic](int y) {
         for (int x = 40; x < 500; ++x) {

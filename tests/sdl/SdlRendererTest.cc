@@ -106,7 +106,7 @@ TEST_F(SdlRendererTest, APictureWithNoSpriteIsAPlainPanelAndScreenshotsAreTheCan
     const std::string path = ::testing::TempDir() + "/panel.png";
     std::string error;
     ASSERT_TRUE(renderer->SaveCanvas(path, error)) << error;
-    const auto pic = sdltest::ReadStoredPng(sdltest::ReadFile(path));
+    const auto pic = sdltest::ReadPng(sdltest::ReadFile(path));
     ASSERT_EQ(pic.width, 540);
     ASSERT_EQ(pic.height, 960);
     for (const auto& [x, y] : {std::pair{0, 0}, {539, 959}, {270, 480}}) {

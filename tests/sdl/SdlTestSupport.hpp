@@ -1,12 +1,14 @@
 #pragma once
 
 // Shared pieces of the SDL backend tests: an engine with scenes built by lambdas, SDL's
-// headless drivers, and a reader for the PNG files the backend writes.
+// headless drivers, and libpng reading back the PNG files the backend writes.
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -77,52 +79,25 @@ inline std::uint32_t Big32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-// Reads a PNG made of stored deflate blocks, RGBA, no filters (what PngWriter writes); fails
-// the test on anything else.
-inline Picture ReadStoredPng(const std::vector<std::uint8_t>& file) {
+// Decodes a PNG file to RGBA with libpng; fails the test on anything libpng refuses.
+inline Picture ReadPng(const std::vector<std::uint8_t>& file) {
     Picture pic;
-    const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_GE(file.size(), 8u);
-    EXPECT_TRUE(std::equal(signature, signature + 8, file.begin()));
-    std::vector<std::uint8_t> z;
-    std::size_t pos = 8;
-    while (pos + 12 <= file.size()) {
-        const std::uint32_t n = Big32(&file[pos]);
-        const std::string type(file.begin() + static_cast<long>(pos) + 4,
-                               file.begin() + static_cast<long>(pos) + 8);
-        const std::uint8_t* data = &file[pos + 8];
-        if (type == "IHDR") {
-            pic.width = static_cast<int>(Big32(data));
-            pic.height = static_cast<int>(Big32(data + 4));
-            EXPECT_EQ(data[8], 8);
-            EXPECT_EQ(data[9], 6);
-        } else if (type == "IDAT") {
-            z.insert(z.end(), data, data + n);
-        }
-        pos += 12 + n;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) {
+        ADD_FAILURE() << "not a PNG: " << image.message;
+        return pic;
     }
-    EXPECT_EQ(pos, file.size());
-    std::vector<std::uint8_t> raw;
-    std::size_t at = 2;  // past the zlib header
-    bool last = false;
-    while (!last && at + 5 <= z.size()) {
-        last = (z[at] & 1) != 0;
-        EXPECT_EQ(z[at] & 6, 0) << "only stored blocks are expected";
-        const unsigned len = z[at + 1] | z[at + 2] << 8;
-        const unsigned nlen = z[at + 3] | z[at + 4] << 8;
-        EXPECT_EQ(len, ~nlen & 0xFFFFu);
-        raw.insert(raw.end(), z.begin() + static_cast<long>(at) + 5,
-                   z.begin() + static_cast<long>(at + 5 + len));
-        at += 5 + len;
+    image.format = PNG_FORMAT_RGBA;
+    pic.width = static_cast<int>(image.width);
+    pic.height = static_cast<int>(image.height);
+    pic.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr) == 0) {
+        ADD_FAILURE() << "the PNG does not decode: " << image.message;
+        pic = Picture{};
     }
-    EXPECT_TRUE(last);
-    const std::size_t stride = static_cast<std::size_t>(pic.width) * 4 + 1;
-    EXPECT_EQ(raw.size(), stride * static_cast<std::size_t>(pic.height));
-    for (int y = 0; y < pic.height && raw.size() >= stride * pic.height; ++y) {
-        EXPECT_EQ(raw[y * stride], 0);
-        pic.rgba.insert(pic.rgba.end(), raw.begin() + static_cast<long>(y * stride + 1),
-                        raw.begin() + static_cast<long>((y + 1) * stride));
-    }
+    png_image_free(&image);
     return pic;
 }
 

@@ -437,4 +437,22 @@ TEST_F(Determinism, SameSeedGivesIdenticalAutopilotTraces) {
                       "--seed", "5", "--seconds", "30", "--autopilot"});
 }
 
+// The seed reaches the game (frightened ghosts wander by it): the same start with another seed
+// begins alike and then goes its own way.
+TEST_F(Determinism, AnotherSeedGivesAnotherTrace) {
+    std::vector<std::string> args = {
+        "--scene", "Level1",  "--mode",         "endless", "--set",       "playerOneLeveltoken=1",
+        "--seed",  "5",       "--seconds",      "30",      "--autopilot", "--every",
+        "3",       "--trace", dir_ + "/a.jsonl"};
+    ASSERT_EQ(RunSim(args), 0);
+    args[7] = "6";
+    args.back() = dir_ + "/b.jsonl";
+    ASSERT_EQ(RunSim(args), 0);
+    const std::string a = ReadAll(dir_ + "/a.jsonl");
+    const std::string b = ReadAll(dir_ + "/b.jsonl");
+    ASSERT_GT(a.size(), 1000u);
+    EXPECT_EQ(a.substr(0, a.find('\n')), b.substr(0, b.find('\n')));
+    EXPECT_FALSE(a == b) << "seeds 5 and 6 give the same game";
+}
+
 }  // namespace

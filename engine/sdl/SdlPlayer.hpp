@@ -7,7 +7,8 @@
 
 namespace engine {
 class Engine;
-}
+class Scene;
+}  // namespace engine
 
 namespace engine::sdl {
 
@@ -30,6 +31,9 @@ struct SdlPlayerOptions {
     std::string font{"DejaVu Sans:style=Bold"};  // fontconfig pattern of the label font
     // Receives the player's notices, one line each (for example that there is no sound device).
     std::function<void(std::string_view)> report;
+    // True while the scene is in play rather than showing a page: the gamepad's d-pad then
+    // swipes instead of moving the focus between buttons (see SdlInput). Unset, it swipes.
+    std::function<bool(const Scene&)> inPlay;
 };
 
 // The desktop player in five calls: open the window, sound and font; each frame pump the events
@@ -56,6 +60,11 @@ class SdlPlayer {
     bool Screenshot(const std::string& path);
     // True when the last PumpEvents saw the window lose focus (the game should pause).
     [[nodiscard]] bool focusLost() const noexcept { return focusLost_; }
+    // True when the last PumpEvents saw a key, mouse button, finger or gamepad button go down.
+    [[nodiscard]] bool anyPress() const noexcept { return anyPress_; }
+    // Drops all input under way (a press held, the releases of keys held), for when what the
+    // player pressed has been answered already; the next engine presented starts afresh.
+    void Interrupt();
     void Close();
 
     // Shows the share sheet over the game from the next Present: its title, the subject and the
@@ -64,6 +73,12 @@ class SdlPlayer {
     void ShowShareSheet(const std::string& title, const std::string& subject,
                         const std::string& text);
     [[nodiscard]] bool shareSheetShown() const noexcept;
+    // Shows a short notice in the same sheet, closed the same way: a title and a line.
+    void ShowNotice(const std::string& title, const std::string& text);
+    // Tap targets are hit at least this many canvas pixels across (see SdlInput).
+    void SetMinimumTarget(float canvasPixels);
+    // How many gamepads are plugged in and open.
+    [[nodiscard]] std::size_t gamepadCount() const noexcept;
 
     // Seconds on a steady clock, for the frame time.
     [[nodiscard]] static double Now();
@@ -90,6 +105,7 @@ class SdlPlayer {
     double framePeriod_{0.0};  // seconds; 0: not held
     double nextFrame_{0.0};
     bool focusLost_{false};
+    bool anyPress_{false};
     bool sdlStarted_{false};
     bool fontsUsed_{false};
 };

@@ -53,6 +53,8 @@ class SdlRenderer {
     void DrawEmpty();
     // Draws `sheet` over what Draw or DrawEmpty left on the canvas.
     void DrawSheet(const ShareSheet& sheet);
+    // Rings the button that has the keyboard's or gamepad's focus, over the frame drawn.
+    void DrawFocus(const CanvasRect& button);
     // Shows what was drawn and ends the frame's bookkeeping.
     void Present();
     // The next Draw draws and the next Present sends the whole window, not just what changed:

@@ -119,11 +119,11 @@ void SdlInput::MoveFocus(const Scene* scene, Vec2 dir) {
         }
         const Vec2 d = PlaceOnCanvas(*o, o->GetComponent<Button>()->rect).centre - from;
         const float along = d.x * dir.x + d.y * dir.y;
-        if (along <= 1.0f) {
-            continue;  // not that way
+        const float across = std::abs(d.x * dir.y - d.y * dir.x);
+        if (along <= 1.0f || across > along) {
+            continue;  // not within 45 degrees of that way
         }
         // Straight ahead is nearer than the same distance off to the side.
-        const float across = std::abs(d.x * dir.y - d.y * dir.x);
         const float cost = along + 2.0f * across;
         if (best == nullptr || cost < bestCost) {
             best = o;

@@ -76,6 +76,12 @@ std::vector<std::string> WrapLines(LabelCache& labels, const std::string& text, 
                         ++cut;
                     }
                 }
+                // Where an address has a natural joint in the line's second half, it breaks
+                // there rather than in the middle of a name.
+                const std::size_t joint = word.find_last_of("/?&=.-", cut - 1);
+                if (joint != std::string::npos && joint + 1 < cut && joint + 1 > cut / 2) {
+                    cut = joint + 1;
+                }
                 lines.push_back(word.substr(0, cut));
                 word.erase(0, cut);
             }

@@ -58,6 +58,15 @@ struct Shot {
     std::string file;
 };
 
+bool AnyKeyReleased(const engine::Input& input) {
+    for (int k = 0; k < static_cast<int>(engine::Key::Count); ++k) {
+        if (input.GetKeyUp(static_cast<engine::Key>(k))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The attract mode says what it is over every scene it plays, between the score line and
 // the maze, so no one mistakes it for a game of their own.
 void ShowDemoBanner(engine::Engine& eng) {
@@ -249,6 +258,16 @@ int main(int argc, char** argv) {
         }
         if (script && script->ApplyDue(elapsed, eng)) {
             break;
+        }
+        if (demo && AnyKeyReleased(eng.input())) {
+            // A scripted key ends the attract mode as a real one does.
+            demo = false;
+            player.Interrupt();
+            if (!start(false, run)) {
+                status = 1;
+                break;
+            }
+            continue;
         }
         const double now = engine::sdl::SdlPlayer::Now();
         const float dt = fixedStep ? kStep : static_cast<float>(std::clamp(now - last, 0.0, 0.1));

@@ -90,6 +90,16 @@ TEST_F(Gamepad, FromTheHomePageIntoPlayAndPauseAndBack) {
     // The first d-pad press shows the focus on the page's first button, PLAY; A presses it.
     Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     ASSERT_TRUE(Shown("HomePage"));
+    // The focus is seen: a gold ring just outside PLAY (300 x 70 around canvas (270, 520)).
+    const std::string shot = ::testing::TempDir() + "/gamepad-focus.png";
+    ASSERT_TRUE(player.Screenshot(shot));
+    const auto pic = sdltest::ReadStoredPng(sdltest::ReadFile(shot));
+    const auto gold = [&pic](int x, int canvasY) {
+        const std::uint8_t* p = pic.At(x * pic.width / 540, (960 - canvasY) * pic.height / 960);
+        return p[0] > 230 && p[1] > 190 && p[2] < 120;
+    };
+    EXPECT_TRUE(gold(270, 557) && gold(270, 483) && gold(118, 520) && gold(422, 520));
+    EXPECT_FALSE(gold(270, 575));
     Press(SDL_CONTROLLER_BUTTON_A);
     ASSERT_TRUE(Shown("SelectionMode")) << "A pressed PLAY as a tap does";
     ASSERT_FALSE(Shown("HomePage"));

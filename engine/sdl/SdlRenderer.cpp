@@ -286,11 +286,21 @@ void SdlRenderer::BeginCanvas() {
     ops_.clear();
     recording_ = true;
     clipToCanvas_ = false;
-    for (const SDL_Rect& bar : bars) {
-        if (bar.w > 0 && bar.h > 0) {
-            Fill(SDL_FRect{static_cast<float>(bar.x), static_cast<float>(bar.y),
-                           static_cast<float>(bar.w), static_cast<float>(bar.h)},
-                 kLetterbox, SDL_BLENDMODE_NONE);
+    const bool anyBar = std::any_of(bars.begin(), bars.end(),
+                                    [](const SDL_Rect& bar) { return bar.w > 0 && bar.h > 0; });
+    // The night sky goes on past the canvas, so a screen of any shape is the game's all over;
+    // painted once at the window's size, it costs a frame nothing after that.
+    SDL_Texture* sky = anyBar ? art_->Sprite("background", ow, oh, 0.0f) : nullptr;
+    if (sky != nullptr) {
+        Copy(sky, SDL_FRect{0.0f, 0.0f, static_cast<float>(ow), static_cast<float>(oh)}, 0.0f,
+             SDL_FLIP_NONE);
+    } else {
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) {
+                Fill(SDL_FRect{static_cast<float>(bar.x), static_cast<float>(bar.y),
+                               static_cast<float>(bar.w), static_cast<float>(bar.h)},
+                     kLetterbox, SDL_BLENDMODE_NONE);
+            }
         }
     }
     clipToCanvas_ = true;

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
+
+#include "engine/sdl/IconArt.hpp"
 
 namespace engine::sdl {
 
@@ -93,6 +96,16 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
+#ifndef __EMSCRIPTEN__  // the page's favicon is the browser's icon
+    // The same icon as the installed one, painted here rather than read from a file.
+    constexpr int kIcon = 64;
+    std::vector<std::uint8_t> icon = IconArt::Paint(kIcon);
+    if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon.data(), kIcon, kIcon, 32, kIcon * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window_, picture);
+        SDL_FreeSurface(picture);
+    }
+#endif
     if (!options.softwareRenderer) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED;
         if (options.vsync) {

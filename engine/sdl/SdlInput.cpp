@@ -412,8 +412,11 @@ void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout
             frame.focusLost = true;
             break;
         case SDL_WINDOWEVENT:
+            // Hidden is how a browser tells of its page going out of sight: another tab, the
+            // phone's home button, the screen turned off.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 frame.focusLost = true;
                 // A drag cut off by the focus change will send no release.
                 CancelPointer();

@@ -139,6 +139,9 @@ bool SdlPlayer::PumpEvents(Engine& engine) {
     InputFrame frame;
     const Scene* scene = engine.activeScene();
     const CanvasLayout layout = window_->WindowLayout();
+    if (options_.minimumTargetPoints > 0.0f) {
+        input_->SetMinimumTarget(options_.minimumTargetPoints / layout.scale);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         if (e.type == SDL_WINDOWEVENT && renderer_) {

@@ -34,6 +34,9 @@ struct SdlPlayerOptions {
     // True while the scene is in play rather than showing a page: the gamepad's d-pad then
     // swipes instead of moving the focus between buttons (see SdlInput). Unset, it swipes.
     std::function<bool(const Scene&)> inPlay;
+    // Buttons are hit at least this many window points across however small they are drawn
+    // (44 CSS pixels is what a fingertip needs on a phone); 0 leaves them as drawn.
+    float minimumTargetPoints{0.0f};
 };
 
 // The desktop player in five calls: open the window, sound and font; each frame pump the events

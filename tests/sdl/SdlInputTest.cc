@@ -243,6 +243,13 @@ TEST_F(SdlInputTest, LosingFocusIsReportedAndCancelsADrag) {
     EXPECT_EQ(Count(), 0);
 }
 
+TEST_F(SdlInputTest, AHiddenOrMinimisedWindowIsLostFocusToo) {
+    for (const Uint8 what : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
+        EXPECT_TRUE(Frame({WindowEvent(what)}).focusLost) << int{what};
+    }
+    EXPECT_FALSE(Frame({WindowEvent(SDL_WINDOWEVENT_SHOWN)}).focusLost);
+}
+
 TEST_F(SdlInputTest, QuitIsReported) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -138,6 +138,45 @@ async function installable(page) {
   check(found.worker && found.controlled, 'a service worker is active and in control of the page');
 }
 
+// A gamepad of the browser's standard layout, as the Gamepad API reports one: d-pad down and
+// A on the home page and on the mode page start a level, the d-pad steers, Start pauses.
+async function gamepad(page) {
+  await page.evaluate(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { id: 'Virtual pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+      axes: [0, 0, 0, 0], buttons, timestamp: performance.now() };
+    window.orbivalePad = pad;
+    navigator.getGamepads = () => [pad, null, null, null];
+    const e = new Event('gamepadconnected');
+    e.gamepad = pad;
+    window.dispatchEvent(e);
+  });
+  const press = async (button) => {
+    for (const down of [true, false]) {
+      await page.evaluate(([button, down]) => {
+        const pad = window.orbivalePad;
+        pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp = performance.now();
+      }, [button, down]);
+      await page.waitForTimeout(150);
+    }
+  };
+  const [A, START, DOWN] = [0, 9, 13];
+  await page.waitForTimeout(300);
+  await press(DOWN);  // the focus shows on PLAY
+  await press(A);
+  await press(DOWN);  // and on ENDLESS, the mode page's first
+  await press(A);
+  const level = await waitFor(page, 'the gamepad starts a level', (s) => s.scene === 'Level1', 10);
+  check(level !== null, 'in the browser a gamepad\'s d-pad and A press PLAY and ENDLESS');
+  await waitFor(page, 'the level comes into play', (s) => s.inPlay, 10);
+  await press(START);
+  const paused = await waitFor(page, 'Start pauses', (s) => s.paused, 5);
+  await press(START);
+  const resumed = await waitFor(page, 'Start resumes', (s) => !s.paused && s.inPlay, 5);
+  check(paused !== null && resumed !== null, 'in the browser the gamepad\'s Start pauses and resumes');
+}
+
 // One finger, through the browser's own touch events as a phone sends them.
 async function swipe(cdp, from, to, steps = 6) {
   const point = ([x, y]) => [{ x, y, id: 1, radiusX: 8, radiusY: 8, force: 1 }];
@@ -418,6 +457,7 @@ async function main() {
     check(again && again.high >= high && high > 0,
       `the high score survives a reload (${high} before, ${again && again.high} after)`);
     await installable(page);
+    await gamepad(page);
   } finally {
     if (failures || process.env.ORBIVALE_WEB_VERBOSE) console.log(logs.slice(-60).join('\n'));
     await context.close();

@@ -1,4 +1,5 @@
 // orbivale in the browser: the desktop player's frame, driven by the page's animation frames.
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -145,6 +146,9 @@ bool Start(App& app) {
     options.inPlay = [](const engine::Scene& scene) { return game::InPlay(scene); };
     // A fingertip needs some 44 CSS pixels, more than the pause button is drawn on a phone.
     options.minimumTargetPoints = 44.0f;
+    // The browser itself keeps gamepads from a page out of sight; SDL need not hold their
+    // events back as well while the canvas lacks the keyboard's focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     std::string error;
     if (!app.player.Open(options, error)) {
         Fail(app, error);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -91,7 +92,9 @@ TEST_F(Gamepad, FromTheHomePageIntoPlayAndPauseAndBack) {
     Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     ASSERT_TRUE(Shown("HomePage"));
     // The focus is seen: a gold ring just outside PLAY (300 x 70 around canvas (270, 520)).
-    const std::string shot = ::testing::TempDir() + "/gamepad-focus.png";
+    // Named by process: this test also runs at the same time in a virtual X display.
+    const std::string shot =
+        ::testing::TempDir() + "/gamepad-focus-" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(player.Screenshot(shot));
     const auto pic = sdltest::ReadStoredPng(sdltest::ReadFile(shot));
     const auto gold = [&pic](int x, int canvasY) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include "SdlTestSupport.hpp"
 
 namespace {
@@ -107,7 +109,9 @@ TEST(PlayerSmoke, TheDemoSaysSoAndAnyKeyEndsItOnTheHomePage) {
     if (!Have("xvfb-run")) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
-    const fs::path dir = fs::temp_directory_path() / "orbivale-demo";
+    // Named by process, as several checkouts may run their tests on one machine at once.
+    const fs::path dir =
+        fs::temp_directory_path() / ("orbivale-demo-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "input.txt") << "3.0 key left\n";

@@ -313,6 +313,35 @@ async function phone(args) {
     await page.keyboard.press('Escape');
     await waitFor(page, 'Escape resumes', (s) => !s.paused && s.inPlay, 5);
 
+    // A notched phone: the canvas keeps to the safe area, so the score line and the pause
+    // button stay clear of the notch and the home bar; a swipe that starts on the strip under
+    // the notch still steers.
+    const insets = await cdp.send('Emulation.setSafeAreaInsetsOverride',
+      { insets: { top: 47, topMax: 47, bottom: 34, bottomMax: 34, left: 0, leftMax: 0, right: 0, rightMax: 0 } })
+      .then(() => true, (e) => { console.log(`     (no safe-area emulation in this browser: ${e.message})`); return false; });
+    if (insets) {
+      await page.waitForTimeout(600);
+      const safe = await pictureBox(page);
+      const [, pauseY] = await phonePoint(500, 70);
+      const [, scoreY] = await phonePoint(90, 930);
+      check(Math.abs(safe.canvas.y - 47) < 1 && Math.abs(safe.canvas.y + safe.canvas.height - (844 - 34)) < 1 &&
+        scoreY > 47 && pauseY < 844 - 34,
+      `on a notched phone the game keeps to the safe area (canvas from ${Math.round(safe.canvas.y)} to ${Math.round(safe.canvas.y + safe.canvas.height)} CSS px)`);
+      const before = (await state(page)).score;
+      let more = null;
+      for (let i = 0; i < 60 && !more; i++) {
+        const [dx, dy] = ways[i % 4];
+        await swipe(cdp, [195, 20], [195 + dx * 70, 20 + dy * 20]);
+        await page.waitForTimeout(350);
+        const s = await state(page);
+        if (s && s.score > before) more = s;
+        if (s && !s.inPlay) break;
+      }
+      check(more !== null, `swipes that start under the notch, off the canvas, steer too (${before} before, ${more && more.score} after)`);
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} }).catch(() => {});
+      await page.waitForTimeout(300);
+    }
+
     // Rotated to landscape, the whole picture stays on screen, letterboxed by the starfield.
     await page.setViewportSize({ width: 844, height: 390 });
     await page.waitForTimeout(800);

@@ -56,10 +56,11 @@ std::vector<SceneObject*> SdlInput::FocusOrder(const Scene& scene) {
             placed.push_back({o.get(), PlaceOnCanvas(*o, button->rect).centre});
         }
     }
-    // Buttons in one row (centres within a few pixels) read left to right.
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        if (std::abs(a.centre.y - b.centre.y) > 8.0f) {
-            return a.centre.y > b.centre.y;
+    // Buttons in one row (centres in the same band of 16 pixels) read left to right.
+    const auto row = [](const Placed& p) { return std::lround(p.centre.y / 16.0f); };
+    std::stable_sort(placed.begin(), placed.end(), [&row](const Placed& a, const Placed& b) {
+        if (row(a) != row(b)) {
+            return row(a) > row(b);
         }
         return a.centre.x < b.centre.x;
     });

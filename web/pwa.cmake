@@ -2,11 +2,9 @@
 # service worker and the icons, which orbivale-icons paints at build time (run under node,
 # as emscripten builds it), all put beside the page. Included by app/web/CMakeLists.txt.
 set(ORBIVALE_WEB_ICON_SIZES 32 180 192 512)
-# emscripten's toolchain names node as the emulator that runs what it builds.
-set(ORBIVALE_WEB_RUN ${CMAKE_CROSSCOMPILING_EMULATOR})
-if(NOT ORBIVALE_WEB_RUN)
-  find_program(ORBIVALE_WEB_RUN node REQUIRED)
-endif()
+# Plain node runs it: the emulator emscripten's toolchain names passes node an option that
+# today's node refuses.
+find_program(ORBIVALE_WEB_RUN node REQUIRED)
 set(ORBIVALE_WEB_ICONS)
 foreach(size IN LISTS ORBIVALE_WEB_ICON_SIZES)
   list(APPEND ORBIVALE_WEB_ICONS ${CMAKE_BINARY_DIR}/web/icon-${size}.png)

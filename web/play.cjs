@@ -362,6 +362,7 @@ async function phone(args) {
     // The page hidden (another tab, the home button, the screen off) pauses the game and
     // stops the sound; shown again, the sound comes back and the pause page waits.
     const sound = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const beforeHiding = await waitFor(page, 'in play before the page is hidden', (s) => s.inPlay && !s.paused, 5);
     const soundInPlay = await sound();
     const setHidden = (hidden) => page.evaluate((hidden) => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
@@ -372,7 +373,7 @@ async function phone(args) {
     const hiddenPause = await waitFor(page, 'hiding the page pauses', (s) => s.paused, 5);
     await page.waitForTimeout(300);
     const soundHidden = await sound();
-    check(hiddenPause !== null && soundInPlay === 'running' && soundHidden === 'suspended',
+    check(beforeHiding !== null && hiddenPause !== null && soundInPlay === 'running' && soundHidden === 'suspended',
       `the hidden page pauses the game and stops its sound (${soundInPlay} in play, ${soundHidden} hidden)`);
     await setHidden(false);
     await page.waitForTimeout(300);

@@ -488,6 +488,33 @@ async function main() {
       `the high score survives a reload (${high} before, ${again && again.high} after)`);
     await installable(page);
     await gamepad(page);
+
+    // Puzzle mode logs a line every frame; the console gets it once, then only tallies.
+    await page.reload();
+    await waitFor(page, 'the home scene appears for puzzle mode', (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+    // RATE with the build's placeholder store address: a notice in the game, no dead page.
+    const pagesBefore = page.context().pages().length;
+    await tap(page, 270, 270);  // RATE: the home page's middle button, 130 below it
+    const notice = await waitFor(page, 'RATE shows a notice', (s) => s.sheet, 5);
+    await page.waitForTimeout(300);
+    check(notice !== null && page.context().pages().length === pagesBefore,
+      'RATE in a build with no store page shows a notice in the game and opens no page');
+    await tap(page, 270, 160);  // its CLOSE button
+    await waitFor(page, 'the notice closes', (s) => !s.sheet, 5);
+    await page.waitForTimeout(300);
+    await tap(page, 270, 520);  // PLAY
+    await page.waitForTimeout(400);
+    await tap(page, 270, 390);  // PUZZLE: the mode page's button 10 below its middle
+    await page.waitForTimeout(400);
+    await tap(page, 140, 530);  // the first puzzle level, top left of the level page
+    const puzzle = await waitFor(page, 'the first puzzle level plays', (s) => s.scene !== 'GameMenu' && s.inPlay, 20);
+    const start = logs.length;
+    const framesBefore = (await state(page)).frames;
+    await page.waitForTimeout(3000);
+    const framesAfter = (await state(page)).frames;
+    const lines = logs.slice(start).filter((l) => /puzzel/.test(l));
+    check(puzzle !== null && framesAfter - framesBefore > 60 && lines.length <= 3,
+      `in puzzle mode the console gets the per-frame line folded: ${lines.length} lines in ${framesAfter - framesBefore} frames (${lines.join(' | ')})`);
   } finally {
     if (failures || process.env.ORBIVALE_WEB_VERBOSE) console.log(logs.slice(-60).join('\n'));
     await context.close();

@@ -95,6 +95,8 @@ class Look {
     [[nodiscard]] virtual const Pictures& pictures() const noexcept = 0;
     // Made on demand, and only where sound will be heard: synthesis is slow.
     [[nodiscard]] virtual std::unique_ptr<const Clips> MakeClips() const = 0;
+    // The program's icon, `size` x `size` opaque straight-alpha RGBA pixels, rows top to bottom.
+    [[nodiscard]] virtual std::vector<std::uint8_t> Icon(int size) const = 0;
 };
 
 }  // namespace engine

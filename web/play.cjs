@@ -19,10 +19,21 @@ function check(ok, what) {
   return ok;
 }
 
-// A point of the 540x960 canvas (y measured from the bottom, as the scenes place things)
-// in page pixels. The page letterboxes the canvas, so its box is read, not assumed.
-async function pagePoint(page, x, y) {
+// Where the game's 540x960 picture lies on the page: the canvas fills the screen's safe area
+// and the game letterboxes its picture inside it, so the box is read, not assumed.
+async function pictureBox(page) {
   const box = await page.locator('#canvas').boundingBox();
+  const scale = Math.min(box.width / W, box.height / H);
+  return {
+    x: box.x + (box.width - W * scale) / 2, y: box.y + (box.height - H * scale) / 2,
+    width: W * scale, height: H * scale, scale, canvas: box,
+  };
+}
+
+// A point of the 540x960 picture (y measured from the bottom, as the scenes place things)
+// in page pixels.
+async function pagePoint(page, x, y) {
+  const box = await pictureBox(page);
   return [box.x + (x / W) * box.width, box.y + (1 - y / H) * box.height];
 }
 
@@ -90,6 +101,314 @@ async function colourCounts(page, file) {
     }
     return n;
   }, [png.toString('base64'), top, bottom]);
+}
+
+// What makes the page an app a phone can install: the browser's own verdict, the manifest,
+// icons that are pictures of the sizes named, a favicon, and a service worker in control.
+async function installable(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0,
+    `the browser finds the page installable (${JSON.stringify(installabilityErrors)})`);
+  const found = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const manifest = await (await fetch(link.href)).json();
+    const icons = [];
+    for (const icon of manifest.icons) {
+      const img = new Image();
+      img.src = new URL(icon.src, link.href).href;
+      await img.decode().catch(() => {});
+      icons.push({ sizes: icon.sizes, purpose: icon.purpose, got: `${img.naturalWidth}x${img.naturalHeight}` });
+    }
+    const favicon = new Image();
+    favicon.src = document.querySelector('link[rel=icon]').href;
+    await favicon.decode().catch(() => {});
+    const reg = await navigator.serviceWorker.ready;
+    return { manifest, icons, favicon: favicon.naturalWidth, worker: !!reg.active,
+      controlled: !!navigator.serviceWorker.controller };
+  });
+  const m = found.manifest;
+  check(m.name === 'Orbivale' && m.orientation === 'portrait' && m.theme_color && m.background_color &&
+    m.start_url && ['fullscreen', 'standalone'].includes(m.display),
+  `the manifest names the game, portrait, its colours and how it opens (${m.display})`);
+  check(found.icons.every((i) => i.sizes === i.got) && ['192x192', '512x512'].every((s) => found.icons.some((i) => i.sizes === s && /maskable/.test(i.purpose))) &&
+    found.icons.some((i) => i.purpose === 'any'),
+  `the manifest's icons are drawn at the sizes it names (${found.icons.map((i) => `${i.sizes} ${i.purpose}: ${i.got}`).join(', ')})`);
+  check(found.favicon === 32, `the favicon is the game's icon (${found.favicon} px)`);
+  check(found.worker && found.controlled, 'a service worker is active and in control of the page');
+}
+
+// A gamepad of the browser's standard layout, as the Gamepad API reports one: d-pad down and
+// A on the home page and on the mode page start a level, the d-pad steers, Start pauses.
+async function gamepad(page) {
+  await page.evaluate(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { id: 'Virtual pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+      axes: [0, 0, 0, 0], buttons, timestamp: performance.now() };
+    window.orbivalePad = pad;
+    navigator.getGamepads = () => [pad, null, null, null];
+    const e = new Event('gamepadconnected');
+    e.gamepad = pad;
+    window.dispatchEvent(e);
+  });
+  const press = async (button) => {
+    for (const down of [true, false]) {
+      await page.evaluate(([button, down]) => {
+        const pad = window.orbivalePad;
+        pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp = performance.now();
+      }, [button, down]);
+      await page.waitForTimeout(150);
+    }
+  };
+  const [A, START, DOWN] = [0, 9, 13];
+  await page.waitForTimeout(300);
+  await press(DOWN);  // the focus shows on PLAY
+  await press(A);
+  await press(DOWN);  // and on ENDLESS, the mode page's first
+  await press(A);
+  const level = await waitFor(page, 'the gamepad starts a level', (s) => s.scene === 'Level1', 10);
+  check(level !== null, 'in the browser a gamepad\'s d-pad and A press PLAY and ENDLESS');
+  await waitFor(page, 'the level comes into play', (s) => s.inPlay, 10);
+  await press(START);
+  const paused = await waitFor(page, 'Start pauses', (s) => s.paused, 5);
+  await press(START);
+  const resumed = await waitFor(page, 'Start resumes', (s) => !s.paused && s.inPlay, 5);
+  check(paused !== null && resumed !== null, 'in the browser the gamepad\'s Start pauses and resumes');
+}
+
+// One finger, through the browser's own touch events as a phone sends them.
+async function swipe(cdp, from, to, steps = 6) {
+  const point = ([x, y]) => [{ x, y, id: 1, radiusX: 8, radiusY: 8, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  for (let i = 1; i <= steps; i++) {
+    const t = i / steps;
+    await cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchMove', touchPoints: point([from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t]),
+    });
+    await new Promise((r) => setTimeout(r, 16));
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+async function touchTap(cdp, at) {
+  await swipe(cdp, at, at, 1);
+}
+
+// Counts, inside `rect` of a page screenshot, the lit pixels, the maze's blue, the hero's
+// yellow and the dark blue of the night sky (against the old plain black bars).
+async function regionCounts(page, file, rects) {
+  const png = await page.screenshot({ path: file });
+  return page.evaluate(async ([b64, rects]) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const k = img.width / window.innerWidth;
+    return rects.map((r) => {
+      const x0 = Math.max(0, Math.floor(r.x * k)), y0 = Math.max(0, Math.floor(r.y * k));
+      const w = Math.max(1, Math.min(c.width - x0, Math.floor(r.width * k)));
+      const h = Math.max(1, Math.min(c.height - y0, Math.floor(r.height * k)));
+      const d = g.getImageData(x0, y0, w, h).data;
+      const n = { pixels: w * h, wall: 0, hero: 0, sky: 0, black: 0 };
+      for (let i = 0; i < d.length; i += 4) {
+        const red = d[i], gr = d[i + 1], b = d[i + 2];
+        if (b > 200 && red < 110 && gr > 80 && gr < 190) n.wall++;
+        if (red > 220 && gr > 170 && gr < 235 && b < 110) n.hero++;
+        if (b > red + 12 && b > gr + 8 && b > 24 && b < 120) n.sky++;
+        if (red + gr + b < 30) n.black++;
+      }
+      return n;
+    });
+  }, [png.toString('base64'), rects]);
+}
+
+// The phone: 390x844 CSS pixels at 3 device pixels each, touch only, a fresh profile.
+async function phone(args) {
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args,
+    ignoreDefaultArgs: ['--enable-automation'] });
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  const logs = [];
+  page.on('console', (m) => logs.push(`[phone ${m.type()}] ${m.text()}`));
+  page.on('pageerror', (e) => logs.push(`[phone pageerror] ${e.message}`));
+  const cdp = await context.newCDPSession(page);
+  const phonePoint = async (x, y) => pagePoint(page, x, y);
+  try {
+    // A slow line, so the loading screen is there to be seen.
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+      { offline: false, latency: 40, downloadThroughput: 300 * 1024, uploadThroughput: 300 * 1024 });
+    await page.goto(url);
+    const loadingShown = await page.waitForFunction(() => {
+      const fill = document.getElementById('fill');
+      const w = parseFloat(fill.style.width) || 0;
+      return document.getElementById('loading').style.display !== 'none' && w > 20 && w < 95 ? w : false;
+    }, null, { timeout: 60000, polling: 50 }).then((h) => h.jsonValue(), () => 0);
+    await page.screenshot({ path: path.join(shots, 'phone-loading.png') });
+    const title = await page.evaluate(() => {
+      const h = document.querySelector('#loading h1');
+      const r = h.getBoundingClientRect();
+      return { text: h.textContent, visible: r.width > 100 && r.height > 20 };
+    });
+    check(loadingShown > 0 && title.text === 'ORBIVALE' && title.visible,
+      `a loading screen with the title and a progress bar shows while the game downloads (bar at ${Math.round(loadingShown)} %)`);
+    await cdp.send('Network.emulateNetworkConditions',
+      { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    const home = await waitFor(page, 'the phone shows the home scene', (s) => s.scene === 'GameMenu' && s.frames > 5, 90);
+    check(home !== null, 'the phone shows the home scene, the loading screen gone');
+    const loaderGone = await page.evaluate(() => document.getElementById('loading').style.display === 'none');
+    check(loaderGone, 'the loading screen is gone once the game draws');
+
+    // A long press selects nothing and the page neither scrolls nor zooms.
+    const still = await page.evaluate(() => {
+      const cs = getComputedStyle(document.body);
+      return { touch: cs.touchAction, select: cs.userSelect || cs.webkitUserSelect,
+        scroll: document.scrollingElement.scrollHeight <= window.innerHeight + 1,
+        zoom: /user-scalable=no/.test(document.querySelector('meta[name=viewport]').content) };
+    });
+    check(still.touch === 'none' && still.select === 'none' && still.scroll && still.zoom,
+      `no scrolling, zooming or selecting on the page (${JSON.stringify(still)})`);
+
+    await touchTap(cdp, await phonePoint(270, 520));  // PLAY
+    await page.waitForTimeout(500);
+    await touchTap(cdp, await phonePoint(270, 490));  // ENDLESS
+    const level = await waitFor(page, 'a tap on ENDLESS starts a level on the phone', (s) => s.scene === 'Level1', 20);
+    check(level !== null, 'taps on PLAY and ENDLESS start Level1 on the phone');
+    await waitFor(page, 'the level comes into play', (s) => s.inPlay, 10);
+    await page.waitForTimeout(2500);  // READY
+
+    // Swipes that start in the starfield bar above the maze, off the game's picture.
+    const pic = await pictureBox(page);
+    check(pic.y > 40, `the phone's picture is letterboxed with bars above and below (${Math.round(pic.y)} CSS px each)`);
+    const barY = pic.y / 2;
+    const ways = [[-1, 0], [0, -1], [1, 0], [0, 1]];
+    let scored = null;
+    for (let i = 0; i < 60 && !scored; i++) {
+      const [dx, dy] = ways[i % 4];
+      await swipe(cdp, [195, barY], [195 + dx * 70, barY + dy * 30]);
+      await page.waitForTimeout(350);
+      const s = await state(page);
+      if (s && s.score > 0) scored = s;
+    }
+    check(scored !== null, `touch swipes in the bar above the maze steer the hero into a score (${JSON.stringify(scored)})`);
+    const portrait = await regionCounts(page, path.join(shots, 'phone-portrait.png'), [
+      { x: 0, y: 0, width: 390, height: pic.y }, pic]);
+    check(portrait[0].sky > 0.6 * portrait[0].pixels,
+      `the bar above the picture is the starfield's night sky (${portrait[0].sky} of ${portrait[0].pixels} pixels)`);
+    check(portrait[1].wall > 2000 && portrait[1].hero > 100, `the maze and the hero drawn on the phone (${JSON.stringify(portrait[1])})`);
+
+    // The pause button is drawn 56 of 540 picture pixels wide, about 40 CSS pixels here; a
+    // fingertip 21 CSS pixels left of its centre, off the drawing, still pauses.
+    const [px, py] = await phonePoint(500, 70);
+    await touchTap(cdp, [px - 21, py]);
+    const paused = await waitFor(page, 'a tap beside the small pause button pauses', (s) => s.paused, 5);
+    check(paused !== null, `the pause button takes taps 44 CSS pixels across (drawn ${Math.round(56 * pic.scale)})`);
+    await page.keyboard.press('Escape');
+    await waitFor(page, 'Escape resumes', (s) => !s.paused && s.inPlay, 5);
+
+    // A notched phone: the canvas keeps to the safe area, so the score line and the pause
+    // button stay clear of the notch and the home bar; a swipe that starts on the strip under
+    // the notch still steers.
+    const insets = await cdp.send('Emulation.setSafeAreaInsetsOverride',
+      { insets: { top: 47, topMax: 47, bottom: 34, bottomMax: 34, left: 0, leftMax: 0, right: 0, rightMax: 0 } })
+      .then(() => true, (e) => { console.log(`     (no safe-area emulation in this browser: ${e.message})`); return false; });
+    if (insets) {
+      await page.waitForTimeout(600);
+      const safe = await pictureBox(page);
+      const [, pauseY] = await phonePoint(500, 70);
+      const [, scoreY] = await phonePoint(90, 930);
+      check(Math.abs(safe.canvas.y - 47) < 1 && Math.abs(safe.canvas.y + safe.canvas.height - (844 - 34)) < 1 &&
+        scoreY > 47 && pauseY < 844 - 34,
+      `on a notched phone the game keeps to the safe area (canvas from ${Math.round(safe.canvas.y)} to ${Math.round(safe.canvas.y + safe.canvas.height)} CSS px)`);
+      const before = (await state(page)).score;
+      let more = null;
+      for (let i = 0; i < 60 && !more; i++) {
+        const [dx, dy] = ways[i % 4];
+        await swipe(cdp, [195, 20], [195 + dx * 70, 20 + dy * 20]);
+        await page.waitForTimeout(350);
+        const s = await state(page);
+        if (s && s.score > before) more = s;
+        if (s && !s.inPlay) break;
+      }
+      check(more !== null, `swipes that start under the notch, off the canvas, steer too (${before} before, ${more && more.score} after)`);
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} }).catch(() => {});
+      await page.waitForTimeout(300);
+    }
+
+    // Rotated to landscape, the whole picture stays on screen, letterboxed by the starfield.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForTimeout(800);
+    const wide = await pictureBox(page);
+    const landscape = await regionCounts(page, path.join(shots, 'phone-landscape.png'), [
+      { x: 0, y: 0, width: wide.x, height: 390 }, wide,
+      { x: wide.x, y: wide.y, width: wide.width, height: wide.height * 0.12 }]);
+    const whole = wide.x >= 0 && wide.y >= -0.5 && wide.x + wide.width <= 844.5 && wide.y + wide.height <= 390.5;
+    check(whole && Math.abs(wide.height - 390) < 1 && landscape[1].wall > 500,
+      `in landscape the whole picture shows, ${Math.round(wide.width)}x${Math.round(wide.height)} CSS px, maze drawn (${landscape[1].wall} wall pixels)`);
+    check(landscape[0].sky > 0.6 * landscape[0].pixels,
+      `the side bars in landscape are the night sky (${landscape[0].sky} of ${landscape[0].pixels} pixels)`);
+    const stillThere = await state(page);
+    check(stillThere.scene === 'Level1', `play goes on through the rotation (${stillThere.scene})`);
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForTimeout(500);
+
+    // The page hidden (another tab, the home button, the screen off) pauses the game and
+    // stops the sound; shown again, the sound comes back and the pause page waits.
+    const sound = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const beforeHiding = await waitFor(page, 'in play before the page is hidden', (s) => s.inPlay && !s.paused, 5);
+    const soundInPlay = await sound();
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const hiddenPause = await waitFor(page, 'hiding the page pauses', (s) => s.paused, 5);
+    await page.waitForTimeout(300);
+    const soundHidden = await sound();
+    check(beforeHiding !== null && hiddenPause !== null && soundInPlay === 'running' && soundHidden === 'suspended',
+      `the hidden page pauses the game and stops its sound (${soundInPlay} in play, ${soundHidden} hidden)`);
+    await setHidden(false);
+    await page.waitForTimeout(300);
+    const back = await state(page);
+    check(back.paused && (await sound()) === 'running', 'shown again, the game waits on its pause page and the sound is back');
+    await page.keyboard.press('Escape');
+
+    // Offline: the service worker serves the game, which starts, plays and keeps the best.
+    const high = (await state(page)).high;
+    await page.waitForFunction(() => Module.orbivaleSaves > 0 && !Module.orbivaleSyncing, null, { timeout: 20000 }).catch(() => {});
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 }).catch(() => {});
+    await context.setOffline(true);
+    await page.reload();
+    const offline = await waitFor(page, 'offline, the game starts from the cache', (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+    check(offline !== null && offline.high >= high && high > 0,
+      `offline after one visit the game starts, the high score still there (${high} before, ${offline && offline.high} offline)`);
+    await touchTap(cdp, await phonePoint(270, 520));
+    await page.waitForTimeout(500);
+    await touchTap(cdp, await phonePoint(270, 490));
+    const offLevel = await waitFor(page, 'offline, ENDLESS starts Level1', (s) => s.scene === 'Level1' && s.inPlay, 20);
+    await page.waitForTimeout(2500);
+    let offScore = null;
+    for (let i = 0; i < 60 && offLevel && !offScore; i++) {
+      const [dx, dy] = ways[i % 4];
+      await swipe(cdp, [195, 422], [195 + dx * 70, 422 + dy * 70]);
+      await page.waitForTimeout(350);
+      const s = await state(page);
+      if (s && s.score > 0) offScore = s;
+    }
+    check(offScore !== null, `offline, Level1 plays: swipes steer the hero into a score (${JSON.stringify(offScore)})`);
+    await context.setOffline(false);
+  } finally {
+    if (failures || process.env.ORBIVALE_WEB_VERBOSE) console.log(logs.slice(-60).join('\n'));
+    await browser.close();
+  }
 }
 
 async function main() {
@@ -178,10 +497,42 @@ async function main() {
     check(await second.evaluate(() => Module.orbivaleOtherTab === true),
       'a second tab leaves the stored settings to the first, and shows that its progress is not saved');
     await second.screenshot({ path: path.join(shots, '5-second-tab.png') });
+    await second.close();
+
+    await installable(page);
+    await gamepad(page);
+
+    // Puzzle mode logs a line every frame; the console gets it once, then only tallies.
+    await page.reload();
+    await waitFor(page, 'the home scene appears for puzzle mode', (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+    // RATE with the build's placeholder store address: a notice in the game, no dead page.
+    const pagesBefore = page.context().pages().length;
+    await tap(page, 270, 270);  // RATE: the home page's middle button, 130 below it
+    const notice = await waitFor(page, 'RATE shows a notice', (s) => s.sheet, 5);
+    await page.waitForTimeout(300);
+    check(notice !== null && page.context().pages().length === pagesBefore,
+      'RATE in a build with no store page shows a notice in the game and opens no page');
+    await tap(page, 270, 160);  // its CLOSE button
+    await waitFor(page, 'the notice closes', (s) => !s.sheet, 5);
+    await page.waitForTimeout(300);
+    await tap(page, 270, 520);  // PLAY
+    await page.waitForTimeout(400);
+    await tap(page, 270, 390);  // PUZZLE: the mode page's button 10 below its middle
+    await page.waitForTimeout(400);
+    await tap(page, 140, 530);  // the first puzzle level, top left of the level page
+    const puzzle = await waitFor(page, 'the first puzzle level plays', (s) => s.scene !== 'GameMenu' && s.inPlay, 20);
+    const start = logs.length;
+    const framesBefore = (await state(page)).frames;
+    await page.waitForTimeout(3000);
+    const framesAfter = (await state(page)).frames;
+    const lines = logs.slice(start).filter((l) => /puzzel/.test(l));
+    check(puzzle !== null && framesAfter - framesBefore > 60 && lines.length <= 3,
+      `in puzzle mode the console gets the per-frame line folded: ${lines.length} lines in ${framesAfter - framesBefore} frames (${lines.join(' | ')})`);
   } finally {
     if (failures || process.env.ORBIVALE_WEB_VERBOSE) console.log(logs.slice(-60).join('\n'));
     await context.close();
   }
+  await phone(args);
   for (const f of ['orbivale.wasm', 'orbivale.js', 'orbivale.data', 'index.html']) {
     const bytes = fs.readFileSync(path.join(webDir, f));
     const packed = zlib.gzipSync(bytes, { level: 9 }).length;

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
 #include "engine/Engine.hpp"
 #include "engine/FileSettingsStore.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Ui.hpp"
 #include "engine/headless/InputScript.hpp"
 #include "engine/sdl/DesktopServices.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
@@ -55,6 +58,31 @@ struct Shot {
     double time;
     std::string file;
 };
+
+bool AnyKeyReleased(const engine::Input& input) {
+    for (int k = 0; k < static_cast<int>(engine::Key::Count); ++k) {
+        if (input.GetKeyUp(static_cast<engine::Key>(k))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The attract mode says what it is over every scene it plays, between the score line and
+// the maze, so no one mistakes it for a game of their own.
+void ShowDemoBanner(engine::Engine& eng) {
+    engine::Scene* scene = eng.activeScene();
+    if (scene == nullptr || scene->FindAny("DemoBanner") != nullptr) {
+        return;
+    }
+    engine::SceneObject& banner = scene->CreateObject("DemoBanner");
+    banner.SetPosition(engine::Vec3{270.0f, 845.0f, 0.0f});
+    auto& label = banner.AddComponent<engine::TextLabel>();
+    label.text = "DEMO";
+    label.rect = engine::UiRect{{0.0f, 0.0f}, {0.0f, 0.0f}, {240.0f, 44.0f}};
+    label.fontSize = 34.0f;
+    label.colour = engine::Colour{1.0f, 0.85f, 0.29f, 1.0f};
+}
 
 }  // namespace
 
@@ -118,19 +146,15 @@ int main(int argc, char** argv) {
     }
 
     const std::string folder = engine::sdl::SdlPlayer::PrefPath("Orbivale", "orbivale");
-    if (settings.empty()) {
-        // The attract mode plays on a store of its own, so it never touches a player's scores.
-        settings = folder.empty() ? std::string("orbivale-settings.toml")
-                                  : folder + (demo ? "demo-settings.toml" : "settings.toml");
-    }
+    // The attract mode plays on a store of its own, so it never touches a player's scores.
+    const auto settingsFor = [&](bool attract) {
+        if (!settings.empty()) {
+            return settings;
+        }
+        return folder.empty() ? std::string("orbivale-settings.toml")
+                              : folder + (attract ? "demo-settings.toml" : "settings.toml");
+    };
     LogFile log(folder.empty() ? std::string() : folder + "orbivale.log");
-    engine::PendingLog reports;  // the store opens before the engine and its log
-    // Reports go to stderr too: the log lies in the same folder and may be lost with it.
-    engine::FileSettingsStore store(settings, [&reports](std::string_view line) {
-        reports.Report(line);
-        std::cerr << "orbivale: " << line << '\n';
-    });
-    store.Load();
 
     const game::look::GameLook look;
     engine::sdl::SdlPlayer player;
@@ -142,6 +166,7 @@ int main(int argc, char** argv) {
         log.Write(line);
         std::cerr << "orbivale: " << line << '\n';
     };
+    options.inPlay = [](const engine::Scene& scene) { return game::InPlay(scene); };
     std::string error;
     if (!player.Open(options, error)) {
         std::cerr << "orbivale: " << error << '\n';
@@ -150,22 +175,63 @@ int main(int argc, char** argv) {
 
     engine::sdl::SdlUrlOpener urls;
     engine::sdl::DesktopShareBridge share;
-    // Ads: the client of a device with no network, so play never waits for one.
-    engine::Engine eng(engine::Services{&store, &urls, nullptr, &share});
-    eng.log().SetSink([&log](std::string_view line) { log.Write(line); });
-    // The store outlives the engine: its last reports, at exit, must not reach a dead log.
-    const auto attached = reports.Attach(eng.log());
     game::SceneFiles files(data);
-    game::Boot(eng, files);
-    std::string first = "GameMenu";
-    if (demo) {
-        game::GameMenu::endlessMode = true;
-        game::GameMenu::puzzleMode = false;
-        game::Prefrence::Write(game::keys::kLevelToken, 1);
-        first = "Level1";
-    }
-    if (!eng.scenes().LoadNow(first, error)) {
-        std::cerr << "orbivale: " << error << '\n';
+    // One run of the game on one store: the attract mode's, then the player's once a key or a
+    // tap ends it. The store outlives the engine: its last reports, at exit, must not reach a
+    // dead log.
+    struct Run {
+        engine::PendingLog reports;  // the store opens before the engine and its log
+        std::unique_ptr<engine::FileSettingsStore> store;
+        std::unique_ptr<engine::Engine> eng;
+        struct Attached {
+            Attached(engine::PendingLog& p, engine::DebugLog& l) : guard(p.Attach(l)) {}
+            engine::PendingLog::Attachment guard;
+        };
+        std::optional<Attached> attached;
+
+        ~Run() {
+            if (store) {
+                store->Save();
+                store->Flush();  // nothing a player did is left waiting for the disk
+            }
+            attached.reset();
+            eng.reset();
+        }
+    };
+    const auto start = [&](bool attract, std::unique_ptr<Run>& run) {
+        run.reset();
+        run = std::make_unique<Run>();
+        Run& r = *run;
+        r.store = std::make_unique<engine::FileSettingsStore>(
+            settingsFor(attract), [&r](std::string_view line) {
+                r.reports.Report(line);
+                // To stderr too: the log lies in the same folder and may be lost with it.
+                std::cerr << "orbivale: " << line << '\n';
+            });
+        r.store->Load();
+        // Ads: the client of a device with no network, so play never waits for one.
+        r.eng = std::make_unique<engine::Engine>(
+            engine::Services{r.store.get(), &urls, nullptr, &share});
+        r.eng->log().SetSink([&log](std::string_view line) { log.Write(line); });
+        r.attached.emplace(r.reports, r.eng->log());
+        game::ResetStatics();
+        game::Boot(*r.eng, files);
+        std::string first = "GameMenu";
+        if (attract) {
+            game::GameMenu::endlessMode = true;
+            game::GameMenu::puzzleMode = false;
+            game::Prefrence::Write(game::keys::kLevelToken, 1);
+            first = "Level1";
+        }
+        std::string why;
+        if (!r.eng->scenes().LoadNow(first, why)) {
+            std::cerr << "orbivale: " << why << '\n';
+            return false;
+        }
+        return true;
+    };
+    std::unique_ptr<Run> run;
+    if (!start(demo, run)) {
         return 1;
     }
 
@@ -179,12 +245,35 @@ int main(int argc, char** argv) {
     std::sort(shots.begin(), shots.end(),
               [](const Shot& a, const Shot& b) { return a.time < b.time; });
     int status = 0;
-    while (player.PumpEvents(eng)) {
+    while (player.PumpEvents(*run->eng)) {
+        if (demo && player.anyPress()) {
+            // Any key, click, touch or gamepad button ends the attract mode on the home page,
+            // and what ended it does nothing there.
+            demo = false;
+            player.Interrupt();
+            if (!start(false, run)) {
+                status = 1;
+                break;
+            }
+            continue;
+        }
+        engine::Engine& eng = *run->eng;
         if (demo) {
             autopilot.Drive(eng);
+            ShowDemoBanner(eng);
         }
         if (script && script->ApplyDue(elapsed, eng)) {
             break;
+        }
+        if (demo && AnyKeyReleased(eng.input())) {
+            // A scripted key ends the attract mode as a real one does.
+            demo = false;
+            player.Interrupt();
+            if (!start(false, run)) {
+                status = 1;
+                break;
+            }
+            continue;
         }
         // After the script: a scripted Escape is read in its own frame, as a real one is.
         game::HandleBackKeyAndFocus(eng, player.focusLost());
@@ -195,6 +284,10 @@ int main(int argc, char** argv) {
         elapsed += dt;
         if (auto request = share.TakeRequest()) {
             player.ShowShareSheet(request->title, request->subject, request->text);
+        }
+        if (urls.TakeNoPageNotice()) {
+            player.ShowNotice(engine::sdl::SdlUrlOpener::kNoPageTitle,
+                              engine::sdl::SdlUrlOpener::kNoPageText);
         }
         player.Present(eng);
         while (nextShot < shots.size() && shots[nextShot].time <= elapsed + 1e-9) {
@@ -207,8 +300,7 @@ int main(int argc, char** argv) {
             break;  // every picture asked for is taken
         }
     }
-    store.Save();
-    store.Flush();  // nothing a player did is left waiting for the disk when the window closes
+    run.reset();
     player.Close();
     return status;
 }

@@ -1,4 +1,5 @@
 // orbivale in the browser: the desktop player's frame, driven by the page's animation frames.
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -14,6 +15,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/FileSettingsStore.hpp"
+#include "engine/RepeatFolder.hpp"
 #include "engine/Scene.hpp"
 #include "engine/sdl/DesktopServices.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
@@ -133,6 +135,8 @@ struct App {
     engine::sdl::DesktopShareBridge share;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<game::SceneFiles> files;
+    // The debug log goes to the console folded: a line logged every frame would bury the rest.
+    engine::RepeatFolder console;
     double last{0.0};
     long frames{0};
     bool started{false};
@@ -164,6 +168,12 @@ bool Start(App& app) {
     options.report = [](std::string_view line) {
         std::fprintf(stderr, "orbivale: %.*s\n", static_cast<int>(line.size()), line.data());
     };
+    options.inPlay = [](const engine::Scene& scene) { return game::InPlay(scene); };
+    // A fingertip needs some 44 CSS pixels, more than the pause button is drawn on a phone.
+    options.minimumTargetPoints = 44.0f;
+    // The browser itself keeps gamepads from a page out of sight; SDL need not hold their
+    // events back as well while the canvas lacks the keyboard's focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     std::string error;
     if (!app.player.Open(options, error)) {
         Fail(app, error);
@@ -172,8 +182,10 @@ bool Start(App& app) {
     // Ads: the client of a device with no network, as on the desktop.
     app.engine = std::make_unique<engine::Engine>(
         engine::Services{app.store.get(), &app.urls, nullptr, &app.share});
-    app.engine->log().SetSink([](std::string_view line) {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    app.engine->log().SetSink([&app](std::string_view line) {
+        if (const auto shown = app.console.Take(line)) {
+            std::fprintf(stderr, "%s\n", shown->c_str());
+        }
     });
     for (const std::string& line : app.early) {
         app.engine->log().Log(line);
@@ -230,10 +242,15 @@ void RunFrame(App& app) {
     if (auto request = app.share.TakeRequest()) {
         app.player.ShowShareSheet(request->title, request->subject, request->text);
     }
+    if (app.urls.TakeNoPageNotice()) {
+        app.player.ShowNotice(engine::sdl::SdlUrlOpener::kNoPageTitle,
+                              engine::sdl::SdlUrlOpener::kNoPageText);
+    }
     app.player.Present(eng);
     ++app.frames;
     // What the page (and its test) can read of the game: the scene shown, the scores, the
-    // stored best and how many frames have been drawn.
+    // stored best, how many frames have been drawn, whether the pause page shows, whether a
+    // level is in play, and what a notice or share sheet shows over it.
     const engine::Scene* scene = eng.activeScene();
     EM_ASM(
         {
@@ -243,11 +260,16 @@ void RunFrame(App& app) {
             s.score = $1;
             s.high = $2;
             s.frames = $3;
+            s.paused = $4 != 0;
+            s.inPlay = $5 != 0;
+            s.sheet = $6 != 0;
             if ($3 == 1 && Module.orbivaleFirstFrame)
                 Module.orbivaleFirstFrame();
         },
         scene != nullptr ? scene->name().c_str() : "", game::GameBoard::playerOneScore,
-        eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames));
+        eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
+        scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
+        scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0);
 }
 
 }  // namespace

@@ -51,7 +51,55 @@ bool SdlUrlOpener::IsWebAddress(std::string_view url) {
     return web && clean && scheme != std::string_view::npos && url.size() > scheme + 3;
 }
 
+bool SdlUrlOpener::IsPlaceholder(std::string_view url) {
+    if (!IsWebAddress(url)) {
+        return false;
+    }
+    std::string host(url.substr(url.find("://") + 3));
+    host.resize(std::min(host.find_first_of("/?#"), host.size()));
+    if (const std::size_t at = host.rfind('@'); at != std::string::npos) {
+        host.erase(0, at + 1);
+    }
+    host.resize(std::min(host.find(':'), host.size()));
+    while (!host.empty() && host.back() == '.') {
+        host.pop_back();
+    }
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto under = [&host](std::string_view name) {
+        return host == name || (host.size() > name.size() &&
+                                host.compare(host.size() - name.size(), name.size(), name) == 0 &&
+                                host[host.size() - name.size() - 1] == '.');
+    };
+    return under("invalid") || under("example") || under("test") || under("example.com") ||
+           under("example.net") || under("example.org");
+}
+
+std::string SdlUrlOpener::WithoutPlaceholders(std::string_view text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (!IsPlaceholder(word)) {
+            out += word;
+            if (end < text.size()) {
+                out += text[end];
+            }
+        }
+        at = end + 1;
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) {
+        out.pop_back();
+    }
+    return out;
+}
+
 void SdlUrlOpener::OpenURL(std::string_view url) {
+    if (IsPlaceholder(url)) {
+        noPage_ = true;  // a dead page is no answer: the player is told instead
+        return;
+    }
     // Only web addresses: the settings name them, but nothing else is ours to open.
     if (IsWebAddress(url)) {
         SDL_OpenURL(std::string(url).c_str());
@@ -113,7 +161,8 @@ JavaRef DesktopShareBridge::Call(JavaRef object, std::string_view method,
         ShareRequest r;
         r.title = chooser->second.chooserTitle;
         r.subject = extra(kExtraSubject);
-        r.text = extra(kExtraText);
+        // A placeholder store address would send whoever receives the share to a dead page.
+        r.text = SdlUrlOpener::WithoutPlaceholders(extra(kExtraText));
         const std::string clip = r.subject.empty() ? r.text : r.subject + "\n" + r.text;
         SDL_SetClipboardText(clip.c_str());
         pending_ = std::move(r);

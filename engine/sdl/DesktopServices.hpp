@@ -3,17 +3,33 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/Services.hpp"
 
 namespace engine::sdl {
 
-// Opens a web address in the desktop's browser through SDL, never through a shell.
+// Opens a web address in the desktop's browser through SDL, never through a shell. A
+// placeholder address (a build whose store page was never set) opens nothing: the player is
+// told instead, through TakeNoPageNotice.
 class SdlUrlOpener final : public UrlOpener {
   public:
     void OpenURL(std::string_view url) override;
     // True for an http or https address, the only kind the game has any business opening.
     [[nodiscard]] static bool IsWebAddress(std::string_view url);
+    // True for a web address whose host is under a name reserved never to be anyone's
+    // (.invalid, .example, .test, example.com/.net/.org): a page that can never load.
+    [[nodiscard]] static bool IsPlaceholder(std::string_view url);
+    // `text` without the placeholder addresses in it (and the spaces they leave).
+    [[nodiscard]] static std::string WithoutPlaceholders(std::string_view text);
+    // True once after a placeholder address was asked for.
+    bool TakeNoPageNotice() { return std::exchange(noPage_, false); }
+
+    static constexpr const char* kNoPageTitle = "No store page";
+    static constexpr const char* kNoPageText = "This build of the game has no store page.";
+
+  private:
+    bool noPage_{false};
 };
 
 // What the game asked the share chooser to offer.

@@ -92,6 +92,15 @@ SDL_Texture* LabelCache::Render(TTF_Font* font, const std::string& text, SDL_Col
     return t;
 }
 
+int LabelCache::Width(const std::string& text, int pixelSize) {
+    TTF_Font* font = pixelSize > 0 ? Font(pixelSize) : nullptr;
+    int w = 0;
+    if (font == nullptr || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, nullptr) != 0) {
+        return 0;
+    }
+    return w;
+}
+
 const LabelCache::Text* LabelCache::Get(const std::string& text, int pixelSize, SDL_Color colour,
                                         int boxWidth, int boxHeight, int align) {
     if (text.empty() || pixelSize <= 0) {

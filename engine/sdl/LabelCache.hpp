@@ -38,6 +38,9 @@ class LabelCache {
     [[nodiscard]] const Text* Get(const std::string& text, int pixelSize, SDL_Color colour,
                                   int boxWidth, int boxHeight, int align);
 
+    // How wide `text` is as one line at `pixelSize`, in pixels; 0 when the font fails.
+    [[nodiscard]] int Width(const std::string& text, int pixelSize);
+
     void Clear();
     // Once a frame: frees the labels not drawn for a while.
     void EndFrame();

@@ -1,5 +1,8 @@
 #include "engine/sdl/SdlInput.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
@@ -13,28 +16,158 @@ bool Far(Vec2 a, Vec2 b, float slop) {
     return (a - b).SqrMagnitude() > slop * slop;
 }
 
+const Button* LiveButton(const SceneObject& o) {
+    const auto* button = o.GetComponent<Button>();
+    return button != nullptr && button->enabled && o.activeInHierarchy() ? button : nullptr;
+}
+
 }  // namespace
 
-SceneObject* SdlInput::ButtonAt(const Scene& scene, Vec2 p) {
+SdlInput::~SdlInput() {
+    for (auto& [id, pad] : pads_) {
+        SDL_GameControllerClose(pad.controller);
+    }
+}
+
+SceneObject* SdlInput::ButtonAt(const Scene& scene, Vec2 p, float minimum) {
     const auto& objects = scene.objects();
     // Later objects draw over earlier ones, so the last hit is the topmost. A picture takes
     // the taps inside it: a page over other buttons (the settings page over the pause page)
     // lets none through to them.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         SceneObject& o = **it;
-        if (!o.activeInHierarchy()) {
-            continue;
-        }
-        const auto* button = o.GetComponent<Button>();
-        if (button != nullptr && button->enabled && PlaceOnCanvas(o, button->rect).Contains(p)) {
-            return &o;
+        if (const Button* button = LiveButton(o)) {
+            CanvasRect r = PlaceOnCanvas(o, button->rect);
+            r.size = {std::max(r.size.x, minimum), std::max(r.size.y, minimum)};
+            if (r.Contains(p)) {
+                return &o;
+            }
         }
         const auto* image = o.GetComponent<Image>();
-        if (image != nullptr && image->enabled && PlaceOnCanvas(o, image->rect).Contains(p)) {
+        if (image != nullptr && image->enabled && o.activeInHierarchy() &&
+            PlaceOnCanvas(o, image->rect).Contains(p)) {
             return nullptr;
         }
     }
     return nullptr;
+}
+
+std::vector<SceneObject*> SdlInput::FocusOrder(const Scene& scene) {
+    struct Placed {
+        SceneObject* object;
+        Vec2 centre;
+    };
+    std::vector<Placed> placed;
+    for (const auto& o : scene.objects()) {
+        if (const Button* button = LiveButton(*o)) {
+            placed.push_back({o.get(), PlaceOnCanvas(*o, button->rect).centre});
+        }
+    }
+    // Buttons in one row (centres in the same band of 16 pixels) read left to right.
+    const auto row = [](const Placed& p) { return std::lround(p.centre.y / 16.0f); };
+    std::stable_sort(placed.begin(), placed.end(), [&row](const Placed& a, const Placed& b) {
+        if (row(a) != row(b)) {
+            return row(a) > row(b);
+        }
+        return a.centre.x < b.centre.x;
+    });
+    std::vector<SceneObject*> order;
+    order.reserve(placed.size());
+    for (const Placed& p : placed) {
+        order.push_back(p.object);
+    }
+    return order;
+}
+
+SceneObject* SdlInput::ShownFocus(const Scene* scene) const {
+    if (!focusShown_ || focus_ == nullptr || scene == nullptr) {
+        return nullptr;
+    }
+    const std::vector<SceneObject*> order = FocusOrder(*scene);
+    return std::find(order.begin(), order.end(), focus_) != order.end() ? focus_ : nullptr;
+}
+
+void SdlInput::StepFocus(const Scene* scene, int step) {
+    if (scene == nullptr) {
+        return;
+    }
+    const std::vector<SceneObject*> order = FocusOrder(*scene);
+    if (order.empty()) {
+        focus_ = nullptr;
+        return;
+    }
+    const auto at = std::find(order.begin(), order.end(), focus_);
+    const int n = static_cast<int>(order.size());
+    if (at == order.end() || !focusShown_) {
+        // The first move shows the focus where it starts: the first button, or the last one
+        // when stepping backwards.
+        focus_ = at != order.end() ? *at : order[step > 0 ? 0 : n - 1];
+    } else {
+        const int i = static_cast<int>(at - order.begin());
+        focus_ = order[static_cast<std::size_t>(((i + step) % n + n) % n)];
+    }
+    focusShown_ = true;
+}
+
+void SdlInput::MoveFocus(const Scene* scene, Vec2 dir) {
+    if (scene == nullptr) {
+        return;
+    }
+    if (ShownFocus(scene) == nullptr) {
+        StepFocus(scene, 1);
+        return;
+    }
+    const auto* own = focus_->GetComponent<Button>();
+    const Vec2 from = PlaceOnCanvas(*focus_, own->rect).centre;
+    SceneObject* best = nullptr;
+    float bestCost = 0.0f;
+    for (SceneObject* o : FocusOrder(*scene)) {
+        if (o == focus_) {
+            continue;
+        }
+        const Vec2 d = PlaceOnCanvas(*o, o->GetComponent<Button>()->rect).centre - from;
+        const float along = d.x * dir.x + d.y * dir.y;
+        const float across = std::abs(d.x * dir.y - d.y * dir.x);
+        if (along <= 1.0f || across > along) {
+            continue;  // not within 45 degrees of that way
+        }
+        // Straight ahead is nearer than the same distance off to the side.
+        const float cost = along + 2.0f * across;
+        if (best == nullptr || cost < bestCost) {
+            best = o;
+            bestCost = cost;
+        }
+    }
+    if (best != nullptr) {
+        focus_ = best;
+    }
+}
+
+void SdlInput::PressFocus(const Scene* scene, InputFrame& frame) {
+    if (SceneObject* focused = ShownFocus(scene)) {
+        frame.press = focused;
+    } else {
+        StepFocus(scene, 1);  // nothing shown to press yet: show where the focus is
+    }
+}
+
+bool SdlInput::InPlay(const Scene* scene) const {
+    return !inPlay_ || (scene != nullptr && inPlay_(*scene));
+}
+
+void SdlInput::Swipe(Vec2 dir) {
+    const Vec2 centre{0.5f * kCanvasWidth, 0.5f * kCanvasHeight};
+    queued_.push_back(Touch{TouchPhase::Began, centre});
+    queued_.push_back(Touch{TouchPhase::Ended, centre + dir * kKeySwipe});
+}
+
+void SdlInput::Direction(const Scene* scene, Vec2 dir, Key key) {
+    if (InPlay(scene)) {
+        Swipe(dir);
+        Release(key);
+    } else {
+        MoveFocus(scene, dir);
+    }
 }
 
 void SdlInput::Queue(Touch t) {
@@ -55,7 +188,8 @@ void SdlInput::Press(Vec2 at, Pointer by, SDL_FingerID finger, const Scene* scen
     finger_ = finger;
     start_ = at;
     last_ = at;
-    heldForTap_ = scene != nullptr && ButtonAt(*scene, at) != nullptr;
+    heldForTap_ = scene != nullptr && ButtonAt(*scene, at, minimumTarget_) != nullptr;
+    focusShown_ = false;  // the focus is for those who play without pointing
     if (!heldForTap_) {
         Queue(Touch{TouchPhase::Began, at});
     }
@@ -79,7 +213,7 @@ void SdlInput::Release(Vec2 at, const Scene* scene, InputFrame& frame) {
         Move(at);
     }
     if (heldForTap_) {
-        frame.press = scene != nullptr ? ButtonAt(*scene, at) : nullptr;
+        frame.press = scene != nullptr ? ButtonAt(*scene, at, minimumTarget_) : nullptr;
     } else {
         Queue(Touch{TouchPhase::Ended, at});
     }
@@ -98,7 +232,16 @@ void SdlInput::CancelPointer() {
     heldForTap_ = false;
 }
 
-void SdlInput::KeyDown(const SDL_KeyboardEvent& k, InputFrame& frame) {
+void SdlInput::Interrupt() {
+    CancelPointer();
+    queued_.clear();
+    released_.fill(false);
+    swallowed_.insert(held_.begin(), held_.end());
+    focus_ = nullptr;
+    focusShown_ = false;
+}
+
+void SdlInput::KeyDown(const SDL_KeyboardEvent& k, const Scene* scene, InputFrame& frame) {
     const SDL_Scancode code = k.keysym.scancode;
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
     if (code == SDL_SCANCODE_F11 ||
@@ -108,44 +251,58 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& k, InputFrame& frame) {
         }
         return;
     }
+    if (code == SDL_SCANCODE_TAB) {
+        // Held down, Tab walks on through the buttons as text fields do.
+        StepFocus(scene, (k.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1);
+        return;
+    }
     if (k.repeat != 0) {
         return;
     }
     Vec2 dir{};
     switch (code) {
         case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_W:
             dir = Vec2::Up();
             break;
         case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_S:
             dir = Vec2::Down();
             break;
         case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_A:
             dir = Vec2::Left();
             break;
         case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_D:
             dir = Vec2::Right();
             break;
+        case SDL_SCANCODE_SPACE:
+            PressFocus(scene, frame);
+            return;
         default:
             return;
     }
-    const Vec2 centre{0.5f * kCanvasWidth, 0.5f * kCanvasHeight};
-    queued_.push_back(Touch{TouchPhase::Began, centre});
-    queued_.push_back(Touch{TouchPhase::Ended, centre + dir * kKeySwipe});
+    Swipe(dir);
 }
 
 void SdlInput::KeyUp(const SDL_KeyboardEvent& k) {
-    const auto release = [this](Key key) { released_[static_cast<std::size_t>(key)] = true; };
+    const auto release = [this](Key key) { Release(key); };
     switch (k.keysym.scancode) {
         case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_W:
             release(Key::Up);
             break;
         case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_S:
             release(Key::Down);
             break;
         case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_A:
             release(Key::Left);
             break;
         case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_D:
             release(Key::Right);
             break;
         case SDL_SCANCODE_RETURN:
@@ -156,10 +313,95 @@ void SdlInput::KeyUp(const SDL_KeyboardEvent& k) {
             break;
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK:
+        case SDL_SCANCODE_P:
             release(Key::Escape);
             break;
         default:
             break;
+    }
+}
+
+void SdlInput::PadButton(const SDL_ControllerButtonEvent& b, const Scene* scene,
+                         InputFrame& frame) {
+    switch (b.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            Direction(scene, Vec2::Up(), Key::Up);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            Direction(scene, Vec2::Down(), Key::Down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            Direction(scene, Vec2::Left(), Key::Left);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            Direction(scene, Vec2::Right(), Key::Right);
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            if (!InPlay(scene)) {
+                PressFocus(scene, frame);
+            }
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK:
+        case SDL_CONTROLLER_BUTTON_START:
+            // Start pauses and resumes, B goes back: both as the phone's back key.
+            Release(Key::Escape);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::PadAxis(const SDL_ControllerAxisEvent& a, const Scene* scene) {
+    const auto it = pads_.find(a.which);
+    if (it == pads_.end()) {
+        return;
+    }
+    Pad& pad = it->second;
+    const float v = std::clamp(static_cast<float>(a.value) / 32767.0f, -1.0f, 1.0f);
+    if (a.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        pad.x = v;
+    } else if (a.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        pad.y = v;
+    } else {
+        return;
+    }
+    const float ax = std::abs(pad.x), ay = std::abs(pad.y);
+    if (pad.pushed) {
+        pad.pushed = std::max(ax, ay) > kStickRest;
+        return;
+    }
+    if (std::max(ax, ay) < kStickPush) {
+        return;
+    }
+    pad.pushed = true;
+    // The stronger axis says the way; the stick's y grows downward.
+    if (ax > ay) {
+        Direction(scene, pad.x > 0 ? Vec2::Right() : Vec2::Left(),
+                  pad.x > 0 ? Key::Right : Key::Left);
+    } else {
+        Direction(scene, pad.y > 0 ? Vec2::Down() : Vec2::Up(), pad.y > 0 ? Key::Down : Key::Up);
+    }
+}
+
+void SdlInput::PadAdded(int deviceIndex) {
+    if (SDL_IsGameController(deviceIndex) == SDL_FALSE) {
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0 || pads_.count(id) != 0) {
+        return;  // the same pad, announced once at start and once as it is opened
+    }
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) {
+        pads_[id] = Pad{c};
+    }
+}
+
+void SdlInput::PadRemoved(SDL_JoystickID id) {
+    const auto it = pads_.find(id);
+    if (it != pads_.end()) {
+        SDL_GameControllerClose(it->second.controller);
+        pads_.erase(it);
     }
 }
 
@@ -178,20 +420,44 @@ void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout
             frame.focusLost = true;
             break;
         case SDL_WINDOWEVENT:
+            // Hidden is how a browser tells of its page going out of sight: another tab, the
+            // phone's home button, the screen turned off.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 frame.focusLost = true;
                 // A drag cut off by the focus change will send no release.
                 CancelPointer();
             }
             break;
         case SDL_KEYDOWN:
-            KeyDown(e.key, frame);
+            if (e.key.repeat == 0) {
+                frame.anyPress = true;
+                held_.insert(e.key.keysym.scancode);
+            }
+            KeyDown(e.key, scene, frame);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            PadAdded(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            PadRemoved(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            frame.anyPress = true;
+            PadButton(e.cbutton, scene, frame);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            PadAxis(e.caxis, scene);
             break;
         case SDL_KEYUP:
-            KeyUp(e.key);
+            held_.erase(e.key.keysym.scancode);
+            if (swallowed_.erase(e.key.keysym.scancode) == 0) {
+                KeyUp(e.key);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            frame.anyPress = frame.anyPress || e.button.which != SDL_TOUCH_MOUSEID;
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                 Press(
                     window.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
@@ -213,6 +479,7 @@ void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout
             }
             break;
         case SDL_FINGERDOWN:
+            frame.anyPress = true;
             Press(fingerAt(e.tfinger), Pointer::Finger, e.tfinger.fingerId, scene);
             break;
         case SDL_FINGERMOTION:

@@ -11,6 +11,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/SettingsStore.hpp"
+#include "engine/Ui.hpp"
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/SdlAudio.hpp"
 #include "engine/sdl/SdlInput.hpp"
@@ -57,6 +58,13 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     w.vsync = options.vsync;
     w.softwareRenderer = options.softwareRenderer;
     w.fitToDisplay = options.fitToDisplay;
+#ifndef __EMSCRIPTEN__  // the page's favicon is the browser's icon
+    // The same icon as the installed one, painted here rather than read from a file.
+    if (options.look != nullptr) {
+        w.iconSize = 64;
+        w.icon = options.look->Icon(w.iconSize);
+    }
+#endif
     const bool opened = window_->Open(w, error);
     const std::string fontFile = font.get();
     if (opened && fontFile.empty()) {
@@ -77,7 +85,12 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
         sounds_ = options.look->MakeClips();
         audio_->Open(*sounds_, [this](std::string_view line) { Report(line); });
     }
+    // Gamepads are a nicety: without the controller layer the game plays on as before.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Report(std::string("no gamepads: ") + SDL_GetError());
+    }
     input_ = std::make_unique<SdlInput>();
+    input_->SetInPlay(options.inPlay);
     sheet_ = std::make_unique<ShareSheet>();
     framePeriod_ = 0.0;
     nextFrame_ = 0.0;
@@ -138,6 +151,9 @@ bool SdlPlayer::PumpEvents(Engine& engine) {
     InputFrame frame;
     const Scene* scene = engine.activeScene();
     const CanvasLayout layout = window_->WindowLayout();
+    if (options_.minimumTargetPoints > 0.0f) {
+        input_->SetMinimumTarget(options_.minimumTargetPoints / layout.scale);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         if (e.type == SDL_WINDOWEVENT && renderer_) {
@@ -150,6 +166,7 @@ bool SdlPlayer::PumpEvents(Engine& engine) {
     }
     input_->Finish(engine);
     focusLost_ = frame.focusLost;
+    anyPress_ = frame.anyPress;
     if (frame.toggleFullscreen) {
         window_->ToggleFullscreen();
     }
@@ -205,6 +222,10 @@ void SdlPlayer::DrawFrame() {
     }
     if (sheet_->shown()) {
         renderer_->DrawSheet(*sheet_);
+    } else if (SceneObject* focus = input_->ShownFocus(scene)) {
+        if (const auto* button = focus->GetComponent<Button>()) {
+            renderer_->DrawFocus(PlaceOnCanvas(*focus, button->rect));
+        }
     }
 }
 
@@ -251,6 +272,37 @@ void SdlPlayer::ShowShareSheet(const std::string& title, const std::string& subj
 
 bool SdlPlayer::shareSheetShown() const noexcept {
     return sheet_ && sheet_->shown();
+}
+
+void SdlPlayer::ShowNotice(const std::string& title, const std::string& text) {
+    if (!sheet_ || !input_) {
+        Report(title + ": " + text);
+        return;
+    }
+    sheet_->ShowNotice(title, text);
+    input_->CancelPointer();
+}
+
+void SdlPlayer::Interrupt() {
+    if (input_) {
+        input_->Interrupt();
+    }
+    if (audio_) {
+        audio_->StopAll();
+    }
+    lastPresented_ = nullptr;
+    presentedLoads_ = -1;  // the next engine's first scene is new, whatever its load count
+    anyPress_ = false;
+}
+
+void SdlPlayer::SetMinimumTarget(float canvasPixels) {
+    if (input_) {
+        input_->SetMinimumTarget(canvasPixels);
+    }
+}
+
+std::size_t SdlPlayer::gamepadCount() const noexcept {
+    return input_ ? input_->padCount() : 0;
 }
 
 }  // namespace engine::sdl

@@ -9,6 +9,7 @@ namespace engine {
 class Clips;
 class Engine;
 class Look;
+class Scene;
 }  // namespace engine
 
 namespace engine::sdl {
@@ -33,6 +34,12 @@ struct SdlPlayerOptions {
     std::string font{"League Spartan:style=Bold"};  // fontconfig pattern of the label font
     // Receives the player's notices, one line each (for example that there is no sound device).
     std::function<void(std::string_view)> report;
+    // True while the scene is in play rather than showing a page: the gamepad's d-pad then
+    // swipes instead of moving the focus between buttons (see SdlInput). Unset, it swipes.
+    std::function<bool(const Scene&)> inPlay;
+    // Buttons are hit at least this many window points across however small they are drawn
+    // (44 CSS pixels is what a fingertip needs on a phone); 0 leaves them as drawn.
+    float minimumTargetPoints{0.0f};
 };
 
 // The desktop player in five calls: open the window, sound and font; each frame pump the events
@@ -62,6 +69,11 @@ class SdlPlayer {
     bool Screenshot(const std::string& path);
     // True when the last PumpEvents saw the window lose focus (the game should pause).
     [[nodiscard]] bool focusLost() const noexcept { return focusLost_; }
+    // True when the last PumpEvents saw a key, mouse button, finger or gamepad button go down.
+    [[nodiscard]] bool anyPress() const noexcept { return anyPress_; }
+    // Drops all input under way (a press held, the releases of keys held), for when what the
+    // player pressed has been answered already; the next engine presented starts afresh.
+    void Interrupt();
     void Close();
 
     // Shows the share sheet over the game from the next Present: its title, the subject and the
@@ -70,6 +82,12 @@ class SdlPlayer {
     void ShowShareSheet(const std::string& title, const std::string& subject,
                         const std::string& text);
     [[nodiscard]] bool shareSheetShown() const noexcept;
+    // Shows a short notice in the same sheet, closed the same way: a title and a line.
+    void ShowNotice(const std::string& title, const std::string& text);
+    // Tap targets are hit at least this many canvas pixels across (see SdlInput).
+    void SetMinimumTarget(float canvasPixels);
+    // How many gamepads are plugged in and open.
+    [[nodiscard]] std::size_t gamepadCount() const noexcept;
 
     // Seconds on a steady clock, for the frame time.
     [[nodiscard]] static double Now();
@@ -96,6 +114,7 @@ class SdlPlayer {
     double framePeriod_{0.0};  // seconds; 0: not held
     double nextFrame_{0.0};
     bool focusLost_{false};
+    bool anyPress_{false};
     bool sdlStarted_{false};
     bool fontsUsed_{false};
 };

@@ -286,11 +286,21 @@ void SdlRenderer::BeginCanvas() {
     ops_.clear();
     recording_ = true;
     clipToCanvas_ = false;
-    for (const SDL_Rect& bar : bars) {
-        if (bar.w > 0 && bar.h > 0) {
-            Fill(SDL_FRect{static_cast<float>(bar.x), static_cast<float>(bar.y),
-                           static_cast<float>(bar.w), static_cast<float>(bar.h)},
-                 kLetterbox, SDL_BLENDMODE_NONE);
+    const bool anyBar = std::any_of(bars.begin(), bars.end(),
+                                    [](const SDL_Rect& bar) { return bar.w > 0 && bar.h > 0; });
+    // The night sky goes on past the canvas, so a screen of any shape is the game's all over;
+    // painted once at the window's size, it costs a frame nothing after that.
+    SDL_Texture* sky = anyBar ? art_->Sprite("background", ow, oh, 0.0f) : nullptr;
+    if (sky != nullptr) {
+        Copy(sky, SDL_FRect{0.0f, 0.0f, static_cast<float>(ow), static_cast<float>(oh)}, 0.0f,
+             SDL_FLIP_NONE);
+    } else {
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) {
+                Fill(SDL_FRect{static_cast<float>(bar.x), static_cast<float>(bar.y),
+                               static_cast<float>(bar.w), static_cast<float>(bar.h)},
+                     kLetterbox, SDL_BLENDMODE_NONE);
+            }
         }
     }
     clipToCanvas_ = true;
@@ -360,6 +370,32 @@ void SdlRenderer::DrawNotice(const std::string& text) {
             static_cast<float>(label->width), static_cast<float>(label->height)};
         SDL_SetTextureAlphaMod(label->texture, 255);
         SDL_RenderCopyF(renderer_, label->texture, nullptr, &dst);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::DrawFocus(const CanvasRect& button) {
+    // Drawn over the frame as the sheet is, and so sent whole the same way.
+    sheetDrawn_ = true;
+    sendWhole_ = true;
+    SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+    const Vec2 topLeft = layout_.ToSurface(
+        {button.centre.x - 0.5f * button.size.x, button.centre.y + 0.5f * button.size.y});
+    const float w = button.size.x * layout_.scale, h = button.size.y * layout_.scale;
+    const float line = std::max(2.0f, std::round(4.0f * layout_.scale));
+    const float gap = std::round(3.0f * layout_.scale);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // A dark edge under a bright one: the ring reads on the night sky and on a lit button.
+    for (const auto& [grow, colour] : {std::pair{gap + line, SDL_Color{4, 6, 24, 200}},
+                                       std::pair{gap, SDL_Color{255, 216, 74, 255}}}) {
+        const SDL_FRect outer{topLeft.x - grow, topLeft.y - grow, w + 2.0f * grow, h + 2.0f * grow};
+        const std::array<SDL_FRect, 4> sides{
+            SDL_FRect{outer.x, outer.y, outer.w, line},
+            SDL_FRect{outer.x, outer.y + outer.h - line, outer.w, line},
+            SDL_FRect{outer.x, outer.y + line, line, outer.h - 2.0f * line},
+            SDL_FRect{outer.x + outer.w - line, outer.y + line, line, outer.h - 2.0f * line}};
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderFillRectsF(renderer_, sides.data(), static_cast<int>(sides.size()));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }

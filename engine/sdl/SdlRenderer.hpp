@@ -56,6 +56,8 @@ class SdlRenderer {
     void DrawSheet(const ShareSheet& sheet);
     // A one-line notice in a strip along the foot of the canvas, over the frame just drawn.
     void DrawNotice(const std::string& text);
+    // Rings the button that has the keyboard's or gamepad's focus, over the frame drawn.
+    void DrawFocus(const CanvasRect& button);
     // Shows what was drawn and ends the frame's bookkeeping.
     void Present();
     // The next Draw draws and the next Present sends the whole window, not just what changed:

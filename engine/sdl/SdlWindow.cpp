@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -93,6 +94,17 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
+#ifndef __EMSCRIPTEN__                              // the page's favicon is the browser's icon
+    std::vector<std::uint8_t> icon = options.icon;  // SDL wants pixels it may write
+    const int side = options.iconSize;
+    if (side > 0 && icon.size() == static_cast<std::size_t>(side) * side * 4) {
+        if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+                icon.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(window_, picture);
+            SDL_FreeSurface(picture);
+        }
+    }
+#endif
     if (!options.softwareRenderer) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED;
         if (options.vsync) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/sdl/CanvasLayout.hpp"
 
@@ -18,6 +19,9 @@ struct SdlWindowOptions {
     bool softwareRenderer{false};
     // Shrinks the window to fit the display; off, the window has exactly the size asked for.
     bool fitToDisplay{true};
+    // The window's icon, `iconSize` x `iconSize` RGBA pixels; empty for the platform's own.
+    std::vector<std::uint8_t> icon;
+    int iconSize{0};
 };
 
 // The resizable, high-DPI-aware portrait window and its renderer. The canvas is letterboxed

@@ -30,45 +30,112 @@ int Pixels(const CanvasLayout& layout, float canvasPixels) {
     return static_cast<int>(std::lround(canvasPixels * layout.scale));
 }
 
+// The start of the UTF-8 character before `at`.
+std::size_t CharBefore(const std::string& s, std::size_t at) {
+    do {
+        --at;
+    } while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80);
+    return at;
+}
+
+// `text` broken into lines no wider than `width` pixels: at its spaces, and a word wider than
+// the whole line (an address has no spaces) wherever it must, so that no line is ever wider
+// than the box and cut off at its ends.
+std::vector<std::string> WrapLines(LabelCache& labels, const std::string& text, int pixels,
+                                   int width) {
+    std::vector<std::string> lines;
+    const auto fits = [&](const std::string& s) { return labels.Width(s, pixels) <= width; };
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t nl = std::min(text.find('\n', from), text.size());
+        const std::string paragraph = text.substr(from, nl - from);
+        from = nl + 1;
+        std::string line;
+        std::size_t at = 0;
+        while (at <= paragraph.size()) {
+            const std::size_t sp = std::min(paragraph.find(' ', at), paragraph.size());
+            std::string word = paragraph.substr(at, sp - at);
+            at = sp + 1;
+            const std::string joined = line.empty() ? word : line + " " + word;
+            if (fits(joined)) {
+                line = joined;
+                continue;
+            }
+            if (!line.empty()) {
+                lines.push_back(line);
+            }
+            while (!word.empty() && !fits(word)) {
+                std::size_t cut = word.size();
+                while (cut > 0 && !fits(word.substr(0, cut))) {
+                    cut = CharBefore(word, cut);
+                }
+                if (cut == 0) {  // not even one character fits: it goes alone
+                    cut = 1;
+                    while (cut < word.size() &&
+                           (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
+                        ++cut;
+                    }
+                }
+                // Where an address has a natural joint in the line's second half, it breaks
+                // there rather than in the middle of a name.
+                const std::size_t joint = word.find_last_of("/?&=.-", cut - 1);
+                if (joint != std::string::npos && joint + 1 < cut && joint + 1 > cut / 2) {
+                    cut = joint + 1;
+                }
+                lines.push_back(word.substr(0, cut));
+                word.erase(0, cut);
+            }
+            line = word;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count && i < lines.size(); ++i) {
+        out += (i == 0 ? "" : "\n") + lines[i];
+    }
+    return out;
+}
+
 // Draws `text` centred in `box`, at the largest of `sizes` (canvas pixels) whose lines fit its
-// height. A text too long even for the smallest is cut after its last whole word that fits and
-// ends in an ellipsis, so no line is ever drawn in half; it is all on the clipboard anyway.
+// height, wrapped to its width. A text too long even for the smallest keeps the lines that fit
+// and ends in an ellipsis, so no line is ever drawn in half; it is all on the clipboard anyway.
 void Label(SDL_Renderer* renderer, const CanvasLayout& layout, LabelCache& labels,
            const std::string& text, std::initializer_list<float> sizes, SDL_Color colour,
            const CanvasRect& box) {
     const SDL_FRect area = OnOutput(layout, box);
     const int w = static_cast<int>(area.w), h = static_cast<int>(area.h);
     const LabelCache::Text* drawn = nullptr;
+    std::vector<std::string> lines;
     int pixels = 0;
     for (const float size : sizes) {
         pixels = Pixels(layout, size);
-        drawn = labels.Get(text, pixels, colour, w, h, 0);
+        lines = WrapLines(labels, text, pixels, w);
+        drawn = labels.Get(Joined(lines, lines.size()), pixels, colour, w, h, 0);
         if (drawn == nullptr || drawn->height <= h) {
             break;
         }
     }
     if (drawn != nullptr && drawn->height > h) {
-        // The longest run of whole words that fits, found by halving.
-        std::vector<std::size_t> cuts;
-        for (std::size_t at = text.find(' '); at != std::string::npos;
-             at = text.find(' ', at + 1)) {
-            cuts.push_back(at);
-        }
-        std::size_t lo = 0, hi = cuts.size();
-        const LabelCache::Text* best = nullptr;
-        while (lo < hi) {
-            const std::size_t mid = (lo + hi) / 2;
-            const LabelCache::Text* t =
-                labels.Get(text.substr(0, cuts[mid]) + "\xE2\x80\xA6", pixels, colour, w, h, 0);
-            if (t != nullptr && t->height <= h) {
-                best = t;
-                lo = mid + 1;
-            } else {
-                hi = mid;
+        // As many lines as fit, the last one ending in an ellipsis that fits beside it.
+        for (std::size_t keep = lines.size() - 1; keep > 0; --keep) {
+            std::vector<std::string> cut(lines.begin(), lines.begin() + static_cast<long>(keep));
+            std::string& last = cut.back();
+            while (!last.empty() && labels.Width(last + "\xE2\x80\xA6", pixels) > w) {
+                last.erase(CharBefore(last, last.size()));
             }
-        }
-        if (best != nullptr) {
-            drawn = best;
+            while (!last.empty() && last.back() == ' ') {
+                last.pop_back();
+            }
+            last += "\xE2\x80\xA6";
+            const LabelCache::Text* t = labels.Get(Joined(cut, keep), pixels, colour, w, h, 0);
+            if (t != nullptr && t->height <= h) {
+                drawn = t;
+                break;
+            }
         }
     }
     if (drawn == nullptr) {
@@ -102,7 +169,13 @@ void Picture(SDL_Renderer* renderer, const CanvasLayout& layout, ArtBook& art, c
 
 }  // namespace
 
+void ShareSheet::ShowNotice(std::string title, std::string text) {
+    Show(std::move(title), {}, std::move(text));
+    notice_ = true;
+}
+
 void ShareSheet::Show(std::string title, std::string subject, std::string text) {
+    notice_ = false;
     title_ = std::move(title);
     subject_ = std::move(subject);
     text_ = std::move(text);
@@ -175,7 +248,9 @@ void ShareSheet::Draw(SDL_Renderer* renderer, const CanvasLayout& layout, LabelC
     Label(renderer, layout, labels, title_, {40.0f, 32.0f}, kTitleColour, kTitle);
     Label(renderer, layout, labels, subject_, {26.0f, 20.0f}, kSubjectColour, kSubject);
     Label(renderer, layout, labels, text_, {20.0f, 17.0f, 14.0f}, kTextColour, kText);
-    Label(renderer, layout, labels, kCopied, {18.0f}, kCopiedColour, kCopiedLine);
+    if (!notice_) {
+        Label(renderer, layout, labels, kCopied, {18.0f}, kCopiedColour, kCopiedLine);
+    }
     Picture(renderer, layout, art, "button", kCloseButton);
     Label(renderer, layout, labels, kClose, {28.0f}, kTitleColour, kCloseButton);
 }

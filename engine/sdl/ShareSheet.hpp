@@ -29,6 +29,9 @@ class ShareSheet {
     static constexpr CanvasRect kCloseButton{{270.0f, 160.0f}, {200.0f, 64.0f}};
 
     void Show(std::string title, std::string subject, std::string text);
+    // The same panel for a short notice: a title and a line, nothing put on the clipboard.
+    void ShowNotice(std::string title, std::string text);
+    [[nodiscard]] bool notice() const noexcept { return notice_; }
     [[nodiscard]] bool shown() const noexcept { return shown_; }
     [[nodiscard]] const std::string& title() const noexcept { return title_; }
     [[nodiscard]] const std::string& subject() const noexcept { return subject_; }
@@ -52,6 +55,7 @@ class ShareSheet {
     std::set<SDL_Scancode> heldKeys_;  // pressed while the sheet was up, not yet released
     bool pointerArmed_{false};         // a click or touch began on the sheet
     bool shown_{false};
+    bool notice_{false};  // a notice, not a share: no clipboard line
 };
 
 }  // namespace engine::sdl

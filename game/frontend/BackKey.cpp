@@ -37,4 +37,9 @@ void HandleBackKeyAndFocus(engine::Engine& engine, bool focusLost) {
     }
 }
 
+bool InPlay(const engine::Scene& scene) {
+    return scene.Find("PauseButton") != nullptr && scene.Find("PausePage") == nullptr &&
+           scene.Find("SettingPage") == nullptr && scene.Find("FailedPage") == nullptr;
+}
+
 }  // namespace game

@@ -2,7 +2,8 @@
 
 namespace engine {
 class Engine;
-}
+class Scene;
+}  // namespace engine
 
 namespace game {
 
@@ -11,5 +12,9 @@ namespace game {
 // level, and going to the background pauses it.
 // Presses the level's own buttons, so the game does exactly what a tap on them does.
 void HandleBackKeyAndFocus(engine::Engine& engine, bool focusLost);
+
+// True while a level is played rather than showing a page over it (pause, settings, game
+// over): a gamepad's d-pad steers the hero then, and moves between a page's buttons otherwise.
+[[nodiscard]] bool InPlay(const engine::Scene& scene);
 
 }  // namespace game

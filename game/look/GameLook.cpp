@@ -1,5 +1,6 @@
 #include "game/look/GameLook.hpp"
 
+#include "game/look/IconArt.hpp"
 #include "game/look/MazeArt.hpp"
 #include "game/look/SoundBank.hpp"
 
@@ -45,6 +46,10 @@ engine::Pictures::MazePictures GamePictures::PaintMaze(std::string_view grid, fl
 
 std::unique_ptr<const engine::Clips> GameLook::MakeClips() const {
     return std::make_unique<SoundBank>();
+}
+
+std::vector<std::uint8_t> GameLook::Icon(int size) const {
+    return IconArt::Paint(size);
 }
 
 }  // namespace game::look

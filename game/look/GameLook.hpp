@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/Look.hpp"
 #include "game/look/SpriteArt.hpp"
@@ -33,6 +34,7 @@ class GameLook final : public engine::Look {
   public:
     [[nodiscard]] const engine::Pictures& pictures() const noexcept override { return pictures_; }
     [[nodiscard]] std::unique_ptr<const engine::Clips> MakeClips() const override;
+    [[nodiscard]] std::vector<std::uint8_t> Icon(int size) const override;
 
   private:
     GamePictures pictures_;

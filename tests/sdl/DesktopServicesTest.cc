@@ -220,4 +220,49 @@ TEST(SdlUrlOpener, OnlyWebAddressesAreOpened) {
     }
 }
 
+TEST(SdlUrlOpener, PlaceholderAddressesOpenNothingAndAskForTheNoticeOnce) {
+    struct Case {
+        const char* url;
+        bool placeholder;
+    };
+    for (const Case c :
+         {Case{"https://store.example.invalid/apps/orbivale", true},
+          Case{"https://STORE.Example.INVALID./developer", true},
+          Case{"http://user@shop.example.com:8080/x", true}, Case{"https://example.org", true},
+          Case{"https://games.test/orbivale?ref=menu", true},
+          Case{"https://example.invalid.real-shop.com/orbivale", false},
+          Case{"https://notexample.com/app", false},
+          Case{"https://apps.real-store.com/orbivale", false},
+          Case{"store.example.invalid", false}}) {
+        EXPECT_EQ(SdlUrlOpener::IsPlaceholder(c.url), c.placeholder) << c.url;
+    }
+    SdlUrlOpener opener;
+    EXPECT_FALSE(opener.TakeNoPageNotice());
+    opener.OpenURL("https://store.example.invalid/apps/orbivale");
+    EXPECT_TRUE(opener.TakeNoPageNotice());
+    EXPECT_FALSE(opener.TakeNoPageNotice()) << "one notice per ask";
+    opener.OpenURL("ftp://files.example.invalid/");  // not a web address: nothing at all
+    EXPECT_FALSE(opener.TakeNoPageNotice());
+}
+
+TEST(DesktopShareBridge, TheShareTextLeavesPlaceholderAddressesOut) {
+    struct Case {
+        const char* body;
+        const char* shared;
+    };
+    for (const Case c :
+         {Case{"https://store.example.invalid/apps/orbivale", ""},
+          Case{"Play Orbivale! https://store.example.invalid/apps/orbivale", "Play Orbivale!"},
+          Case{"Get it: https://store.example.invalid/a and beat 4200", "Get it: and beat 4200"},
+          Case{"Get it at https://apps.real-store.com/orbivale",
+               "Get it at https://apps.real-store.com/orbivale"}}) {
+        DesktopShareBridge bridge;
+        ShareAsTheGameDoes(bridge, "Orbivale", c.body);
+        const auto request = bridge.TakeRequest();
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(request->text, c.shared) << c.body;
+        EXPECT_EQ(request->subject, "Orbivale");
+    }
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "SdlTestSupport.hpp"
 
 namespace {
@@ -148,6 +150,46 @@ TEST(PlayerSmoke, SavesThatCannotReachTheDiskAreShownInTheGameAndPrinted) {
     }
     EXPECT_GT(pixels[1], 150) << "\"Progress is not being saved\" along the foot of the game";
     EXPECT_LT(pixels[0] * 10, pixels[1]) << "and no notice while saves land";
+}
+
+TEST(PlayerSmoke, TheDemoSaysSoAndAnyKeyEndsItOnTheHomePage) {
+    if (!Have("xvfb-run")) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    // Named by process, as several checkouts may run their tests on one machine at once.
+    const fs::path dir =
+        fs::temp_directory_path() / ("orbivale-demo-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "input.txt") << "3.0 key left\n";
+    const fs::path demo = dir / "demo.png";
+    const fs::path home = dir / "home.png";
+    const std::string command =
+        "cd " + dir.string() +
+        " && env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a "
+        "-s '-screen 0 1280x1024x24' " +
+        ORBIVALE_PLAYER + " --demo --settings settings.toml --input input.txt --screenshot 2.5 " +
+        demo.string() + " --screenshot 4 " + home.string() + " > player.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "player.log");
+    const auto wall = [](Rgb c) { return c.b > 150 && c.r < 150; };
+    const auto gold = [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < 110; };
+    // The banner's gold letters stand between the score line and the maze's top.
+    const auto inBand = [&](const sdltest::Picture& p, int top, int bottom) {
+        int n = 0;
+        for (int y = top * p.height / 960; y < bottom * p.height / 960; ++y) {
+            for (int x = p.width / 3; x < 2 * p.width / 3; ++x) {
+                n += gold(PixelAt(p, x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const auto playing = sdltest::ReadPng(sdltest::ReadFile(demo.string()));
+    EXPECT_TRUE(View{playing}.Near(0, 5, wall)) << "the demo plays in the maze";
+    EXPECT_GT(inBand(playing, 95, 135), 100) << "DEMO shows over it";
+    const auto menu = sdltest::ReadPng(sdltest::ReadFile(home.string()));
+    EXPECT_FALSE(View{menu}.Near(0, 5, wall)) << "a key ends the demo";
+    EXPECT_GT(inBand(menu, 100, 180), 300) << "on the home page, under its title";
+    EXPECT_EQ(inBand(menu, 95, 100), 0);
 }
 
 }  // namespace

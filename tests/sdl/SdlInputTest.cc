@@ -243,6 +243,13 @@ TEST_F(SdlInputTest, LosingFocusIsReportedAndCancelsADrag) {
     EXPECT_EQ(Count(), 0);
 }
 
+TEST_F(SdlInputTest, AHiddenOrMinimisedWindowIsLostFocusToo) {
+    for (const Uint8 what : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
+        EXPECT_TRUE(Frame({WindowEvent(what)}).focusLost) << int{what};
+    }
+    EXPECT_FALSE(Frame({WindowEvent(SDL_WINDOWEVENT_SHOWN)}).focusLost);
+}
+
 TEST_F(SdlInputTest, QuitIsReported) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -258,6 +265,191 @@ TEST_F(SdlInputTest, LetterboxingIsTakenOutOfPositions) {
     const Vec2 p = wide.ToCanvas(230.0f, 960.0f);
     EXPECT_FLOAT_EQ(p.x, 0.0f);
     EXPECT_FLOAT_EQ(p.y, 0.0f);
+}
+
+// Three buttons of a page: two side by side above one, and the test's own at the bottom.
+class FocusTest : public SdlInputTest {
+  protected:
+    FocusTest() {
+        left = &Add("Left", {170.0f, 600.0f});
+        right = &Add("Right", {370.0f, 600.0f});
+        middle = &Add("Middle", {270.0f, 400.0f});
+    }
+    engine::SceneObject& Add(const char* name, Vec2 at) {
+        auto& o = world.scene().CreateObject(name);
+        o.SetPosition(engine::Vec3{at.x, at.y, 0.0f});
+        o.AddComponent<engine::Button>().rect = engine::UiRect{{0, 0}, {0, 0}, {120.0f, 60.0f}};
+        return o;
+    }
+    engine::SceneObject* Focus() { return input.ShownFocus(world.engine.activeScene()); }
+    static SDL_Event Pad(Uint32 type, Uint8 button) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.button = button;
+        return e;
+    }
+    engine::SceneObject* left{nullptr};
+    engine::SceneObject* right{nullptr};
+    engine::SceneObject* middle{nullptr};
+};
+
+TEST_F(FocusTest, TabWalksThePageInReadingOrderAndSpacePressesAsATapDoes) {
+    EXPECT_EQ(Focus(), nullptr) << "no focus shows before it is asked for";
+    const std::vector<engine::SceneObject*> order{left, right, middle, button, left};
+    for (engine::SceneObject* expected : order) {
+        EXPECT_EQ(Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB)}).press, nullptr);
+        EXPECT_EQ(Focus(), expected) << expected->name();
+    }
+    const SDL_Event back = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB, KMOD_LSHIFT);
+    Frame({back});
+    EXPECT_EQ(Focus(), button) << "Shift+Tab steps back, round the end";
+    EXPECT_EQ(Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE)}).press, button);
+    EXPECT_EQ(Count(), 0) << "a press is no swipe";
+    // A click hides the focus; the next Tab shows it again where it was.
+    Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)});
+    EXPECT_EQ(Focus(), nullptr);
+    Frame({MouseButton(SDL_MOUSEBUTTONUP, 10, 10)});
+    EXPECT_EQ(Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE)}).press, nullptr)
+        << "Space with no focus shown shows it first";
+    EXPECT_EQ(Focus(), button);
+    // A focused button that goes away takes the focus with it.
+    button->SetActive(false);
+    EXPECT_EQ(Focus(), nullptr);
+    EXPECT_EQ(Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE)}).press, nullptr);
+}
+
+TEST_F(FocusTest, OnAPageTheDpadMovesTheFocusTheWayItPointsAndAPresses) {
+    bool playing = false;
+    input.SetInPlay([&playing](const engine::Scene&) { return playing; });
+    struct Step {
+        Uint8 button;
+        engine::SceneObject* focus;
+    };
+    // The first press shows the focus; then each way goes to the nearest button lying that way,
+    // and stays put where there is none.
+    for (const Step s : {Step{SDL_CONTROLLER_BUTTON_DPAD_DOWN, left},
+                         Step{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, right},
+                         Step{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, right},
+                         Step{SDL_CONTROLLER_BUTTON_DPAD_DOWN, middle},
+                         Step{SDL_CONTROLLER_BUTTON_DPAD_DOWN, button},
+                         Step{SDL_CONTROLLER_BUTTON_DPAD_UP, middle},
+                         Step{SDL_CONTROLLER_BUTTON_DPAD_LEFT, middle}}) {
+        const InputFrame f = Frame({Pad(SDL_CONTROLLERBUTTONDOWN, s.button)});
+        EXPECT_EQ(Focus(), s.focus) << s.focus->name();
+        EXPECT_EQ(f.press, nullptr);
+        EXPECT_TRUE(f.anyPress);
+        EXPECT_EQ(Count(), 0) << "on a page the d-pad is no swipe";
+        EXPECT_FALSE(world.engine.input().GetKeyUp(Key::Down));
+    }
+    EXPECT_EQ(Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)}).press, middle);
+    Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B)});
+    EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Escape)) << "B goes back as Escape";
+
+    // In play the d-pad swipes as the arrow keys do, A presses nothing, and Start is Escape.
+    playing = true;
+    Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT)});
+    ExpectTouch(TouchNow(), TouchPhase::Began, {270.0f, 480.0f});
+    EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Left));
+    Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)});
+    ExpectTouch(TouchNow(), TouchPhase::Ended, {270.0f - SdlInput::kKeySwipe, 480.0f});
+    EXPECT_EQ(Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START)}).press, nullptr);
+    EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Escape));
+}
+
+TEST_F(SdlInputTest, WasdSwipeAsTheArrowsDoAndPIsThePauseKey) {
+    struct Case {
+        SDL_Scancode code;
+        Key key;
+        Vec2 end;
+    };
+    for (const Case c : {Case{SDL_SCANCODE_W, Key::Up, {270.0f, 560.0f}},
+                         Case{SDL_SCANCODE_A, Key::Left, {190.0f, 480.0f}},
+                         Case{SDL_SCANCODE_S, Key::Down, {270.0f, 400.0f}},
+                         Case{SDL_SCANCODE_D, Key::Right, {350.0f, 480.0f}}}) {
+        Frame({KeyEvent(SDL_KEYDOWN, c.code), KeyEvent(SDL_KEYUP, c.code)});
+        EXPECT_TRUE(world.engine.input().GetKeyUp(c.key));
+        Frame({});
+        ExpectTouch(TouchNow(), TouchPhase::Ended, c.end);
+        Frame({});
+    }
+    Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_P), KeyEvent(SDL_KEYUP, SDL_SCANCODE_P)});
+    EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Escape));
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(SdlInputTest, TheStickSwipesOncePerPushAndOnlyPastItsDeadZone) {
+    // A pad must be open for its axes to count; SDL's virtual joystick stands in for one.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    added.cdevice.which = index;
+    Frame({added, added});
+    ASSERT_EQ(input.padCount(), 1u) << "one pad, however often announced";
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    const auto axis = [id](Uint8 which, float v) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = id;
+        e.caxis.axis = which;
+        e.caxis.value = static_cast<Sint16>(v * 32767.0f);
+        return e;
+    };
+    // Under the push threshold: nothing. Past it, the stronger axis wins: one swipe up (the
+    // stick's y grows downward), however long it is held or how it wobbles above rest.
+    Frame({axis(SDL_CONTROLLER_AXIS_LEFTY, -0.5f)});
+    EXPECT_EQ(Count(), 0);
+    Frame({axis(SDL_CONTROLLER_AXIS_LEFTX, 0.4f), axis(SDL_CONTROLLER_AXIS_LEFTY, -0.8f)});
+    ExpectTouch(TouchNow(), TouchPhase::Began, {270.0f, 480.0f});
+    Frame({axis(SDL_CONTROLLER_AXIS_LEFTY, -0.4f), axis(SDL_CONTROLLER_AXIS_LEFTY, -0.9f)});
+    ExpectTouch(TouchNow(), TouchPhase::Ended, {270.0f, 560.0f});
+    Frame({});
+    EXPECT_EQ(Count(), 0) << "held over, the stick is still one swipe";
+    // Back at rest, it swipes again.
+    Frame({axis(SDL_CONTROLLER_AXIS_LEFTX, 0.0f), axis(SDL_CONTROLLER_AXIS_LEFTY, 0.1f),
+           axis(SDL_CONTROLLER_AXIS_LEFTX, -0.7f)});
+    Frame({});
+    ExpectTouch(TouchNow(), TouchPhase::Ended, {190.0f, 480.0f});
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = id;
+    Frame({removed});
+    EXPECT_EQ(input.padCount(), 0u);
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+TEST_F(SdlInputTest, ASmallButtonIsHitAsIfItWereTheMinimumTargetAcross) {
+    auto& small = world.scene().CreateObject("Small");
+    small.SetPosition(engine::Vec3{500.0f, 900.0f, 0.0f});
+    small.AddComponent<engine::Button>().rect = engine::UiRect{{0, 0}, {0, 0}, {40.0f, 40.0f}};
+    EXPECT_EQ(SdlInput::ButtonAt(world.scene(), {470.0f, 900.0f}), nullptr);
+    EXPECT_EQ(SdlInput::ButtonAt(world.scene(), {470.0f, 900.0f}, 70.0f), &small);
+    EXPECT_EQ(SdlInput::ButtonAt(world.scene(), {460.0f, 900.0f}, 70.0f), nullptr);
+    // A big button is not shrunk to it.
+    EXPECT_EQ(SdlInput::ButtonAt(world.scene(), {180.0f, 100.0f}, 70.0f), button);
+    // And a tap uses it.
+    input.SetMinimumTarget(70.0f);
+    // Canvas (470, 900) is window (940, 120).
+    Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 940, 120)});
+    EXPECT_EQ(Frame({MouseButton(SDL_MOUSEBUTTONUP, 940, 120)}).press, &small);
+}
+
+TEST_F(SdlInputTest, AfterAnInterruptTheHeldKeysAndPressReachNoOne) {
+    const InputFrame down = Frame(
+        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN), MouseButton(SDL_MOUSEBUTTONDOWN, 540, 1720)});
+    EXPECT_TRUE(down.anyPress);
+    input.Interrupt();
+    const InputFrame up = Frame(
+        {KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN), MouseButton(SDL_MOUSEBUTTONUP, 540, 1720)});
+    EXPECT_FALSE(world.engine.input().GetKeyUp(Key::Return));
+    EXPECT_EQ(up.press, nullptr);
+    EXPECT_FALSE(up.anyPress);
+    // The next press of the same key is its own again.
+    Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN), KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN)});
+    EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Return));
 }
 
 }  // namespace

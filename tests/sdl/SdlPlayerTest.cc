@@ -339,6 +339,39 @@ TEST_F(SdlPlayerTest, ALongTextWrapsAndStaysInsideItsBox) {
     }
 }
 
+TEST_F(SdlPlayerTest, AnAddressWithNoSpacesWrapsInsteadOfBeingCutAtBothEnds) {
+    SheetWorld w;
+    ASSERT_TRUE(Open());
+    // One unbroken word, far wider than the box at every size the sheet tries.
+    player.ShowShareSheet("Share Via", "Orbivale",
+                          "https://store.example.invalid/apps/orbivale/share?from=menu&level=14");
+    Frame(w.world.engine);
+    const std::string path = ::testing::TempDir() + "/sheet-address.png";
+    ASSERT_TRUE(player.Screenshot(path));
+    const auto pic = sdltest::ReadPng(sdltest::ReadFile(path));
+    using Sheet = engine::sdl::ShareSheet;
+    const int left = static_cast<int>(Sheet::kText.centre.x - 0.5f * Sheet::kText.size.x);
+    const int right = static_cast<int>(Sheet::kText.centre.x + 0.5f * Sheet::kText.size.x);
+    int written = 0, leftmost = right, rightmost = left;
+    for (int y = static_cast<int>(Sheet::kText.centre.y - 0.5f * Sheet::kText.size.y);
+         y < static_cast<int>(Sheet::kText.centre.y + 0.5f * Sheet::kText.size.y); ++y) {
+        bool any = false;
+        for (int x = left; x < right; ++x) {
+            if (PixelAt(pic, x, y)[0] > 150) {
+                any = true;
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+        }
+        written += any ? 1 : 0;
+    }
+    // Cut to one line, it filled some 20 rows edge to edge; wrapped, it takes two lines or more
+    // and keeps clear of both edges of the box.
+    EXPECT_GT(written, 30);
+    EXPECT_GT(leftmost, left + 1);
+    EXPECT_LT(rightmost, right - 2);
+}
+
 TEST_F(SdlPlayerTest, AClickClosesTheSheetAndPressesNothingUnderIt) {
     SheetWorld w;
     engine::Engine& engine = w.world.engine;

@@ -126,10 +126,18 @@ TEST_F(SdlRendererTest, TheCanvasIsLetterboxedIntoAWideWindow) {
         image.colour = {0.0f, 1.0f, 0.0f, 1.0f};
     });
     renderer->Draw(w.scene());
-    EXPECT_EQ(Pixel(229, 480).g, 5) << "the bar";
+    // The bars are the night sky: deep blue, never the canvas's green, never plain black.
+    const auto sky = [](Rgb c) { return c.b > c.r && c.b > c.g && c.b >= 20 && c.g < 120; };
+    EXPECT_TRUE(sky(Pixel(229, 480))) << "the bar";
     EXPECT_EQ(Pixel(230, 480).g, 255) << "the canvas";
     EXPECT_EQ(Pixel(769, 480).g, 255);
-    EXPECT_EQ(Pixel(770, 480).g, 5);
+    EXPECT_TRUE(sky(Pixel(770, 480)));
+    // It fills the bars' whole height, top to bottom (a star may light a pixel up).
+    for (int y = 0; y < 960; y += 8) {
+        for (const int x : {10, 120, 200, 800, 990}) {
+            EXPECT_TRUE(sky(Pixel(x, y)) || Pixel(x, y).r > 100) << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(SdlRendererTest, HigherSortingOrderDrawsOverAndTiesGoByListing) {

@@ -7,7 +7,7 @@
 namespace engine {
 
 SceneObject::SceneObject(Scene& scene, std::string name, std::size_t order)
-    : scene_(&scene), name_(std::move(name)), order_(order) {}
+    : scene_(&scene), sceneActivity_(&scene.activity_), name_(std::move(name)), order_(order) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -17,17 +17,27 @@ void SceneObject::SetName(std::string name) {
     }
     scene_->Reindex(scene_->names_, name_, name, *this);
     name_ = std::move(name);
+    ++scene_->structure_;
 }
 
 void SceneObject::SetTag(std::string tag) {
     if (tag == tag_) {
         return;
     }
-    scene_->Reindex(scene_->tags_, tag_, tag, *this);
+    scene_->tagsStale_ = true;
     tag_ = std::move(tag);
+    ++scene_->structure_;
+}
+
+void SceneObject::SetActive(bool active) noexcept {
+    if (active != active_) {
+        active_ = active;
+        ++scene_->activity_;
+    }
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
+    ++scene_->activity_;
     const Vec3 world = position();
     if (parent_ != nullptr) {
         std::erase(parent_->children_, this);
@@ -52,13 +62,17 @@ void SceneObject::SetPosition(Vec3 world) noexcept {
     localPosition_ = world - base;
 }
 
-bool SceneObject::activeInHierarchy() const noexcept {
+bool SceneObject::WorkOutActive() const noexcept {
+    bool active = true;
     for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
         if (!o->active_) {
-            return false;
+            active = false;
+            break;
         }
     }
-    return true;
+    activeInHierarchy_ = active;
+    activeChecked_ = scene_->activity_;
+    return active;
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {

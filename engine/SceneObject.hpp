@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.hpp"
@@ -45,18 +47,32 @@ class SceneObject {
     void SetLocalEulerAngles(Vec3 degrees) noexcept { localEuler_ = degrees; }
 
     [[nodiscard]] bool activeSelf() const noexcept { return active_; }
-    // Active only when it and every parent up the tree are active.
-    [[nodiscard]] bool activeInHierarchy() const noexcept;
-    void SetActive(bool active) noexcept { active_ = active; }
+    // Active only when it and every parent up the tree are active. Remembered until an object
+    // of the scene is switched or moved in the tree, so the loop and the renderer asking every
+    // frame do not climb the tree every time.
+    [[nodiscard]] bool activeInHierarchy() const noexcept {
+        return activeChecked_ == *sceneActivity_ ? activeInHierarchy_ : WorkOutActive();
+    }
+    void SetActive(bool active) noexcept;
 
     [[nodiscard]] std::size_t order() const noexcept { return order_; }
     [[nodiscard]] Scene& scene() const noexcept { return *scene_; }
 
     template <class T>
     [[nodiscard]] T* GetComponent() const noexcept {
-        for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T, so a T is exactly what was made as one: a comparison of
+            // addresses rather than a walk of the type information (which compares names).
+            for (const auto& c : components_) {
+                if (c->kind_ == &internal::kKind<std::remove_cv_t<T>>) {
+                    return static_cast<T*>(c.get());
+                }
+            }
+        } else {
+            for (const auto& c : components_) {
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    return t;
+                }
             }
         }
         return nullptr;
@@ -65,6 +81,7 @@ class SceneObject {
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        owned->kind_ = &internal::kKind<std::remove_cv_t<T>>;
         T& ref = *owned;
         Attach(std::move(owned));
         return ref;
@@ -76,8 +93,10 @@ class SceneObject {
 
   private:
     void Attach(std::unique_ptr<Component> component);
+    bool WorkOutActive() const noexcept;
 
     Scene* scene_;
+    const std::uint64_t* sceneActivity_;  // the scene's activity count
     std::string name_;
     std::string tag_{"Untagged"};
     std::size_t order_;
@@ -87,6 +106,8 @@ class SceneObject {
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     Vec3 localEuler_{};
     bool active_{true};
+    mutable bool activeInHierarchy_{true};
+    mutable std::uint64_t activeChecked_{0};  // the scene's activity count it was worked out at
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -28,8 +28,7 @@ Vec2 PositionOf(const Node* n) {
 // ---------------------------------------------------------------- board lookups
 
 GameBoard* Ghost::Board() const {
-    engine::SceneObject* game = scene().Find("Game");
-    return game != nullptr ? game->GetComponent<GameBoard>() : nullptr;
+    return board_.Get(scene());
 }
 
 Node* Ghost::GetNodeAtPosition(Vec2 pos) const {

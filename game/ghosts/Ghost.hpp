@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/Asset.hpp"
 #include "engine/Component.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Vec2.hpp"
 
 namespace engine {
@@ -75,6 +77,7 @@ class Ghost final : public engine::Behaviour {
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::SceneObject& other) override;
+    [[nodiscard]] std::string_view ContactTag() const override { return "Nomlet"; }
     [[nodiscard]] int StartOrder() const override { return 1; }
 
     void SetDifficultyForLevel(std::int32_t level);
@@ -106,6 +109,7 @@ class Ghost final : public engine::Behaviour {
     void Consumed();
 
     [[nodiscard]] GameBoard* Board() const;
+    mutable engine::FoundComponent<GameBoard> board_{"Game"};  // the game controller
     [[nodiscard]] Node* GetNodeAtPosition(engine::Vec2 pos) const;
     [[nodiscard]] engine::SceneObject* GetTileAtPosition(engine::Vec2 pos) const;
     [[nodiscard]] engine::SceneObject* GetPortal(engine::Vec2 pos) const;

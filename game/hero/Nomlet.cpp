@@ -22,8 +22,7 @@ using engine::Vec2;
 // ---------------------------------------------------------------- board lookups
 
 GameBoard* Nomlet::Board() const {
-    engine::SceneObject* game = scene().Find("Game");
-    return game != nullptr ? game->GetComponent<GameBoard>() : nullptr;
+    return board_.Get(scene());
 }
 
 Node* Nomlet::GetNodeAtPosition(Vec2 pos) const {

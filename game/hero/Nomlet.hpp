@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/Asset.hpp"
 #include "engine/Component.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Vec2.hpp"
 
 namespace engine {
@@ -49,6 +51,7 @@ class Nomlet final : public engine::Behaviour {
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::SceneObject& other) override;
+    [[nodiscard]] std::string_view ContactTag() const override { return "bonus"; }
     [[nodiscard]] int StartOrder() const override { return 1; }
 
     void ChangePosition(engine::Vec2 d);
@@ -75,6 +78,7 @@ class Nomlet final : public engine::Behaviour {
     void ShowMarker(engine::Vec2 d);
 
     [[nodiscard]] GameBoard* Board() const;
+    mutable engine::FoundComponent<GameBoard> board_{"Game"};  // the game controller
     [[nodiscard]] Node* GetNodeAtPosition(engine::Vec2 pos) const;
     [[nodiscard]] engine::SceneObject* GetTileAtPosition(engine::Vec2 pos) const;
     [[nodiscard]] engine::SceneObject* GetPortal(engine::Vec2 pos) const;

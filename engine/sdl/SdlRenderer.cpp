@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "engine/Engine.hpp"
@@ -143,7 +145,9 @@ void SdlRenderer::Copy(SDL_Texture* texture, const SDL_FRect& dst, float turn,
     // samples differently when cut at an edge.
     op.exact = turn != 0.0f || flip != SDL_FLIP_NONE ||
                (static_cast<int>(dst.w) == tw && static_cast<int>(dst.h) == th);
-    Add(op, NumberOf(texture), LookOf(op.colour, static_cast<std::uint32_t>(flip)));
+    op.what = NumberOf(texture);
+    op.look = LookOf(op.colour, static_cast<std::uint32_t>(flip));
+    Add(op, op.what, op.look);
 }
 
 void SdlRenderer::Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode blend) {
@@ -151,7 +155,9 @@ void SdlRenderer::Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode ble
     op.dst = box;
     op.colour = colour;
     op.blend = blend;
-    Add(op, kFillDrawing, LookOf(colour, static_cast<std::uint32_t>(blend)));
+    op.what = kFillDrawing;
+    op.look = LookOf(colour, static_cast<std::uint32_t>(blend));
+    Add(op, op.what, op.look);
 }
 
 // Onto the window, a drawing waits in the frame's list until the frame is shown, so that only
@@ -165,7 +171,16 @@ void SdlRenderer::Add(Op& op, std::uint64_t what, std::uint64_t look) {
     op.clipped = clipToCanvas_;
     const FrameDamage::Rect b = FrameDamage::Bounds(d, outputWidth_, outputHeight_);
     op.bounds = SDL_Rect{b.x, b.y, b.w, b.h};
+    op.tiles = FrameDamage::TilesOf(b);
+    op.rank = rank_;
     damage_.Add(d);
+    ops_.push_back(op);
+}
+
+// A drawing made as it was last frame, its bounds and all.
+void SdlRenderer::AddAgain(const Op& op) {
+    damage_.Add(
+        FrameDamage::Drawing{op.what, op.look, op.dst.x, op.dst.y, op.dst.w, op.dst.h, op.turn});
     ops_.push_back(op);
 }
 
@@ -219,41 +234,65 @@ void SdlRenderer::DrawList() {
         for (const FrameDamage::Rect& r : changed_) {
             areas_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
         }
-        // A stretched picture cut at an area's edge could land a pixel off its uncut self.
+        // Only the drawings over a changed tile can meet an area: the rest are passed over once
+        // here rather than once for every area.
+        touched_.clear();
         for (std::size_t i = 0; partial && i < ops_.size(); ++i) {
+            if (damage_.Touches(ops_[i].tiles)) {
+                touched_.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        // A stretched picture cut at an area's edge could land a pixel off its uncut self.
+        for (std::size_t k = 0; partial && k < touched_.size(); ++k) {
+            const Op& op = ops_[touched_[k]];
             SDL_Rect meet{};
             for (const SDL_Rect& area : areas_) {
-                if (!ops_[i].exact && Meet(ops_[i].bounds, area, meet)) {
+                if (!op.exact && Meet(op.bounds, area, meet)) {
                     partial = false;
                     break;
                 }
             }
         }
     }
-    const auto drawArea = [this](const SDL_Rect& area) {
+    const auto drawArea = [this](const SDL_Rect& area, bool all) {
         SDL_Rect inCanvas{};
         const bool canvasShows = Meet(area, canvasPixels_, inCanvas);
         bool clipped = false;
         SDL_RenderSetClipRect(renderer_, &area);
-        for (const Op& op : ops_) {
+        const auto draw = [&](const Op& op) {
             SDL_Rect meet{};
             if (!Meet(op.bounds, area, meet) || (op.clipped && !canvasShows)) {
-                continue;
+                return;
             }
             if (op.clipped != clipped) {
                 SDL_RenderSetClipRect(renderer_, op.clipped ? &inCanvas : &area);
                 clipped = op.clipped;
             }
             Run(op);
+        };
+        // The still drawings go in among the frame's list by their place in the world's order.
+        GatherStill(area, all);
+        std::size_t s = 0;
+        const auto drawStillBefore = [&](int rank) {
+            for (; s < gathered_.size() && remembered_[gathered_[s]].rank < rank; ++s) {
+                draw(remembered_[gathered_[s]].op);
+            }
+        };
+        const std::size_t count = all ? ops_.size() : touched_.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const Op& op = ops_[all ? k : touched_[k]];
+            drawStillBefore(op.rank);
+            draw(op);
         }
+        drawStillBefore(std::numeric_limits<int>::max());
     };
     if (partial) {
         for (const SDL_Rect& area : areas_) {
-            drawArea(area);
+            drawArea(area, false);
         }
         toSend_.insert(toSend_.end(), areas_.begin(), areas_.end());
     } else {
-        drawArea(SDL_Rect{0, 0, outputWidth_, outputHeight_});
+        drawArea(SDL_Rect{0, 0, outputWidth_, outputHeight_}, true);
         sendWhole_ = true;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -284,6 +323,7 @@ void SdlRenderer::BeginCanvas() {
     outputHeight_ = oh;
     damage_.Begin(ow, oh);
     ops_.clear();
+    rank_ = -1;
     recording_ = true;
     clipToCanvas_ = false;
     for (const SDL_Rect& bar : bars) {
@@ -364,8 +404,8 @@ void SdlRenderer::Present() {
 // An enabled animator with a controller picks the frame. Its clock restarts when the animator
 // comes back after a frame away or switches to a clip played once; a switch between looping
 // clips (a ghost turning, the frightened blink) keeps the clock, so the skirts keep wobbling.
-std::string_view SdlRenderer::SpriteOf(const SceneObject& o, const SpriteRenderer& r, double now) {
-    const auto* animator = o.GetComponent<Animator>();
+std::string_view SdlRenderer::SpriteOf(const Animator* animator, const SpriteRenderer& r,
+                                       double now) {
     if (animator == nullptr || !animator->enabled || !animator->controller) {
         return r.sprite.Name();
     }
@@ -384,26 +424,90 @@ std::string_view SdlRenderer::SpriteOf(const SceneObject& o, const SpriteRendere
     return SpriteArt::FrameAt(*clip, now - p.start);
 }
 
-void SdlRenderer::DrawWorld(const Scene& scene) {
-    items_.clear();
-    const auto& objects = scene.objects();
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const SceneObject& o = *objects[i];
-        const auto* r = o.GetComponent<SpriteRenderer>();
-        if (r == nullptr || !o.activeInHierarchy()) {
-            continue;
+// The scene's world drawings by sorting order, then listing order (as a stable sort of the
+// listing gives them), sorted again only when the list or a sorting order changes.
+void SdlRenderer::ListWorld(const Scene& scene) {
+    const auto& drawings = scene.worldDrawings();
+    const int loads = scene.engine().scenes().loadCount();
+    const bool sameList = &scene == listedScene_ && scene.structure() == listedStructure_ &&
+                          loads == listedLoads_ && sortedBy_.size() == drawings.size();
+    if (sameList) {
+        bool sameOrder = true;
+        for (std::size_t i = 0; i < drawings.size(); ++i) {
+            sameOrder = sameOrder && drawings[i].renderer->sortingOrder == sortedBy_[i];
         }
-        // The animation runs on while the picture is hidden, as the clock of a hidden ghost does.
-        const std::string_view sprite = SpriteOf(o, *r, time_);
-        if (r->enabled && !sprite.empty()) {
-            items_.push_back(WorldItem{r->sortingOrder, i, &o, r, sprite});
+        if (sameOrder) {
+            return;
         }
     }
-    std::stable_sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
-        return a.sortingOrder < b.sortingOrder;
+    // New places for the drawings: the still layer starts again, over a whole frame.
+    ClearStill();
+    remembered_.assign(drawings.size(), Remembered{});
+    damage_.Forget();
+    sortedBy_.resize(drawings.size());
+    sorted_.resize(drawings.size());
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+        sortedBy_[i] = drawings[i].renderer->sortingOrder;
+        sorted_[i] = static_cast<std::uint32_t>(i);
+    }
+    std::stable_sort(sorted_.begin(), sorted_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return sortedBy_[a] < sortedBy_[b];
     });
+    listedScene_ = &scene;
+    listedStructure_ = scene.structure();
+    listedLoads_ = loads;
+}
+
+void SdlRenderer::DrawWorld(const Scene& scene) {
+    ListWorld(scene);
+    const Camera& camera = scene.camera();
+    if (std::memcmp(&rememberedLayout_, &layout_, sizeof layout_) != 0 ||
+        camera.orthographicSize != rememberedCamera_.orthographicSize ||
+        !(camera.position == rememberedCamera_.position) || outputWidth_ != rememberedWidth_ ||
+        outputHeight_ != rememberedHeight_) {
+        ClearStill();
+        for (Remembered& m : remembered_) {
+            m.valid = false;
+        }
+        damage_.Forget();
+        bucketColumns_ = (outputWidth_ + FrameDamage::kTile - 1) / FrameDamage::kTile;
+        bucketRows_ = (outputHeight_ + FrameDamage::kTile - 1) / FrameDamage::kTile;
+        buckets_.resize(static_cast<std::size_t>(bucketColumns_) * bucketRows_);
+        rememberedLayout_ = layout_;
+        rememberedCamera_ = camera;
+        rememberedWidth_ = outputWidth_;
+        rememberedHeight_ = outputHeight_;
+    }
+    items_.clear();
+    const auto& drawings = scene.worldDrawings();
     const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
     const float unitPixels = kCanvasHeight / (2.0f * orthographic) * layout_.scale;
+    for (std::size_t k = 0; k < sorted_.size(); ++k) {
+        const std::uint32_t i = sorted_[k];
+        const Scene::WorldDrawing& d = drawings[i];
+        const SceneObject& o = *d.object;
+        if (!o.activeInHierarchy()) {
+            continue;
+        }
+        // A still drawing that stays as it was costs this and nothing more.
+        if (Remembered& m = remembered_[i];
+            m.still && d.animator == nullptr && d.renderer->enabled && frame_ < m.askAt) {
+            const std::string_view sprite = d.renderer->sprite.Name();
+            const DrawnFrom from{sprite.data(),  sprite.size(),        o.position(),
+                                 o.localScale(), o.localEulerAngles(), d.renderer->size,
+                                 unitPixels};
+            if (std::memcmp(&m.from, &from, sizeof from) == 0) {
+                m.seen = frame_;
+                continue;
+            }
+        }
+        // The animation runs on while the picture is hidden, as the clock of a hidden ghost does.
+        const std::string_view sprite = SpriteOf(d.animator, *d.renderer, time_);
+        if (d.renderer->enabled && !sprite.empty()) {
+            items_.push_back(WorldItem{static_cast<int>(k), d.renderer->sortingOrder, i, &o,
+                                       d.renderer, sprite});
+        }
+    }
     std::size_t first = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if ((items_[i].sprite == "mazeBlue" || items_[i].sprite == "mazeWhite") &&
@@ -419,14 +523,147 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
     }
     for (std::size_t i = first; i < items_.size(); ++i) {
         const WorldItem& item = items_[i];
+        rank_ = item.rank;
         if (item.sprite == "mazeBlue" || item.sprite == "mazeWhite") {
             if (scene.data.contains("maze")) {
                 DrawMaze(scene, item.sprite == "mazeWhite", unitPixels);
                 continue;
             }
         }
-        DrawSprite(scene, item, unitPixels);
+        DrawRemembered(scene, item, unitPixels);
     }
+    // A still drawing not drawn this frame has gone: hidden, switched off or eaten.
+    for (std::size_t i = 0; i < remembered_.size(); ++i) {
+        if (remembered_[i].still && remembered_[i].seen != frame_) {
+            Unstill(static_cast<std::uint32_t>(i));
+        }
+    }
+    rank_ = std::numeric_limits<int>::max();  // the interface, over every world drawing
+}
+
+void SdlRenderer::MakeStill(std::uint32_t listing) {
+    Remembered& m = remembered_[listing];
+    const FrameDamage::Tiles t = m.op.tiles;
+    const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
+    const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
+    for (int ty = t.y0; ty <= y1; ++ty) {
+        for (int tx = t.x0; tx <= x1; ++tx) {
+            buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx].push_back(listing);
+        }
+    }
+    m.still = true;
+}
+
+// Out of the still layer, the place it covered drawn again.
+void SdlRenderer::Unstill(std::uint32_t listing) {
+    Remembered& m = remembered_[listing];
+    const FrameDamage::Tiles t = m.op.tiles;
+    const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
+    const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
+    for (int ty = t.y0; ty <= y1; ++ty) {
+        for (int tx = t.x0; tx <= x1; ++tx) {
+            auto& bucket = buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx];
+            if (const auto it = std::find(bucket.begin(), bucket.end(), listing);
+                it != bucket.end()) {
+                *it = bucket.back();
+                bucket.pop_back();
+            }
+        }
+    }
+    m.still = false;
+    const SDL_Rect& b = m.op.bounds;
+    damage_.Damage(FrameDamage::Rect{b.x, b.y, b.w, b.h});
+}
+
+void SdlRenderer::ClearStill() {
+    for (auto& bucket : buckets_) {
+        bucket.clear();
+    }
+    for (Remembered& m : remembered_) {
+        m.still = false;
+    }
+}
+
+// The still drawings over `area` (or all of them), in the order they are drawn.
+void SdlRenderer::GatherStill(const SDL_Rect& area, bool all) {
+    gathered_.clear();
+    if (all) {
+        for (const std::uint32_t i : sorted_) {
+            if (i < remembered_.size() && remembered_[i].still) {
+                gathered_.push_back(i);
+            }
+        }
+        return;
+    }
+    if (area.w <= 0 || area.h <= 0 || buckets_.empty()) {
+        return;
+    }
+    ++areaStamp_;
+    const int x1 = std::min((area.x + area.w - 1) / FrameDamage::kTile, bucketColumns_ - 1);
+    const int y1 = std::min((area.y + area.h - 1) / FrameDamage::kTile, bucketRows_ - 1);
+    for (int ty = std::max(area.y, 0) / FrameDamage::kTile; ty <= y1; ++ty) {
+        for (int tx = std::max(area.x, 0) / FrameDamage::kTile; tx <= x1; ++tx) {
+            for (const std::uint32_t i :
+                 buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx]) {
+                if (remembered_[i].stamp != areaStamp_) {
+                    remembered_[i].stamp = areaStamp_;
+                    gathered_.push_back(i);
+                }
+            }
+        }
+    }
+    std::sort(gathered_.begin(), gathered_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return remembered_[a].rank < remembered_[b].rank;
+    });
+}
+
+// Every picture is asked of the art book now and then, a few each frame, so none that is in use
+// goes stale there while its drawing is taken again as it was.
+constexpr std::uint64_t kAskAgainEvery = 60;
+
+void SdlRenderer::DrawRemembered(const Scene& scene, const WorldItem& item, float unitPixels) {
+    static_assert(sizeof(DrawnFrom) == sizeof(const char*) + sizeof(std::size_t) +
+                                           3 * sizeof(Vec3) + sizeof(Vec2) + sizeof(float));
+    Remembered& m = remembered_[item.listing];
+    const SceneObject& o = *item.object;
+    const DrawnFrom from{item.sprite.data(),   item.sprite.size(),  o.position(), o.localScale(),
+                         o.localEulerAngles(), item.renderer->size, unitPixels};
+    bool same = m.valid && m.rank == item.rank && std::memcmp(&m.from, &from, sizeof from) == 0;
+    if (same && m.drew && frame_ >= m.askAt) {
+        same = art_->Sprite(item.sprite, m.tw, m.th, m.worldScale) == m.op.texture;
+        // Spread over the frames, so no frame asks for them all.
+        m.askAt = frame_ + kAskAgainEvery - item.listing % 7;
+    }
+    m.seen = frame_;
+    if (same) {
+        if (!m.drew || m.still) {
+            return;
+        }
+        if (m.op.exact && m.op.clipped && !buckets_.empty()) {
+            // Its place is drawn from the still layer from now on; the list sees it go, so the
+            // place is drawn once more, with it among the still drawings there.
+            MakeStill(static_cast<std::uint32_t>(item.listing));
+            return;
+        }
+        AddAgain(m.op);
+        return;
+    }
+    if (m.still) {
+        Unstill(static_cast<std::uint32_t>(item.listing));
+    }
+    const std::size_t before = ops_.size();
+    DrawSprite(scene, item, unitPixels);
+    m.valid = recording_ && SpriteArt::Pulse(item.sprite, time_) == 1.0f;
+    m.drew = ops_.size() == before + 1;
+    if (m.drew) {
+        m.op = ops_.back();
+    }
+    m.from = from;
+    m.askAt = frame_ + kAskAgainEvery - item.listing % 7;
+    m.rank = item.rank;
+    m.tw = asked_.tw;
+    m.th = asked_.th;
+    m.worldScale = asked_.worldScale;
 }
 
 void SdlRenderer::DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels) {
@@ -452,6 +689,7 @@ void SdlRenderer::DrawSprite(const Scene& scene, const WorldItem& item, float un
         th = std::max(1, static_cast<int>(std::lround(static_cast<float>(th) * pulse)));
         tw = pw;
     }
+    asked_ = {tw, th, worldScale};
     SDL_Texture* texture = art_->Sprite(item.sprite, tw, th, worldScale);
     if (texture == nullptr) {
         return;
@@ -592,18 +830,16 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
 }
 
 void SdlRenderer::DrawInterface(const Scene& scene) {
-    for (const auto& owned : scene.objects()) {
-        const SceneObject& o = *owned;
-        const auto* image = o.GetComponent<Image>();
-        const auto* label = o.GetComponent<TextLabel>();
-        if ((image == nullptr && label == nullptr) || !o.activeInHierarchy()) {
+    for (const Scene::InterfaceDrawing& d : scene.interfaceDrawings()) {
+        const SceneObject& o = *d.object;
+        if (!o.activeInHierarchy()) {
             continue;
         }
-        if (image != nullptr && image->enabled) {
-            DrawImage(o, *image);
+        if (d.image != nullptr && d.image->enabled) {
+            DrawImage(o, *d.image);
         }
-        if (label != nullptr && label->enabled) {
-            DrawLabel(o, *label);
+        if (d.label != nullptr && d.label->enabled) {
+            DrawLabel(o, *d.label);
         }
     }
 }

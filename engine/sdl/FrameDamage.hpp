@@ -46,6 +46,12 @@ class FrameDamage {
     // Starts the list of a new frame in a window `width` by `height` pixels.
     void Begin(int width, int height);
     void Add(const Drawing& d) { drawings_.push_back(d); }
+    // Room for frames of up to `drawings` drawings and `areas` extra areas.
+    void Reserve(std::size_t drawings, std::size_t areas) {
+        drawings_.reserve(drawings);
+        shown_.reserve(drawings);
+        extra_.reserve(areas);
+    }
     // Pixels that changed outside the list: a drawing the caller keeps out of the list while
     // it stays as it was, and that has now moved or gone.
     void Damage(const Rect& r) { extra_.push_back(r); }

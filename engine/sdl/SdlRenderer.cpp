@@ -29,6 +29,7 @@ struct Pose {
 namespace {
 
 constexpr SDL_Color kLetterbox{3, 5, 14, 255};
+constexpr std::size_t kStillATile = 48;  // still drawings a tile holds without growing
 constexpr SDL_Color kCanvasBackground{9, 13, 40, 255};
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
@@ -361,7 +362,8 @@ void SdlRenderer::Draw(const Scene& scene) {
     }
     DrawWorld(scene);
     DrawInterface(scene);
-    std::erase_if(playing_, [this](const auto& p) { return p.second.drawn != frame_; });
+    // Animators not drawn this frame keep their entry (their clock restarts when they are
+    // drawn again): one entry an animator of the scene, made once, not one a reappearance.
     DrawList();
 }
 
@@ -450,9 +452,16 @@ void SdlRenderer::ListWorld(const Scene& scene) {
         sortedBy_[i] = drawings[i].renderer->sortingOrder;
         sorted_[i] = static_cast<std::uint32_t>(i);
     }
-    std::stable_sort(sorted_.begin(), sorted_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return sortedBy_[a] < sortedBy_[b];
+    // Ties by listing order, as a stable sort would leave them, without its buffer.
+    std::sort(sorted_.begin(), sorted_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return sortedBy_[a] != sortedBy_[b] ? sortedBy_[a] < sortedBy_[b] : a < b;
     });
+    // Room for every list a frame of this scene fills, so frames in play do not grow them.
+    const std::size_t room = 2 * drawings.size() + 256;
+    ops_.reserve(room);
+    touched_.reserve(room);
+    gathered_.reserve(room);
+    damage_.Reserve(room, room);
     listedScene_ = &scene;
     listedStructure_ = scene.structure();
     listedLoads_ = loads;
@@ -473,6 +482,14 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
         bucketColumns_ = (outputWidth_ + FrameDamage::kTile - 1) / FrameDamage::kTile;
         bucketRows_ = (outputHeight_ + FrameDamage::kTile - 1) / FrameDamage::kTile;
         buckets_.resize(static_cast<std::size_t>(bucketColumns_) * bucketRows_);
+        for (auto& bucket : buckets_) {
+            bucket.reserve(kStillATile);  // room set aside, so drawings settling cost nothing
+        }
+        const std::size_t tiles = buckets_.size() + 1;
+        changed_.reserve(tiles);
+        areas_.reserve(tiles);
+        toSend_.reserve(2 * tiles);
+        shown_.reserve(2 * tiles);
         rememberedLayout_ = layout_;
         rememberedCamera_ = camera;
         rememberedWidth_ = outputWidth_;

@@ -136,6 +136,7 @@ class Scene {
     bool ticksSorted_{false};
     std::uint64_t structure_{1};
     std::uint64_t activity_{1};
+    std::uint64_t parentMoves_{1};
     std::vector<TriggerArea*> triggers_;  // listing order of their adding
     // The pairs of triggers whose contact a behaviour of either object acts on, in the order
     // the triggers were added; worked out again when the scene's structure changes.

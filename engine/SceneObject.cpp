@@ -7,7 +7,11 @@
 namespace engine {
 
 SceneObject::SceneObject(Scene& scene, std::string name, std::size_t order)
-    : scene_(&scene), sceneActivity_(&scene.activity_), name_(std::move(name)), order_(order) {}
+    : scene_(&scene),
+      sceneActivity_(&scene.activity_),
+      sceneParentMoves_(&scene.parentMoves_),
+      name_(std::move(name)),
+      order_(order) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -38,6 +42,7 @@ void SceneObject::SetActive(bool active) noexcept {
 
 void SceneObject::SetParent(SceneObject* parent) {
     ++scene_->activity_;
+    ++scene_->parentMoves_;
     const Vec3 world = position();
     if (parent_ != nullptr) {
         std::erase(parent_->children_, this);
@@ -60,6 +65,7 @@ Vec3 SceneObject::position() const noexcept {
 void SceneObject::SetPosition(Vec3 world) noexcept {
     const Vec3 base = parent_ != nullptr ? parent_->position() : Vec3{};
     localPosition_ = world - base;
+    Moved();
 }
 
 bool SceneObject::WorkOutActive() const noexcept {

@@ -36,15 +36,29 @@ class SceneObject {
 
     // Positions: the world position is the parent's world position plus the local position.
     [[nodiscard]] Vec3 localPosition() const noexcept { return localPosition_; }
-    void SetLocalPosition(Vec3 p) noexcept { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) noexcept {
+        localPosition_ = p;
+        Moved();
+    }
     [[nodiscard]] Vec3 position() const noexcept;
     void SetPosition(Vec3 world) noexcept;
 
     [[nodiscard]] Vec3 localScale() const noexcept { return localScale_; }
-    void SetLocalScale(Vec3 s) noexcept { localScale_ = s; }
+    void SetLocalScale(Vec3 s) noexcept {
+        localScale_ = s;
+        Moved();
+    }
     // Rotation as angles in degrees about x, y and z, applied z, x, y.
     [[nodiscard]] Vec3 localEulerAngles() const noexcept { return localEuler_; }
-    void SetLocalEulerAngles(Vec3 degrees) noexcept { localEuler_ = degrees; }
+    void SetLocalEulerAngles(Vec3 degrees) noexcept {
+        localEuler_ = degrees;
+        Moved();
+    }
+    // Counts that rise whenever this object's position, scale, rotation or parent is set, and
+    // (the scene's) whenever that of an object with children is: a drawing made when both
+    // were as they are now still stands where it was drawn.
+    [[nodiscard]] std::uint64_t moves() const noexcept { return moves_; }
+    [[nodiscard]] std::uint64_t parentMoves() const noexcept { return *sceneParentMoves_; }
 
     [[nodiscard]] bool activeSelf() const noexcept { return active_; }
     // Active only when it and every parent up the tree are active. Remembered until an object
@@ -94,9 +108,17 @@ class SceneObject {
   private:
     void Attach(std::unique_ptr<Component> component);
     bool WorkOutActive() const noexcept;
+    void Moved() noexcept {
+        ++moves_;
+        if (!children_.empty()) {
+            ++*sceneParentMoves_;
+        }
+    }
 
     Scene* scene_;
     const std::uint64_t* sceneActivity_;  // the scene's activity count
+    std::uint64_t* sceneParentMoves_;
+    std::uint64_t moves_{0};
     std::string name_;
     std::string tag_{"Untagged"};
     std::size_t order_;

@@ -101,6 +101,9 @@ SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile)
 
 SdlRenderer::~SdlRenderer() {
     DropBackdrops();
+    if (plain_ != nullptr) {
+        SDL_DestroyTexture(plain_);
+    }
 }
 
 bool SdlRenderer::Open(std::string& error) {
@@ -272,7 +275,7 @@ void SdlRenderer::DrawList() {
             Run(op);
         };
         // The still drawings go in among the frame's list by their place in the world's order.
-        GatherStill(area, all);
+        GatherStill(area, all, false);
         std::size_t s = 0;
         const auto drawStillBefore = [&](int rank) {
             for (; s < gathered_.size() && remembered_[gathered_[s]].rank < rank; ++s) {
@@ -434,11 +437,11 @@ void SdlRenderer::ListWorld(const Scene& scene) {
     const bool sameList = &scene == listedScene_ && scene.structure() == listedStructure_ &&
                           loads == listedLoads_ && sortedBy_.size() == drawings.size();
     if (sameList) {
-        bool sameOrder = true;
-        for (std::size_t i = 0; i < drawings.size(); ++i) {
-            sameOrder = sameOrder && drawings[i].renderer->sortingOrder == sortedBy_[i];
+        std::size_t i = 0;
+        while (i < drawings.size() && drawings[i].renderer->sortingOrder == sortedBy_[i]) {
+            ++i;
         }
-        if (sameOrder) {
+        if (i == drawings.size()) {
             return;
         }
     }
@@ -461,6 +464,9 @@ void SdlRenderer::ListWorld(const Scene& scene) {
     ops_.reserve(room);
     touched_.reserve(room);
     gathered_.reserve(room);
+    toBake_.reserve(room);
+    unbaking_.reserve(room);
+    repaints_.reserve(room);
     damage_.Reserve(room, room);
     listedScene_ = &scene;
     listedStructure_ = scene.structure();
@@ -496,6 +502,9 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
         rememberedHeight_ = outputHeight_;
     }
     items_.clear();
+    seenStill_ = 0;
+    backdropShown_ = nullptr;
+    backdropCount_ = 0;
     const auto& drawings = scene.worldDrawings();
     const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
     const float unitPixels = kCanvasHeight / (2.0f * orthographic) * layout_.scale;
@@ -508,15 +517,12 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
         }
         // A still drawing that stays as it was costs this and nothing more.
         if (Remembered& m = remembered_[i];
-            m.still && d.animator == nullptr && d.renderer->enabled && frame_ < m.askAt) {
-            const std::string_view sprite = d.renderer->sprite.Name();
-            const DrawnFrom from{sprite.data(),  sprite.size(),        o.position(),
-                                 o.localScale(), o.localEulerAngles(), d.renderer->size,
-                                 unitPixels};
-            if (std::memcmp(&m.from, &from, sizeof from) == 0) {
-                m.seen = frame_;
-                continue;
-            }
+            m.still && d.animator == nullptr && d.renderer->enabled && frame_ < m.askAt &&
+            m.moves == o.moves() && m.parentMoves == o.parentMoves() &&
+            m.sprite == d.renderer->sprite && m.size == d.renderer->size) {
+            m.seen = frame_;
+            ++seenStill_;
+            continue;
         }
         // The animation runs on while the picture is hidden, as the clock of a hidden ghost does.
         const std::string_view sprite = SpriteOf(d.animator, *d.renderer, time_);
@@ -550,11 +556,12 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
         DrawRemembered(scene, item, unitPixels);
     }
     // A still drawing not drawn this frame has gone: hidden, switched off or eaten.
-    for (std::size_t i = 0; i < remembered_.size(); ++i) {
+    for (std::size_t i = 0; seenStill_ != stillCount_ && i < remembered_.size(); ++i) {
         if (remembered_[i].still && remembered_[i].seen != frame_) {
             Unstill(static_cast<std::uint32_t>(i));
         }
     }
+    Bake();
     rank_ = std::numeric_limits<int>::max();  // the interface, over every world drawing
 }
 
@@ -569,10 +576,16 @@ void SdlRenderer::MakeStill(std::uint32_t listing) {
         }
     }
     m.still = true;
+    ++stillCount_;
+    ++seenStill_;
+    toBake_.push_back(listing);
 }
 
 // Out of the still layer, the place it covered drawn again.
 void SdlRenderer::Unstill(std::uint32_t listing) {
+    if (remembered_[listing].baked) {
+        Unbake(listing);
+    }
     Remembered& m = remembered_[listing];
     const FrameDamage::Tiles t = m.op.tiles;
     const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
@@ -588,25 +601,254 @@ void SdlRenderer::Unstill(std::uint32_t listing) {
         }
     }
     m.still = false;
+    --stillCount_;
     const SDL_Rect& b = m.op.bounds;
     damage_.Damage(FrameDamage::Rect{b.x, b.y, b.w, b.h});
 }
 
-void SdlRenderer::ClearStill() {
+void SdlRenderer::ClearStill() noexcept {
     for (auto& bucket : buckets_) {
         bucket.clear();
     }
     for (Remembered& m : remembered_) {
         m.still = false;
+        m.baked = false;
+    }
+    stillCount_ = 0;
+    toBake_.clear();
+    repaints_.clear();
+    ForgetBaked();
+    bakedInto_ = nullptr;
+}
+
+// The backdrop that held baked drawings is made plain again from its copy, or else never taken
+// again as a plain one (painted afresh when next wanted).
+void SdlRenderer::ForgetBaked() noexcept {
+    if (bakedAny_ && bakedInto_ != nullptr) {
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        const bool restored = plain_ != nullptr && plainOf_ == bakedInto_ &&
+                              SDL_SetRenderTarget(renderer_, bakedInto_) == 0;
+        if (restored) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, plain_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, previous);
+            SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+        }
+        for (Backdrop& b : backdrops_) {
+            if (!restored && b.texture != nullptr && b.texture == bakedInto_) {
+                b.stale = true;
+            }
+        }
+    }
+    bakedAny_ = false;
+}
+
+void SdlRenderer::BackdropsReplaced() noexcept {
+    ForgetBaked();
+    for (Remembered& m : remembered_) {
+        m.baked = false;
+    }
+    bakedInto_ = nullptr;
+    bakedAny_ = false;
+    plainOf_ = nullptr;
+}
+
+// A copy of the backdrop before anything is baked into it, to paint areas back from.
+bool SdlRenderer::KeepPlain() {
+    if (plainOf_ == bakedInto_ && plain_ != nullptr) {
+        return true;
+    }
+    int w = 0, h = 0;
+    Uint32 format = 0;
+    SDL_QueryTexture(bakedInto_, &format, nullptr, &w, &h);
+    if (plain_ != nullptr) {
+        int pw = 0, ph = 0;
+        Uint32 pf = 0;
+        SDL_QueryTexture(plain_, &pf, nullptr, &pw, &ph);
+        if (pw != w || ph != h || pf != format) {
+            SDL_DestroyTexture(plain_);
+            plain_ = nullptr;
+        }
+    }
+    if (plain_ == nullptr) {
+        plain_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (plain_ == nullptr) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(plain_, SDL_BLENDMODE_NONE);
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, plain_) != 0) {
+        return false;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, bakedInto_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+    plainOf_ = bakedInto_;
+    return true;
+}
+
+namespace {
+bool Cross(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+}  // namespace
+
+// Whether anything drawn before this still drawing, above the backdrop, but not baked itself,
+// covers part of it: baking it would put it under that.
+bool SdlRenderer::CoveredBelow(std::uint32_t listing) {
+    const Remembered& m = remembered_[listing];
+    for (const Op& op : ops_) {
+        if (op.rank >= 0 && op.rank < m.rank && Cross(op.bounds, m.op.bounds)) {
+            return true;
+        }
+    }
+    const FrameDamage::Tiles t = m.op.tiles;
+    const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
+    const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
+    for (int ty = t.y0; ty <= y1; ++ty) {
+        for (int tx = t.x0; tx <= x1; ++tx) {
+            for (const std::uint32_t i :
+                 buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx]) {
+                const Remembered& o = remembered_[i];
+                if (!o.baked && o.rank < m.rank && Cross(o.op.bounds, m.op.bounds)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// Out of the backdrop, and with it every baked drawing above it that it overlaps.
+void SdlRenderer::Unbake(std::uint32_t listing) {
+    unbaking_.clear();
+    unbaking_.push_back(listing);
+    remembered_[listing].baked = false;
+    while (!unbaking_.empty()) {
+        const std::uint32_t u = unbaking_.back();
+        unbaking_.pop_back();
+        const Remembered& m = remembered_[u];
+        repaints_.push_back(m.op.bounds);
+        const FrameDamage::Tiles t = m.op.tiles;
+        const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
+        const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
+        for (int ty = t.y0; ty <= y1; ++ty) {
+            for (int tx = t.x0; tx <= x1; ++tx) {
+                for (const std::uint32_t i :
+                     buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx]) {
+                    Remembered& o = remembered_[i];
+                    if (o.baked && o.rank > m.rank && Cross(o.op.bounds, m.op.bounds)) {
+                        o.baked = false;
+                        unbaking_.push_back(i);
+                    }
+                }
+            }
+        }
     }
 }
 
+void SdlRenderer::Bake() {
+    if (backdropShown_ != bakedInto_) {
+        // Another backdrop (or none): what was baked is not in it.
+        for (Remembered& m : remembered_) {
+            m.baked = false;
+        }
+        repaints_.clear();
+        toBake_.clear();
+        ForgetBaked();
+        bakedInto_ = backdropShown_;
+        for (std::uint32_t i = 0; bakedInto_ != nullptr && i < remembered_.size(); ++i) {
+            if (remembered_[i].still) {
+                toBake_.push_back(i);
+            }
+        }
+    }
+    if (bakedInto_ == nullptr) {
+        toBake_.clear();
+        repaints_.clear();
+        return;
+    }
+    // A drawing of the frame now over a baked one it should be under takes it out again.
+    for (const Op& op : ops_) {
+        if (op.rank < 0 || op.rank == std::numeric_limits<int>::max()) {
+            continue;
+        }
+        const FrameDamage::Tiles t = op.tiles;
+        const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
+        const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
+        for (int ty = t.y0; ty <= y1; ++ty) {
+            for (int tx = t.x0; tx <= x1; ++tx) {
+                const auto& bucket = buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx];
+                for (std::size_t k = 0; k < bucket.size(); ++k) {
+                    const Remembered& o = remembered_[bucket[k]];
+                    if (o.baked && o.rank > op.rank && Cross(o.op.bounds, op.bounds)) {
+                        Unbake(bucket[k]);
+                    }
+                }
+            }
+        }
+    }
+    for (const std::uint32_t i : toBake_) {
+        Remembered& m = remembered_[i];
+        if (m.still && !m.baked && !CoveredBelow(i)) {
+            m.baked = true;
+            repaints_.push_back(m.op.bounds);
+        }
+    }
+    toBake_.clear();
+    if (!repaints_.empty() && !KeepPlain()) {
+        // No copy to paint back from: nothing is baked.
+        for (Remembered& m : remembered_) {
+            m.baked = false;
+        }
+        repaints_.clear();
+    }
+    bakedAny_ = bakedAny_ || !repaints_.empty();
+    if (repaints_.size() > 48) {
+        RepaintBackdrop(canvasPixels_);
+    } else {
+        for (const SDL_Rect& r : repaints_) {
+            RepaintBackdrop(r);
+        }
+    }
+    repaints_.clear();
+}
+
+// Paints `area` (window pixels) of the backdrop again: as it was before baking, then the baked
+// drawings there in order.
+void SdlRenderer::RepaintBackdrop(const SDL_Rect& area) {
+    const SDL_Rect picture{0, 0, canvasPixels_.w, canvasPixels_.h};
+    const SDL_Rect shifted{area.x - canvasPixels_.x, area.y - canvasPixels_.y, area.w, area.h};
+    SDL_Rect local{};
+    if (!Meet(shifted, picture, local)) {
+        return;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, bakedInto_) != 0) {
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, &local);
+    SDL_RenderCopy(renderer_, plain_, &local, &local);
+    GatherStill(area, false, true);
+    for (const std::uint32_t i : gathered_) {
+        Op op = remembered_[i].op;
+        op.dst.x -= static_cast<float>(canvasPixels_.x);
+        op.dst.y -= static_cast<float>(canvasPixels_.y);
+        Run(op);
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+    damage_.Damage(FrameDamage::Rect{area.x, area.y, area.w, area.h});
+}
+
 // The still drawings over `area` (or all of them), in the order they are drawn.
-void SdlRenderer::GatherStill(const SDL_Rect& area, bool all) {
+void SdlRenderer::GatherStill(const SDL_Rect& area, bool all, bool baked) {
     gathered_.clear();
     if (all) {
         for (const std::uint32_t i : sorted_) {
-            if (i < remembered_.size() && remembered_[i].still) {
+            if (i < remembered_.size() && remembered_[i].still && remembered_[i].baked == baked) {
                 gathered_.push_back(i);
             }
         }
@@ -622,7 +864,7 @@ void SdlRenderer::GatherStill(const SDL_Rect& area, bool all) {
         for (int tx = std::max(area.x, 0) / FrameDamage::kTile; tx <= x1; ++tx) {
             for (const std::uint32_t i :
                  buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx]) {
-                if (remembered_[i].stamp != areaStamp_) {
+                if (remembered_[i].stamp != areaStamp_ && remembered_[i].baked == baked) {
                     remembered_[i].stamp = areaStamp_;
                     gathered_.push_back(i);
                 }
@@ -652,8 +894,16 @@ void SdlRenderer::DrawRemembered(const Scene& scene, const WorldItem& item, floa
         m.askAt = frame_ + kAskAgainEvery - item.listing % 7;
     }
     m.seen = frame_;
+    m.moves = o.moves();
+    m.parentMoves = o.parentMoves();
+    m.sprite = item.renderer->sprite;
+    m.size = item.renderer->size;
     if (same) {
-        if (!m.drew || m.still) {
+        if (m.still) {
+            ++seenStill_;
+            return;
+        }
+        if (!m.drew) {
             return;
         }
         if (m.op.exact && m.op.clipped && !buckets_.empty()) {
@@ -738,6 +988,8 @@ void SdlRenderer::DrawMaze(const Scene& scene, bool white, float unitPixels) {
 }
 
 void SdlRenderer::DropBackdrops() {
+    // A new picture may take a freed one's address: what was baked, or copied, is forgotten.
+    BackdropsReplaced();
     for (Backdrop& b : backdrops_) {
         if (b.texture != nullptr) {
             SDL_DestroyTexture(b.texture);
@@ -776,7 +1028,7 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
     }
     Backdrop* slot = nullptr;
     for (Backdrop& b : backdrops_) {
-        if (b.texture != nullptr && b.key == key) {
+        if (b.texture != nullptr && b.key == key && !b.stale) {
             slot = &b;
         }
     }
@@ -794,6 +1046,7 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
             SDL_DestroyTexture(slot->texture);
             slot->texture = nullptr;
         }
+        BackdropsReplaced();
         // In the window's own format, so that showing it is a plain copy of rows.
         Uint32 format = SDL_GetWindowPixelFormat(window_->window());
         if (format == SDL_PIXELFORMAT_UNKNOWN) {
@@ -838,11 +1091,14 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
         slot->texture = t;
         slot->key = key;
+        slot->stale = false;
     }
     Copy(slot->texture,
          SDL_FRect{static_cast<float>(canvasPixels_.x), static_cast<float>(canvasPixels_.y),
                    static_cast<float>(canvasPixels_.w), static_cast<float>(canvasPixels_.h)},
          0.0f, SDL_FLIP_NONE);
+    backdropShown_ = slot->texture;
+    backdropCount_ = count;
     return true;
 }
 

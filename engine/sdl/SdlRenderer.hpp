@@ -62,6 +62,7 @@ class SdlRenderer {
     void RepaintAll() noexcept {
         damage_.Forget();
         sendWhole_ = true;
+        ClearStill();
     }
     // What the last Present sent to the display: the whole window, or only `shownAreas`.
     [[nodiscard]] bool shownWhole() const noexcept { return shownWhole_; }
@@ -123,9 +124,15 @@ class SdlRenderer {
         bool valid{false};
         bool drew{false};   // made one drawing (false: too small or no picture)
         bool still{false};  // kept out of the frame's list, drawn from the still layer
+        bool baked{false};  // and painted into the backdrop, under everything drawn after it
         int rank{0};
         std::uint64_t seen{0};   // frame it was last drawn in
         std::uint64_t askAt{0};  // frame its picture is next asked of the art book
+        // The object's move counts and the picture and size when it was last checked.
+        std::uint64_t moves{0};
+        std::uint64_t parentMoves{0};
+        Sprite sprite{};
+        Vec2 size{};
         std::uint64_t stamp{0};  // area it was last gathered for
         int tw{0};               // what the art book was asked for
         int th{0};
@@ -151,8 +158,16 @@ class SdlRenderer {
     // filed by the tiles they cover, so a frame costs what changed rather than what is shown.
     void MakeStill(std::uint32_t listing);
     void Unstill(std::uint32_t listing);
-    void ClearStill();
-    void GatherStill(const SDL_Rect& area, bool all);
+    void ClearStill() noexcept;
+    void ForgetBaked() noexcept;
+    void BackdropsReplaced() noexcept;
+    // Still drawings that nothing below them covers are painted into the backdrop picture,
+    // so a changed area costs one copy however many of them it holds.
+    void Bake();
+    void Unbake(std::uint32_t listing);
+    void RepaintBackdrop(const SDL_Rect& area);
+    [[nodiscard]] bool CoveredBelow(std::uint32_t listing);
+    void GatherStill(const SDL_Rect& area, bool all, bool baked);
     void DrawMaze(const Scene& scene, bool white, float unitPixels);
     // Draws the still backdrop (the items up to and including the maze) from a picture made
     // once; false when the backdrop holds anything that may move or animate.
@@ -186,6 +201,18 @@ class SdlRenderer {
     int bucketColumns_{0};
     int bucketRows_{0};
     std::vector<std::uint32_t> gathered_;  // the still drawings of one area, by rank
+    std::size_t stillCount_{0};            // drawings in the still layer
+    std::size_t seenStill_{0};             // of them, found as they were this frame
+    SDL_Texture* backdropShown_{nullptr};  // the backdrop of this frame, if it has one
+    std::size_t backdropCount_{0};         // the world items it holds
+    SDL_Texture* bakedInto_{nullptr};      // the backdrop the baked drawings are in
+    bool bakedAny_{false};                 // whether any were painted into it
+    SDL_Texture* plain_{nullptr};          // that backdrop as it was before any baking
+    SDL_Texture* plainOf_{nullptr};
+    bool KeepPlain();
+    std::vector<std::uint32_t> toBake_;
+    std::vector<std::uint32_t> unbaking_;
+    std::vector<SDL_Rect> repaints_;  // areas of the backdrop to paint again this frame
     std::uint64_t areaStamp_{0};
     int rank_{-1};  // of the drawings being added
     struct {
@@ -198,6 +225,7 @@ class SdlRenderer {
     struct Backdrop {
         std::size_t key{0};
         SDL_Texture* texture{nullptr};
+        bool stale{false};  // held baked drawings: not the plain picture its key says
     };
     std::array<Backdrop, 2> backdrops_{};  // the blue maze and the white one of the win flash
     void DropBackdrops();

@@ -189,12 +189,28 @@ void Scene::StartPending() {
     // A member list and an in-place sort: a behaviour switched on during play (a bonus item)
     // starts without a heap allocation. The position in the waiting list breaks ties, as a
     // stable sort would.
+    // While nothing was switched or moved in the tree and none joined the waiting list, only a
+    // behaviour waiting on an active object can have become live, by being enabled.
+    if (waitActivity_ == activity_ && waitCount_ == toStart_.size()) {
+        bool enabled = false;
+        for (const Behaviour* b : waitingActive_) {
+            enabled = enabled || b->enabled;
+        }
+        if (!enabled) {
+            return;
+        }
+    }
     ready_.clear();
+    waitingActive_.clear();
     for (std::size_t i = 0; i < toStart_.size(); ++i) {
         if (Live(*toStart_[i])) {
             ready_.emplace_back(toStart_[i], i);
+        } else if (toStart_[i]->gameObject().activeInHierarchy()) {
+            waitingActive_.push_back(toStart_[i]);
         }
     }
+    waitActivity_ = activity_;
+    waitCount_ = toStart_.size();
     if (ready_.empty()) {
         return;
     }
@@ -213,6 +229,8 @@ void Scene::StartPending() {
         r.first->started_ = true;
     }
     std::erase_if(toStart_, [](const Behaviour* b) { return b->started_; });
+    waitCount_ = toStart_.size();
+    ++starts_;
     // By index: a Start may switch on objects, whose behaviours join toStart_ for the next frame.
     const std::size_t count = ready_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -232,11 +250,35 @@ void Scene::UpdateAll() {
             return a->gameObject().order() < b->gameObject().order();
         });
         ticksSorted_ = true;
+        liveTicksActivity_ = 0;
     }
-    for (std::size_t i = 0; i < ticks_.size(); ++i) {
+    // The ticks of started behaviours on active objects, listed again only when an object was
+    // switched or moved in the tree or a behaviour started; enabled is asked at each call.
+    if (liveTicksActivity_ != activity_ || liveTicksStarts_ != starts_) {
+        liveTicks_.clear();
+        for (std::size_t i = 0; i < ticks_.size(); ++i) {
+            if (ticks_[i]->started_ && ticks_[i]->gameObject().activeInHierarchy()) {
+                liveTicks_.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        liveTicksActivity_ = activity_;
+        liveTicksStarts_ = starts_;
+    }
+    for (const std::uint32_t i : liveTicks_) {
         Behaviour* b = ticks_[i];
-        if (b->started_ && Live(*b)) {
+        if (b->enabled) {
             b->Update();
+        }
+        if (liveTicksActivity_ != activity_) {
+            // That tick switched something: the ticks after it are asked as they come, as the
+            // list would not know.
+            for (std::size_t j = i + 1; j < ticks_.size(); ++j) {
+                Behaviour* later = ticks_[j];
+                if (later->started_ && Live(*later)) {
+                    later->Update();
+                }
+            }
+            return;
         }
     }
 }
@@ -308,6 +350,8 @@ void Scene::FindContactPairs() {
     livePairs_.reserve(pairs_.size());
     liveTriggers_.clear();
     liveTriggers_.reserve(paired_.size());
+    activePaired_.clear();
+    activePaired_.reserve(paired_.size());
     liveActivity_ = 0;  // listed again on the next frame
     pairsStructure_ = structure_;
 }
@@ -321,15 +365,21 @@ void Scene::DeliverContacts() {
     // place worked out once rather than once for every pair it is in.
     TriggerArea* const* const triggers = triggers_.data();
     TriggerState* const states = triggerStates_.data();
+    // A trigger on an inactive object stays out whatever its enabled flag, until something is
+    // switched: only those on active objects are asked.
     bool relist = liveActivity_ != activity_;
-    for (const std::uint32_t i : paired_) {
+    for (const std::uint32_t i : activePaired_) {
         relist = relist || triggers[i]->enabled != states[i].enabled;
     }
     if (relist) {
+        activePaired_.clear();
         for (const std::uint32_t i : paired_) {
             states[i].enabled = triggers[i]->enabled;
             states[i].live = Live(*triggers[i]);
             states[i].moving = false;
+            if (triggers[i]->gameObject().activeInHierarchy()) {
+                activePaired_.push_back(i);
+            }
         }
         livePairs_.clear();
         liveTriggers_.clear();

@@ -134,6 +134,14 @@ class Scene {
     std::vector<std::pair<Behaviour*, std::size_t>> ready_;  // reused by StartPending
     std::vector<Behaviour*> ticks_;  // the behaviours with a frame tick, in listing order
     bool ticksSorted_{false};
+    std::vector<std::uint32_t> liveTicks_;  // of them, started and on active objects
+    std::uint64_t liveTicksActivity_{0};
+    std::uint64_t liveTicksStarts_{0};
+    std::uint64_t starts_{0};  // frames in which behaviours started
+    // The waiting behaviours on active objects (disabled ones), as of the last look.
+    std::vector<Behaviour*> waitingActive_;
+    std::uint64_t waitActivity_{0};
+    std::size_t waitCount_{0};
     std::uint64_t structure_{1};
     std::uint64_t activity_{1};
     std::uint64_t parentMoves_{1};
@@ -158,6 +166,7 @@ class Scene {
     std::vector<std::uint32_t> paired_;        // the triggers in any pair
     std::vector<std::uint32_t> livePairs_;     // the pairs of two live triggers
     std::vector<std::uint32_t> liveTriggers_;  // the triggers of those pairs
+    std::vector<std::uint32_t> activePaired_;  // the paired triggers on active objects
     std::uint64_t liveActivity_{0};            // the activity count they were listed at
     std::uint64_t pairsStructure_{0};
     // Reused every frame, so contacts cost no allocation once play is under way.

@@ -54,7 +54,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     SetPosition(world);
 }
 
-Vec3 SceneObject::position() const noexcept {
+Vec3 SceneObject::PositionUnderParent() const noexcept {
     Vec3 p = localPosition_;
     for (const SceneObject* o = parent_; o != nullptr; o = o->parent_) {
         p = p + o->localPosition_;

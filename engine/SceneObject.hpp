@@ -40,7 +40,9 @@ class SceneObject {
         localPosition_ = p;
         Moved();
     }
-    [[nodiscard]] Vec3 position() const noexcept;
+    [[nodiscard]] Vec3 position() const noexcept {
+        return parent_ == nullptr ? localPosition_ : PositionUnderParent();
+    }
     void SetPosition(Vec3 world) noexcept;
 
     [[nodiscard]] Vec3 localScale() const noexcept { return localScale_; }
@@ -108,6 +110,7 @@ class SceneObject {
   private:
     void Attach(std::unique_ptr<Component> component);
     bool WorkOutActive() const noexcept;
+    [[nodiscard]] Vec3 PositionUnderParent() const noexcept;
     void Moved() noexcept {
         ++moves_;
         if (!children_.empty()) {

@@ -15,6 +15,14 @@
 
 namespace game {
 
+inline void GameBoard::Show(engine::TextLabel* label, Shown& shown, std::int32_t value) {
+    if (label != nullptr && (shown.label != label || shown.value != value)) {
+        SetText(label, value);
+        shown.label = label;
+        shown.value = value;
+    }
+}
+
 namespace {
 
 bool EndlessMode() {
@@ -121,14 +129,6 @@ void GameBoard::Update() {
     CheckPelletsConsumed();
     CheckShouldBlink();
     BonusItems();
-}
-
-void GameBoard::Show(engine::TextLabel* label, Shown& shown, std::int32_t value) {
-    if (label != nullptr && (shown.label != label || shown.value != value)) {
-        SetText(label, value);
-        shown.label = label;
-        shown.value = value;
-    }
 }
 
 void GameBoard::UpdateUI() {

@@ -70,7 +70,7 @@ class Loader {
     LoadResult result_;
     std::vector<std::shared_ptr<const toml::table>> documents_;
     std::vector<Declaration> declarations_;
-    std::map<std::string, std::size_t, std::less<>> declarationIndex_;
+    std::unordered_map<std::string, std::size_t> declarationIndex_;      // looked up, never walked
     std::vector<std::pair<const toml::table*, std::string>> generated_;  // tables made here
     std::vector<std::unique_ptr<toml::table>> owned_;
     struct PendingButton {
@@ -531,6 +531,15 @@ void Loader::ApplyEngineParts(engine::SceneObject& o, const toml::table& t,
             }
         }
     };
+    // Most declarations hold none of these parts: their few keys are looked through once.
+    constexpr std::string_view kParts[] = {"sprite", "animator", "sound",  "label",
+                                           "image",  "button",   "trigger"};
+    if (std::none_of(t.begin(), t.end(), [&kParts](const auto& entry) {
+            return std::find(std::begin(kParts), std::end(kParts), entry.first.str()) !=
+                   std::end(kParts);
+        })) {
+        return;
+    }
     if (const auto* s = table("sprite")) {
         checkKeys(*s, "sprite", {"name", "size", "order", "visible"});
         auto* r = o.GetComponent<engine::SpriteRenderer>();

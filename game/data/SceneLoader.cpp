@@ -88,7 +88,7 @@ class Loader {
     LoadResult result_;
     std::vector<std::shared_ptr<const toml::table>> documents_;
     std::vector<Declaration> declarations_;
-    std::map<std::string, std::size_t, std::less<>> declarationIndex_;
+    std::unordered_map<std::string, std::size_t> declarationIndex_;      // looked up, never walked
     std::vector<std::pair<const toml::table*, std::string>> generated_;  // tables made here
     std::vector<std::unique_ptr<toml::table>> owned_;
     struct PendingButton {
@@ -648,6 +648,15 @@ void Loader::ApplyEngineParts(engine::SceneObject& o, const toml::table& t,
             }
         }
     };
+    // Most declarations hold none of these parts: their few keys are looked through once.
+    constexpr std::string_view kParts[] = {"sprite", "animator", "sound",  "label",
+                                           "image",  "button",   "trigger"};
+    if (std::none_of(t.begin(), t.end(), [&kParts](const auto& entry) {
+            return std::find(std::begin(kParts), std::end(kParts), entry.first.str()) !=
+                   std::end(kParts);
+        })) {
+        return;
+    }
     if (const auto* s = table("sprite")) {
         checkKeys(*s, "sprite", {"name", "size", "order", "visible"});
         auto* r = o.GetComponent<engine::SpriteRenderer>();
@@ -842,6 +851,16 @@ void Loader::ApplyComponents(engine::SceneObject& o, const Layer& layer, bool se
     const toml::table& t = *layer.table;
     const std::string& file = layer.file;
     const auto& kinds = ComponentKinds();
+    // Most declarations name no component: their few keys are looked through once, rather
+    // than the table asked for every kind there is.
+    const bool names = std::any_of(t.begin(), t.end(), [&kinds](const auto& entry) {
+        return std::any_of(kinds.begin(), kinds.end(), [&entry](const ComponentKind& kind) {
+            return kind.name == entry.first.str();
+        });
+    });
+    if (!names) {
+        return;
+    }
     for (const ComponentKind& kind : kinds) {
         const toml::node* n = t.get(kind.name);
         if (n == nullptr) {

@@ -8,6 +8,7 @@
 
 #include "engine/Asset.hpp"
 #include "engine/Component.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Vec2.hpp"
 #include "game/play/BoardPiece.hpp"
 
@@ -106,6 +107,7 @@ class Ghost final : public BoardPiece {
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::SceneObject& other) override;
+    [[nodiscard]] std::string_view ContactTag() const override { return "Nomlet"; }
     [[nodiscard]] int StartOrder() const override { return 1; }
 
     void SetDifficultyForLevel(std::int32_t level);

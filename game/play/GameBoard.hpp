@@ -162,6 +162,21 @@ class GameBoard final : public engine::Behaviour {
 
     [[nodiscard]] Nomlet* Hero() const;
 
+    // A number a label shows, written into it only when it changes rather than every frame.
+    struct Shown {
+        const engine::TextLabel* label{nullptr};
+        std::int32_t value{0};
+    };
+    void Show(engine::TextLabel* label, Shown& shown, std::int32_t value);
+    Shown shownScore_;
+    Shown shownTwoScore_;
+    Shown shownFinalScore_;
+    Shown shownBest_;
+    // The stored best score of `bestKey_`, read from the store once rather than every frame;
+    // only this controller writes it during a level.
+    const char* bestKey_{nullptr};
+    std::int32_t best_{0};
+
     engine::SoundSource* audio_{nullptr};  // the first sound source on "Game"
     bool didStartNextLevel_{false};        // a won level moves on once
     std::uint64_t pauseGeneration_{0};     // a freeze acts only for the pause that asked for it

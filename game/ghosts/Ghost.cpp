@@ -167,8 +167,7 @@ Node* Ghost::ChooseNextNode() {
         const float distance = GetDistance(PositionOf(candidate), target);
         bool better = distance < best;
         if (home != nullptr) {
-            const float way = GetDistance(PositionOf(currentNode), PositionOf(candidate)) +
-                              home->FromArrival(*candidate);
+            const float way = home->ByExit(*currentNode, i);
             if (way < bestWay - kSameWay) {
                 better = true;
             } else if (way > bestWay + kSameWay) {

@@ -1,6 +1,5 @@
 #include "game/maze/HomeRoutes.hpp"
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <queue>
@@ -34,10 +33,7 @@ int CellOf(const Node& n, const Board& board) {
 
 // Where a mover arriving on `n` stands to choose its next junction: the other mouth when `n`
 // is a tunnel mouth, else `n` itself; none when the other mouth is no junction.
-const Node* StandsOn(const Node& n, const Node& house, const Board& board) {
-    if (&n == &house) {
-        return &n;  // the eyes are home; no tunnel takes them on
-    }
+const Node* StandsOn(const Node& n, const Board& board) {
     const engine::SceneObject* exit = board.PortalAt(PositionOf(n));
     if (exit == nullptr) {
         return &n;
@@ -45,12 +41,20 @@ const Node* StandsOn(const Node& n, const Node& house, const Board& board) {
     return exit->GetComponent<Node>();
 }
 
+// A way out a ghost's junction choice takes: one of the first four, to a junction, with a
+// direction.
+bool Usable(const Node& n, std::size_t exit) {
+    return exit < n.neigbours.size() && exit < n.ValidDirection.size() &&
+           exit < HomeRoute::kExits && n.neigbours[exit] != nullptr &&
+           !(n.ValidDirection[exit] == engine::Vec2::Zero());
+}
+
 }  // namespace
 
 HomeRoute::HomeRoute(const Node& house, const Board& board) : house_(&house) {
-    left_.fill(kUnreachable);
-    std::array<float, kCells> stand{};  // units left from standing on a junction, by cell
-    stand.fill(kUnreachable);
+    for (auto& exits : left_) {
+        exits.fill(kUnreachable);
+    }
     for (std::int32_t column = 0; column < Board::kColumns; ++column) {
         for (std::int32_t row = 0; row < Board::kRows; ++row) {
             const engine::SceneObject* o = board.At(column, row);
@@ -61,77 +65,70 @@ HomeRoute::HomeRoute(const Node& house, const Board& board) : house_(&house) {
             }
         }
     }
-    // The ways in to each junction, walked backward from the house: a mover standing on
-    // `from` reaches the junction it then stands on after `length` units.
-    struct WayIn {
-        int from{kNoCell};
+    // Each way out is a step of `length` units; the steps a ghost may take right after it
+    // (from the junction it then stands on, any way but back) are its successors. Walked
+    // backward from the steps that arrive at the house.
+    const auto step = [](std::size_t cell, std::size_t exit) { return cell * kExits + exit; };
+    struct Before {
+        std::size_t step{0};
         float length{0.0f};
     };
-    std::vector<std::vector<WayIn>> waysIn(kCells);
+    std::vector<std::vector<Before>> before(kCells * kExits);
+    using Item = std::pair<float, std::size_t>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
     for (std::size_t cell = 0; cell < kCells; ++cell) {
         const Node* n = nodes_[cell];
-        if (n == nullptr) {
-            continue;
-        }
-        // The exits a ghost's junction choice looks at: the first four, with a direction.
-        const auto& dirs = n->ValidDirection;
-        for (std::size_t i = 0; i < n->neigbours.size() && i < dirs.size() && i < 4; ++i) {
-            const Node* next = n->neigbours[i];
-            if (next == nullptr || dirs[i] == engine::Vec2::Zero()) {
+        for (std::size_t i = 0; n != nullptr && i < kExits; ++i) {
+            if (!Usable(*n, i)) {
                 continue;
             }
-            const Node* then = StandsOn(*next, house, board);
+            const Node& next = *n->neigbours[i];
+            const engine::Vec2 d = PositionOf(next) - PositionOf(*n);
+            const float length = d.Magnitude();
+            if (&next == &house) {
+                left_[cell][i] = length;
+                open.push({length, step(cell, i)});
+                continue;
+            }
+            const Node* then = StandsOn(next, board);
             const int thenCell = then != nullptr ? CellOf(*then, board) : kNoCell;
             if (thenCell == kNoCell) {
                 continue;
             }
-            const engine::Vec2 d = PositionOf(*next) - PositionOf(*n);
-            waysIn[static_cast<std::size_t>(thenCell)].push_back(
-                {static_cast<int>(cell), std::sqrt(d.x * d.x + d.y * d.y)});
-        }
-    }
-    const int houseCell = CellOf(house, board);
-    if (houseCell == kNoCell) {
-        return;
-    }
-    using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    stand[static_cast<std::size_t>(houseCell)] = 0.0f;
-    open.push({0.0f, houseCell});
-    while (!open.empty()) {
-        const auto [units, cell] = open.top();
-        open.pop();
-        if (units > stand[static_cast<std::size_t>(cell)]) {
-            continue;
-        }
-        for (const WayIn& w : waysIn[static_cast<std::size_t>(cell)]) {
-            const float via = units + w.length;
-            if (via < stand[static_cast<std::size_t>(w.from)]) {
-                stand[static_cast<std::size_t>(w.from)] = via;
-                open.push({via, w.from});
+            const engine::Vec2 back = n->ValidDirection[i] * -1.0f;
+            for (std::size_t j = 0; j < kExits; ++j) {
+                if (Usable(*then, j) && !(then->ValidDirection[j] == back)) {
+                    before[step(static_cast<std::size_t>(thenCell), j)].push_back(
+                        {step(cell, i), length});
+                }
             }
         }
     }
-    for (std::size_t cell = 0; cell < kCells; ++cell) {
-        if (const Node* n = nodes_[cell]) {
-            const Node* then = StandsOn(*n, house, board);
-            const int thenCell = then != nullptr ? CellOf(*then, board) : kNoCell;
-            if (thenCell != kNoCell) {
-                left_[cell] = stand[static_cast<std::size_t>(thenCell)];
+    while (!open.empty()) {
+        const auto [units, s] = open.top();
+        open.pop();
+        if (units > left_[s / kExits][s % kExits]) {
+            continue;
+        }
+        for (const Before& b : before[s]) {
+            float& known = left_[b.step / kExits][b.step % kExits];
+            if (units + b.length < known) {
+                known = units + b.length;
+                open.push({known, b.step});
             }
         }
     }
 }
 
-float HomeRoute::FromArrival(const Node& n) const noexcept {
+float HomeRoute::ByExit(const Node& n, std::size_t exit) const noexcept {
     const engine::Vec2 p = PositionOf(n);
     const std::int32_t column = engine::TruncToInt(p.x);
     const std::int32_t row = engine::TruncToInt(p.y);
-    if (!Board::Inside(column, row)) {
+    if (!Board::Inside(column, row) || exit >= kExits) {
         return kUnreachable;
     }
     const auto cell = static_cast<std::size_t>(column * Board::kRows + row);
-    return nodes_[cell] == &n ? left_[cell] : kUnreachable;
+    return nodes_[cell] == &n ? left_[cell][exit] : kUnreachable;
 }
 
 const HomeRoute& HomeRoutes::To(const Node& house, const Board& board) {

@@ -355,7 +355,7 @@ TEST_F(EyesOnTheHouseLoop, EyesGetHomeFromEveryWayIntoTheLoopAndComeBackToLife) 
         bool tunnelled = false;
         float nearest = 100.0f;
         int frames = 0;
-        // No way home on this maze is longer than 22 units: a second and a half as eyes.
+        // None of these ways home is longer than 19 units: well under two seconds as eyes.
         for (; frames < 600 && g.currentMode == Mode::Consumed; ++frames) {
             g.Update();
             const Vec2 p = g.gameObject().position().xy();

@@ -8,6 +8,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/Vec2.hpp"
 #include "game/maze/Node.hpp"
+#include "game/maze/Tile.hpp"
 
 namespace game {
 
@@ -39,6 +40,17 @@ const Node* StandsOn(const Node& n, const Board& board) {
         return &n;
     }
     return exit->GetComponent<Node>();
+}
+
+// Eyes are home on the house junction, and also on any junction inside a house, where they come
+// back to life as soon as they reach it.
+bool IsHome(const Node& n, const Node& house, const Board& board) {
+    if (&n == &house) {
+        return true;
+    }
+    const engine::SceneObject* cell = board.TileAt(PositionOf(n));
+    const Tile* tile = cell != nullptr ? cell->GetComponent<Tile>() : nullptr;
+    return tile != nullptr && tile->isGhostHouse;
 }
 
 // A way out a ghost's junction choice takes: one of the first four, to a junction, with a
@@ -85,7 +97,7 @@ HomeRoute::HomeRoute(const Node& house, const Board& board) : house_(&house) {
             const Node& next = *n->neigbours[i];
             const engine::Vec2 d = PositionOf(next) - PositionOf(*n);
             const float length = d.Magnitude();
-            if (&next == &house) {
+            if (IsHome(next, house, board)) {
                 left_[cell][i] = length;
                 open.push({length, step(cell, i)});
                 continue;

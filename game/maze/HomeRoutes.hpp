@@ -14,7 +14,9 @@ class Node;
 
 // How far eyes still have to travel to one house junction: for every junction of the board and
 // every way out of it, the length of the shortest way home that leaves by that way and never
-// turns back, as a ghost never does. A tunnel mouth sends a mover on from its other mouth.
+// turns back, as a ghost never does. Any junction inside a house is home as well, since eyes
+// come back to life on the first one they reach. A tunnel mouth sends a mover on from its
+// other mouth.
 // Worked out once, when the level starts, so a junction choice in play only reads a number.
 class HomeRoute {
   public:

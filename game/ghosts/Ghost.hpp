@@ -20,6 +20,7 @@ class SoundSource;
 namespace game {
 
 class GameBoard;
+class HomeRoute;
 class Node;
 
 enum class Mode : std::int32_t { Chase = 0, Scatter = 1, Frightened = 2, Consumed = 3 };
@@ -135,6 +136,9 @@ class Ghost final : public BoardPiece {
     void ChangeMode(Mode m);
     void Move();
     [[nodiscard]] Node* ChooseNextNode();
+    // The shortest ways to ghostHouse, shared with the level's other ghosts; none without a
+    // game controller or a house.
+    const HomeRoute* WayHome() const;
     [[nodiscard]] bool OverShotTarget() const;
     [[nodiscard]] float LengthFromNode(engine::Vec2 targetPosition) const;
     void ReleaseGhost();

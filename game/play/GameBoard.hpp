@@ -8,6 +8,7 @@
 #include "engine/Component.hpp"
 #include "engine/Sequence.hpp"
 #include "game/maze/Board.hpp"
+#include "game/maze/HomeRoutes.hpp"
 
 namespace engine {
 class Image;
@@ -51,6 +52,7 @@ class GameBoard final : public engine::Behaviour {
     bool didStartDeath{false};       // a death is being processed
     std::int32_t totalPellets{0};    // pellets and super pellets of the level
     Board board;                     // the board grid
+    HomeRoutes homeRoutes;           // the eyes' ways home, one per house junction
     bool didIncrementLevel{false};   // the level number rose for this level's win
     bool didSpawnBonusItem1_Player1{false};
     bool didSpawnBonusItem2_Player1{false};

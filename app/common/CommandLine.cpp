@@ -35,4 +35,11 @@ std::optional<engine::InputScript> ReadScript(const std::string& path) {
     return script;
 }
 
+FrameDriver::Script ScriptStep(std::optional<engine::InputScript>& script) {
+    if (!script) {
+        return {};
+    }
+    return [&s = *script](engine::Engine& engine, double time) { return s.ApplyDue(time, engine); };
+}
+
 }  // namespace common

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/common/FrameDriver.hpp"
 #include "engine/headless/InputScript.hpp"
 
 namespace CLI {
@@ -19,5 +20,9 @@ namespace common {
 // Reads the timed input script at `path` (an existing file); on a fault prints
 // "FILE:LINE: what is wrong" and gives nothing.
 [[nodiscard]] std::optional<engine::InputScript> ReadScript(const std::string& path);
+
+// The frame's script step for `script`, or none when there is no script; `script` must outlive
+// the frames.
+[[nodiscard]] FrameDriver::Script ScriptStep(std::optional<engine::InputScript>& script);
 
 }  // namespace common

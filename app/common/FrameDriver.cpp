@@ -1,7 +1,6 @@
 #include "app/common/FrameDriver.hpp"
 
 #include "engine/Engine.hpp"
-#include "engine/headless/InputScript.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/frontend/BackKey.hpp"
 
@@ -12,7 +11,7 @@ FrameDriver::Outcome FrameDriver::Step(engine::Engine& engine, double time) {
         autopilot->Drive(engine);
         Steered(engine);
     }
-    if (script != nullptr && script->ApplyDue(time, engine)) {
+    if (script && script(engine, time)) {
         return Outcome::Quit;
     }
     if (!Scripted(engine)) {

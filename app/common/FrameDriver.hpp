@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 class Engine;
-class InputScript;
 }  // namespace engine
 
 namespace game {
@@ -29,11 +29,15 @@ class FrameDriver {
     FrameDriver& operator=(const FrameDriver&) = delete;
     virtual ~FrameDriver() = default;
 
+    // Applies the events of an input script due at the start of a frame beginning at `time`;
+    // true when its quit is due. A callable, so the browser build needs no script reader.
+    using Script = std::function<bool(engine::Engine& engine, double time)>;
+
     // Runs one frame beginning at `time`, in seconds since the run began (the script's clock).
     Outcome Step(engine::Engine& engine, double time);
 
-    game::Autopilot* autopilot{nullptr};   // steers when set
-    engine::InputScript* script{nullptr};  // applies its due events when set
+    game::Autopilot* autopilot{nullptr};  // steers when set
+    Script script;                        // applies its due events when set
 
   protected:
     // After the autopilot has steered.

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/common/CommandLine.hpp"
 #include "app/common/Session.hpp"
 #include "app/common/WindowDriver.hpp"
 #include "app/player/LogFile.hpp"
@@ -214,7 +215,7 @@ int Play(Options options) {
     DesktopDriver driver(window, options.script.has_value() || !options.shots.empty(),
                          options.shots);
     driver.demo = options.demo;
-    driver.script = options.script ? &*options.script : nullptr;
+    driver.script = common::ScriptStep(options.script);
     const int status = Loop(window, Desktop{options, folder, log, driver});
     window.Close();
     return status;

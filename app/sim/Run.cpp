@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/common/CommandLine.hpp"
 #include "app/common/FrameDriver.hpp"
 #include "app/common/Session.hpp"
 #include "app/sim/Trace.hpp"
@@ -155,7 +156,7 @@ std::uint64_t RunFrames(Options& o, engine::Engine& eng, Tracer& tracer, std::os
     game::Autopilot autopilot;
     SimDriver driver(static_cast<float>(o.dt), tracer);
     driver.autopilot = o.autopilot ? &autopilot : nullptr;
-    driver.script = o.script ? &*o.script : nullptr;
+    driver.script = common::ScriptStep(o.script);
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
         const double time = static_cast<double>(frame) * o.dt;
         if (driver.Step(eng, time) != common::FrameDriver::Outcome::Ran) {

@@ -15,7 +15,7 @@ class LogFile {
     void Write(std::string_view line);
 
   private:
-    static constexpr std::size_t kLimit = 256 * 1024;
+    static constexpr std::size_t kLimit = std::size_t{256} * 1024;
     std::string path_;
     std::ofstream out_;
     std::size_t written_{0};

@@ -100,7 +100,7 @@ struct Run {
     }
 };
 
-// Everything a run shares with the next: the window, its driver and the log.
+// What a run shares with the next: the options, the user data folder, the log and the driver.
 struct Desktop {
     const Options& options;
     std::string folder;  // the user data folder, or empty when there is none
@@ -153,6 +153,13 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
     return true;
 }
 
+// Ends the attract mode: the player's own run starts, on the home page.
+bool EndDemo(engine::sdl::SdlPlayer& window, const Desktop& desk, std::unique_ptr<Run>& run) {
+    desk.driver.demo = false;
+    window.Interrupt();
+    return StartRun(desk, false, run);
+}
+
 // Plays until the window closes, the script quits or every picture is taken.
 int Loop(engine::sdl::SdlPlayer& window, const Desktop& desk) {
     DesktopDriver& driver = desk.driver;
@@ -166,9 +173,7 @@ int Loop(engine::sdl::SdlPlayer& window, const Desktop& desk) {
         // Any key, click, touch or gamepad button ends the attract mode on the home page, and
         // what ended it does nothing there.
         if (driver.demo && window.anyPress()) {
-            driver.demo = false;
-            window.Interrupt();
-            if (!StartRun(desk, false, run)) {
+            if (!EndDemo(window, desk, run)) {
                 return 1;
             }
             continue;
@@ -178,12 +183,8 @@ int Loop(engine::sdl::SdlPlayer& window, const Desktop& desk) {
         if (outcome == common::FrameDriver::Outcome::Quit || driver.allShotsTaken()) {
             break;  // the script's quit, or every picture asked for is taken
         }
-        if (outcome == common::FrameDriver::Outcome::Stopped) {
-            driver.demo = false;
-            window.Interrupt();
-            if (!StartRun(desk, false, run)) {
-                return 1;
-            }
+        if (outcome == common::FrameDriver::Outcome::Stopped && !EndDemo(window, desk, run)) {
+            return 1;
         }
     }
     return driver.status;

@@ -153,6 +153,46 @@ json Pages(const engine::Scene& scene) {
     return pages;
 }
 
+// The sounds the frame started, one-shot or not; stops and pauses are left out.
+json Sounds(engine::Engine& engine) {
+    json sounds = json::array();
+    for (const engine::SoundEvent& e : engine.soundEvents()) {
+        if (e.kind != engine::SoundEvent::Kind::Play &&
+            e.kind != engine::SoundEvent::Kind::PlayOnce) {
+            continue;
+        }
+        sounds.push_back(json{{"source", e.sourceName != nullptr ? *e.sourceName : std::string()},
+                              {"clip", std::string(e.clip.Name())},
+                              {"oneShot", e.kind == engine::SoundEvent::Kind::PlayOnce}});
+    }
+    return sounds;
+}
+
+// The watched objects, in the order asked for; one the scene lacks is marked missing.
+json Watched(const engine::Scene& scene, const std::vector<std::string>& watched) {
+    json objects = json::array();
+    for (const std::string& name : watched) {
+        const engine::SceneObject* o = scene.FindAny(name);
+        if (o == nullptr) {
+            objects.push_back(json{{"name", name}, {"missing", true}});
+            continue;
+        }
+        json entry{{"name", name},           {"active", o->activeInHierarchy()},
+                   {"visible", Visible(*o)}, {"x", o->position().x},
+                   {"y", o->position().y},   {"sprite", SpriteOf(*o)}};
+        if (const auto* label = o->GetComponent<engine::TextLabel>()) {
+            entry["text"] = label->text;
+            entry["enabled"] = label->enabled;
+        }
+        if (const auto* image = o->GetComponent<engine::Image>()) {
+            entry["enabled"] = image->enabled;
+            entry["sprite"] = std::string(image->sprite.Name());
+        }
+        objects.push_back(entry);
+    }
+    return objects;
+}
+
 }  // namespace
 
 json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
@@ -173,38 +213,10 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
         settings[k] = v;
     }
     out["settings"] = settings;
-    json sounds = json::array();
-    for (const engine::SoundEvent& e : engine.soundEvents()) {
-        if (e.kind != engine::SoundEvent::Kind::Play &&
-            e.kind != engine::SoundEvent::Kind::PlayOnce) {
-            continue;
-        }
-        sounds.push_back(json{{"source", e.sourceName != nullptr ? *e.sourceName : std::string()},
-                              {"clip", std::string(e.clip.Name())},
-                              {"oneShot", e.kind == engine::SoundEvent::Kind::PlayOnce}});
-    }
-    out["sounds"] = sounds;
+    out["sounds"] = Sounds(engine);
     json objects = json::array();
     if (scene != nullptr) {
-        for (const std::string& name : watched) {
-            const engine::SceneObject* o = scene->FindAny(name);
-            if (o == nullptr) {
-                objects.push_back(json{{"name", name}, {"missing", true}});
-                continue;
-            }
-            json entry{{"name", name},           {"active", o->activeInHierarchy()},
-                       {"visible", Visible(*o)}, {"x", o->position().x},
-                       {"y", o->position().y},   {"sprite", SpriteOf(*o)}};
-            if (const auto* label = o->GetComponent<engine::TextLabel>()) {
-                entry["text"] = label->text;
-                entry["enabled"] = label->enabled;
-            }
-            if (const auto* image = o->GetComponent<engine::Image>()) {
-                entry["enabled"] = image->enabled;
-                entry["sprite"] = std::string(image->sprite.Name());
-            }
-            objects.push_back(entry);
-        }
+        objects = Watched(*scene, watched);
         out["board"] = Board(*scene);
         out["music"] = Music(*scene);
         out["hero"] = Hero(*scene);

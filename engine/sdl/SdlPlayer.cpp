@@ -3,6 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+#ifndef __EMSCRIPTEN__
+#include <unistd.h>
+#endif
 
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
@@ -18,6 +25,37 @@
 #include "engine/sdl/SoundBank.hpp"
 
 namespace engine::sdl {
+
+namespace {
+
+// The descriptor a benchmark hands the player to hear of its first frame shown, or -1.
+int FrameMarkFd() {
+#ifdef __EMSCRIPTEN__
+    return -1;
+#else
+    const char* text = std::getenv("ORBIVALE_FRAME_MARK_FD");
+    if (text == nullptr) {
+        return -1;
+    }
+    const std::string_view v(text);
+    int fd = -1;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), fd);
+    return ec == std::errc() && end == v.data() + v.size() && fd > 2 ? fd : -1;
+#endif
+}
+
+void SendFrameMark(int& fd) {
+#ifndef __EMSCRIPTEN__
+    if (fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const auto sent = ::write(fd, &byte, 1);
+        ::close(fd);
+    }
+#endif
+    fd = -1;
+}
+
+}  // namespace
 
 SdlPlayer::SdlPlayer() = default;
 
@@ -40,6 +78,7 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     }
     sdlStarted_ = true;
     fontsUsed_ = true;
+    frameMarkFd_ = FrameMarkFd();
     // The font is looked up while the window opens: both wait on other processes.
     std::string fontError;
     auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
@@ -179,6 +218,7 @@ void SdlPlayer::Present(Engine& engine) {
     }
     DrawFrame();
     renderer_->Present();
+    SendFrameMark(frameMarkFd_);
     Pace();
     audio_->Play(engine.soundEvents());
     if (scene != nullptr) {

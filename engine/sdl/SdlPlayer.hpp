@@ -92,6 +92,7 @@ class SdlPlayer {
     bool focusLost_{false};
     bool sdlStarted_{false};
     bool fontsUsed_{false};
+    int frameMarkFd_{-1};  // told of the first frame shown, then closed
 };
 
 }  // namespace engine::sdl

@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
     engine::sdl::SdlPlayer player;
     engine::sdl::SdlPlayerOptions options;
     options.fullscreen = fullscreen;
+    options.dataFolder = folder;
     options.vsync = shots.empty();  // a run for pictures goes as fast as it can
     options.report = [&log](std::string_view line) {
         log.Write(line);

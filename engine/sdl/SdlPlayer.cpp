@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <future>
 #include <string_view>
 
 #ifndef __EMSCRIPTEN__
@@ -82,6 +83,11 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     // The font is looked up while the window opens: both wait on other processes.
     std::string fontError;
     auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
+    // The sounds are synthesised meanwhile too: it is most of the start-up's work.
+    std::future<std::unique_ptr<SoundBank>> bank;
+    if (options.sound) {
+        bank = RunAside([] { return std::make_unique<SoundBank>(); });
+    }
     window_ = std::make_unique<SdlWindow>();
     SdlWindowOptions w;
     w.title = options.title;
@@ -91,6 +97,9 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     w.vsync = options.vsync;
     w.softwareRenderer = options.softwareRenderer;
     w.fitToDisplay = options.fitToDisplay;
+    if (!options.dataFolder.empty()) {
+        w.rendererMemory = options.dataFolder + "renderer.txt";
+    }
     const bool opened = window_->Open(w, error);
     const std::string fontFile = font.get();
     if (opened && fontFile.empty()) {
@@ -106,10 +115,11 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
         return false;
     }
     audio_ = std::make_unique<SdlAudio>();
-    if (options.sound) {
-        // Synthesised only when it will be heard: it is most of the start-up's work.
-        sounds_ = std::make_unique<SoundBank>();
-        audio_->Open(*sounds_, [this](std::string_view line) { Report(line); });
+    if (bank.valid()) {
+        sounds_ = bank.get();
+        if (!audio_->Open(*sounds_, [this](std::string_view line) { Report(line); })) {
+            sounds_.reset();  // silent play needs only the lengths, which the mixer keeps
+        }
     }
     input_ = std::make_unique<SdlInput>();
     sheet_ = std::make_unique<ShareSheet>();
@@ -145,10 +155,10 @@ void SdlPlayer::Pace() {
 void SdlPlayer::Close() {
     sheet_.reset();
     input_.reset();
+    renderer_.reset();
+    window_.reset();  // gone from the screen first: the sound system may take a while to stop
     audio_.reset();
     sounds_.reset();
-    renderer_.reset();
-    window_.reset();
     lastPresented_ = nullptr;
     presentedLoads_ = -1;
     focusLost_ = false;

@@ -27,6 +27,9 @@ struct SdlPlayerOptions {
     bool softwareRenderer{false};  // the same pixels on every machine, for screenshot tests
     bool fitToDisplay{true};       // false: exactly width x height, however small the display
     bool sound{true};              // false: no sound device is opened at all
+    // The per-user data folder, where the player remembers what it learnt of the machine (that
+    // its OpenGL is drawn by the processor); empty: nothing is remembered.
+    std::string dataFolder;
     std::string font{"DejaVu Sans:style=Bold"};  // fontconfig pattern of the label font
     // Receives the player's notices, one line each (for example that there is no sound device).
     std::function<void(std::string_view)> report;

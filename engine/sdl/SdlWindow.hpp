@@ -18,6 +18,9 @@ struct SdlWindowOptions {
     bool softwareRenderer{false};
     // Shrinks the window to fit the display; off, the window has exactly the size asked for.
     bool fitToDisplay{true};
+    // A file in the per-user folder that remembers a machine whose OpenGL turned out to be
+    // drawn by the processor, so later starts skip trying it; empty: nothing is remembered.
+    std::string rendererMemory;
 };
 
 // The resizable, high-DPI-aware portrait window and its renderer. The canvas is letterboxed

@@ -57,6 +57,8 @@ bool RasterisesOnTheCpu(SDL_Renderer* renderer) {
 #endif
 }
 
+}  // namespace
+
 // What the machine shows of its graphics hardware, for deciding whether an OpenGL renderer is
 // worth trying: the kernel's render and card nodes and the video driver in use. Empty where the
 // machine tells nothing (other systems): OpenGL is then always tried.
@@ -90,23 +92,25 @@ std::string GraphicsSignature() {
 #endif
 }
 
-// The machine's answer, for this signature, of the last time OpenGL was tried: false only when
-// that answer was a processor-drawn OpenGL.
-bool RememberedSoftware(const std::string& file, const std::string& signature) {
-    if (file.empty() || signature.empty()) {
+bool WorthTryingOpenGl(const std::string& signature, const std::string& memoryFile) {
+    if (signature == "none") {
         return false;
     }
-    std::ifstream in(file);
+    if (memoryFile.empty() || signature.empty()) {
+        return true;
+    }
+    std::ifstream in(memoryFile);
     std::string line;
-    return std::getline(in, line) && line == "software " + signature;
+    return !(std::getline(in, line) && line == "software " + signature);
 }
 
-void Remember(const std::string& file, const std::string& signature, bool software) {
+void RememberOpenGlTry(const std::string& file, const std::string& signature,
+                       bool drawnByProcessor) {
     if (file.empty() || signature.empty()) {
         return;
     }
     std::error_code ec;
-    if (!software) {
+    if (!drawnByProcessor) {
         std::filesystem::remove(file, ec);
         return;
     }
@@ -122,8 +126,6 @@ void Remember(const std::string& file, const std::string& signature, bool softwa
     }
     std::filesystem::rename(part, file, ec);
 }
-
-}  // namespace
 
 SdlWindow::~SdlWindow() {
     Close();
@@ -168,9 +170,8 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
     // player (SDL_RENDER_DRIVER) is always tried.
     const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     const std::string signature = named ? std::string() : GraphicsSignature();
-    const bool tryOpenGl =
-        !options.softwareRenderer &&
-        (named || (signature != "none" && !RememberedSoftware(options.rendererMemory, signature)));
+    const bool tryOpenGl = !options.softwareRenderer &&
+                           (named || WorthTryingOpenGl(signature, options.rendererMemory));
     if (tryOpenGl) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED;
         if (options.vsync) {
@@ -179,7 +180,7 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
         renderer_ = SDL_CreateRenderer(window_, -1, rflags);
         const bool cpu = renderer_ != nullptr && RasterisesOnTheCpu(renderer_);
         if (!named && renderer_ != nullptr) {
-            Remember(options.rendererMemory, signature, cpu);
+            RememberOpenGlTry(options.rendererMemory, signature, cpu);
         }
         if (cpu && !named) {
             // OpenGL drawn by the processor costs several times what the software renderer

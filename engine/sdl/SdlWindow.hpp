@@ -23,6 +23,19 @@ struct SdlWindowOptions {
     std::string rendererMemory;
 };
 
+// What the machine shows of its graphics hardware: its render and card nodes and the video
+// driver in use (SDL's video must be started); "none" where it shows no graphics device, empty
+// where it tells nothing (other systems).
+[[nodiscard]] std::string GraphicsSignature();
+// Whether an OpenGL renderer is worth trying on a machine showing `signature`: not where it
+// shows no graphics device (it would load a processor-drawn driver, tens of milliseconds and
+// megabytes, only to turn it down), nor where `memoryFile` says the last try on the same
+// signature found OpenGL drawn by the processor.
+[[nodiscard]] bool WorthTryingOpenGl(const std::string& signature, const std::string& memoryFile);
+// Keeps in `memoryFile` what a try of OpenGL found on a machine showing `signature`.
+void RememberOpenGlTry(const std::string& memoryFile, const std::string& signature,
+                       bool drawnByProcessor);
+
 // The resizable, high-DPI-aware portrait window and its renderer. The canvas is letterboxed
 // into it at whatever shape the window has.
 class SdlWindow {

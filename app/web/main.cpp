@@ -244,16 +244,19 @@ int main() {
     // The canvas is drawn at no more than twice its size in points: on a phone screen of three
     // pixels a point the browser would fill 2.25 times the pixels, and drop frames, for a game
     // no sharper to the eye. SDL reads the ratio from the page, so the page's ratio is capped.
-    EM_ASM({
-        var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
-                  Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
-        if (own && own.get && own.configurable) {
-            Object.defineProperty(window, 'devicePixelRatio', {
-                configurable: true,
-                get: function() { return Math.min(own.get.call(window) || 1, $0); }
-            });
-        }
-    }, 2.0);
+    EM_ASM(
+        {
+            var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+                      Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
+            var cap = $0;
+            var capped = function() {
+                return Math.min(own.get.call(window) || 1, cap);
+            };
+            if (own && own.get && own.configurable)
+                Object.defineProperty(window, 'devicePixelRatio',
+                                      {configurable : true, get : capped});
+        },
+        2.0);
     static App app;
     // 0 frames per second: follow the browser's animation frames, as vsync does on the desktop.
     emscripten_set_main_loop_arg(Frame, &app, 0, 1);

@@ -85,9 +85,15 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
     // The sounds are synthesised meanwhile too: it is most of the start-up's work.
     std::future<std::unique_ptr<SoundBank>> bank;
+#ifdef __EMSCRIPTEN__
+    // A page has no thread to make them aside on, and plays no sound before the player's first
+    // tap or key: the first frame is shown first, and the sound opens with the next.
+    soundPending_ = options.sound;
+#else
     if (options.sound) {
         bank = RunAside([] { return std::make_unique<SoundBank>(); });
     }
+#endif
     window_ = std::make_unique<SdlWindow>();
     SdlWindowOptions w;
     w.title = options.title;
@@ -116,10 +122,7 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     }
     audio_ = std::make_unique<SdlAudio>();
     if (bank.valid()) {
-        sounds_ = bank.get();
-        if (!audio_->Open(*sounds_, [this](std::string_view line) { Report(line); })) {
-            sounds_.reset();  // silent play needs only the lengths, which the mixer keeps
-        }
+        OpenSound(bank.get());
     }
     input_ = std::make_unique<SdlInput>();
     sheet_ = std::make_unique<ShareSheet>();
@@ -137,6 +140,13 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     }
 #endif
     return true;
+}
+
+void SdlPlayer::OpenSound(std::unique_ptr<SoundBank> bank) {
+    sounds_ = std::move(bank);
+    if (!audio_->Open(*sounds_, [this](std::string_view line) { Report(line); })) {
+        sounds_.reset();  // silent play needs only the lengths, which the mixer keeps
+    }
 }
 
 void SdlPlayer::Pace() {
@@ -162,6 +172,8 @@ void SdlPlayer::Close() {
     lastPresented_ = nullptr;
     presentedLoads_ = -1;
     focusLost_ = false;
+    soundPending_ = false;
+    presentedOnce_ = false;
     if (fontsUsed_) {
         FontLocator::Shutdown();
         fontsUsed_ = false;
@@ -207,6 +219,11 @@ void SdlPlayer::Present(Engine& engine) {
     if (!renderer_) {
         return;
     }
+    if (soundPending_ && presentedOnce_) {
+        soundPending_ = false;
+        OpenSound(std::make_unique<SoundBank>());
+        presentedLoads_ = -1;  // the scene's sources start again, to be heard now
+    }
     lastPresented_ = &engine;
     Scene* scene = engine.activeScene();
     const int loads = engine.scenes().loadCount();
@@ -228,6 +245,7 @@ void SdlPlayer::Present(Engine& engine) {
     }
     DrawFrame();
     renderer_->Present();
+    presentedOnce_ = true;
     SendFrameMark(frameMarkFd_);
     Pace();
     audio_->Play(engine.soundEvents());

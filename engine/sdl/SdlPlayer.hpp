@@ -96,6 +96,10 @@ class SdlPlayer {
     bool sdlStarted_{false};
     bool fontsUsed_{false};
     int frameMarkFd_{-1};  // told of the first frame shown, then closed
+    // Makes the mixer ready with `bank`'s clips; with no device, goes on silently.
+    void OpenSound(std::unique_ptr<SoundBank> bank);
+    bool soundPending_{false};  // the sound opens at the next Present (in a page)
+    bool presentedOnce_{false};
 };
 
 }  // namespace engine::sdl

@@ -6,47 +6,41 @@ Raster::Raster(int width, int height)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       unit_(0.5f * static_cast<float>(std::min(width_, height_))),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0.0f) {}
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u) {}
 
 void Raster::Blend(int x, int y, Rgba colour, float coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
     const float a = std::clamp(colour.a * coverage, 0.0f, 1.0f);
-    float* px = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-    const float keep = 1.0f - a;
-    px[0] = colour.r * a + px[0] * keep;
-    px[1] = colour.g * a + px[1] * keep;
-    px[2] = colour.b * a + px[2] * keep;
-    px[3] = a + px[3] * keep;
+    if (a <= 0.0f) {
+        return;
+    }
+    std::uint32_t& px = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    const auto channel = [px](int shift) {
+        return static_cast<float>((px >> shift) & 0xFFu) / 255.0f;
+    };
+    // "Over" in straight alpha: the colour below counts by what of it still shows.
+    const float below = channel(24) * (1.0f - a);
+    const float out = a + below;
+    const float k = 1.0f / out;
+    px = Byte(out) << 24 | Byte((colour.r * a + channel(16) * below) * k) << 16 |
+         Byte((colour.g * a + channel(8) * below) * k) << 8 |
+         Byte((colour.b * a + channel(0) * below) * k);
 }
 
 Rgba Raster::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return {0.0f, 0.0f, 0.0f, 0.0f};
     }
-    const float* px = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-    if (px[3] <= 0.0f) {
+    const std::uint32_t px = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    if ((px >> 24) == 0) {
         return {0.0f, 0.0f, 0.0f, 0.0f};
     }
-    return {px[0] / px[3], px[1] / px[3], px[2] / px[3], px[3]};
-}
-
-std::vector<std::uint32_t> Raster::ToArgb() const {
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(width_) * height_);
-    const auto byte = [](float v) {
-        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    const auto channel = [px](int shift) {
+        return static_cast<float>((px >> shift) & 0xFFu) / 255.0f;
     };
-    ForRowBands(height_, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            for (int x = 0; x < width_; ++x) {
-                const Rgba c = At(x, y);
-                out[static_cast<std::size_t>(y) * width_ + x] =
-                    byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
-            }
-        }
-    });
-    return out;
+    return {channel(16), channel(8), channel(0), channel(24)};
 }
 
 namespace sdf {

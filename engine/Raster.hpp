@@ -136,10 +136,9 @@ class Raster {
     void Mask(const Keep& keep) {
         Visit({}, 0.0f, [&](int x, int y, P p) {
             const float k = std::clamp(keep(p), 0.0f, 1.0f);
-            float* px = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-            for (int i = 0; i < 4; ++i) {
-                px[i] *= k;
-            }
+            std::uint32_t& px = pixels_[static_cast<std::size_t>(y) * width_ + x];
+            const float a = static_cast<float>(px >> 24) / 255.0f;
+            px = (px & 0xFFFFFFu) | Byte(a * k) << 24;
         });
     }
 
@@ -149,9 +148,13 @@ class Raster {
     // The colour of a pixel, straight alpha.
     [[nodiscard]] Rgba At(int x, int y) const;
     // Straight-alpha pixels as 0xAARRGGBB, rows top to bottom.
-    [[nodiscard]] std::vector<std::uint32_t> ToArgb() const;
+    [[nodiscard]] std::vector<std::uint32_t> ToArgb() const { return pixels_; }
+    [[nodiscard]] const std::vector<std::uint32_t>& argb() const noexcept { return pixels_; }
 
   private:
+    [[nodiscard]] static std::uint32_t Byte(float v) noexcept {
+        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
     template <class F>
     void Visit(Bounds b, float grow, const F& f) {
         const float x0 = b.x0 - grow, x1 = b.x1 + grow, y0 = b.y0 - grow, y1 = b.y1 + grow;
@@ -174,8 +177,10 @@ class Raster {
 
     int width_;
     int height_;
-    float unit_;                 // pixels per local unit
-    std::vector<float> pixels_;  // premultiplied RGBA, rows top to bottom
+    float unit_;  // pixels per local unit
+    // Straight-alpha 0xAARRGGBB, rows top to bottom, ready to upload: four bytes a pixel, as
+    // the texture will hold it. Each blend rounds to the byte, a step the eye cannot see.
+    std::vector<std::uint32_t> pixels_;
 };
 
 // Signed distances in local units, negative inside.

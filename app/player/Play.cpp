@@ -201,6 +201,7 @@ int Play(Options options) {
     engine::sdl::SdlPlayerOptions open;
     open.look = &look;
     open.fullscreen = options.fullscreen;
+    open.dataFolder = folder;
     open.vsync = options.shots.empty();  // a run for pictures goes as fast as it can
     open.report = [&log](std::string_view line) {
         log.Write(line);

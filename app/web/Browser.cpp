@@ -200,7 +200,24 @@ void HoldSettings() {
         kPersist);
 }
 
+// The canvas is drawn at no more than twice its size in points: on a phone screen of three
+// pixels a point the browser would fill 2.25 times the pixels, and drop frames, for a game no
+// sharper to the eye. SDL reads the ratio from the page, so the page's ratio is capped.
+void CapPixelRatio(double cap) {
+    EM_ASM(
+        {
+            var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+                      Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
+            var capped = function() { return Math.min(own.get.call(window) || 1, $0); };
+            if (own && own.get && own.configurable)
+                Object.defineProperty(window, 'devicePixelRatio',
+                                      {configurable : true, get : capped});
+        },
+        cap);
+}
+
 void Run() {
+    CapPixelRatio(2.0);
     static App app;
     // 0 frames per second: follow the browser's animation frames, as vsync does on the desktop.
     emscripten_set_main_loop_arg(Frame, &app, 0, 1);

@@ -69,8 +69,7 @@ SDL_Texture* ArtBook::Upload(const paint::Raster& raster) {
     if (t == nullptr) {
         return nullptr;
     }
-    const auto pixels = raster.ToArgb();
-    SDL_UpdateTexture(t, nullptr, pixels.data(), raster.width() * 4);
+    SDL_UpdateTexture(t, nullptr, raster.argb().data(), raster.width() * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;

@@ -29,7 +29,10 @@ bool SdlAudio::Open(const Clips& bank, const Report& report) {
         if (report) {
             report("sound: " + why + "; the game plays on without sound");
         }
-        Close();
+        // SDL's sound system stays up until Close: shutting it down waits on its device-watch
+        // thread for about a tenth of a second, which would hold up the first frame.
+        chunks_.clear();
+        channels_.clear();
         return false;
     };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -3,6 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <future>
+#include <string_view>
+
+#ifndef __EMSCRIPTEN__
+#include <unistd.h>
+#endif
 
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
@@ -20,6 +28,37 @@
 #include "engine/sdl/ShareSheet.hpp"
 
 namespace engine::sdl {
+
+namespace {
+
+// The descriptor a benchmark hands the player to hear of its first frame shown, or -1.
+int FrameMarkFd() {
+#ifdef __EMSCRIPTEN__
+    return -1;
+#else
+    const char* text = std::getenv("ORBIVALE_FRAME_MARK_FD");
+    if (text == nullptr) {
+        return -1;
+    }
+    const std::string_view v(text);
+    int fd = -1;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), fd);
+    return ec == std::errc() && end == v.data() + v.size() && fd > 2 ? fd : -1;
+#endif
+}
+
+void SendFrameMark(int& fd) {
+#ifndef __EMSCRIPTEN__
+    if (fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const auto sent = ::write(fd, &byte, 1);
+        ::close(fd);
+    }
+#endif
+    fd = -1;
+}
+
+}  // namespace
 
 SdlPlayer::SdlPlayer() = default;
 
@@ -46,9 +85,21 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     }
     sdlStarted_ = true;
     fontsUsed_ = true;
+    frameMarkFd_ = FrameMarkFd();
     // The font is looked up while the window opens: both wait on other processes.
     std::string fontError;
     auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
+    // The sounds are synthesised meanwhile too: it is most of the start-up's work.
+    std::future<std::unique_ptr<const Clips>> bank;
+#ifdef __EMSCRIPTEN__
+    // A page has no thread to make them aside on, and plays no sound before the player's first
+    // tap or key: the first frame is shown first, and the sound opens with the next.
+    soundPending_ = options.sound;
+#else
+    if (options.sound) {
+        bank = RunAside([look = options.look] { return look->MakeClips(); });
+    }
+#endif
     window_ = std::make_unique<SdlWindow>();
     SdlWindowOptions w;
     w.title = options.title;
@@ -65,6 +116,9 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
         w.icon = options.look->Icon(w.iconSize);
     }
 #endif
+    if (!options.dataFolder.empty()) {
+        w.rendererMemory = options.dataFolder + "renderer.txt";
+    }
     const bool opened = window_->Open(w, error);
     const std::string fontFile = font.get();
     if (opened && fontFile.empty()) {
@@ -80,10 +134,8 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
         return false;
     }
     audio_ = std::make_unique<SdlAudio>();
-    if (options.sound) {
-        // Synthesised only when it will be heard: it is most of the start-up's work.
-        sounds_ = options.look->MakeClips();
-        audio_->Open(*sounds_, [this](std::string_view line) { Report(line); });
+    if (bank.valid()) {
+        OpenSound(bank.get());
     }
     // Gamepads are a nicety: without the controller layer the game plays on as before.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -108,6 +160,13 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     return true;
 }
 
+void SdlPlayer::OpenSound(std::unique_ptr<const Clips> bank) {
+    sounds_ = std::move(bank);
+    if (!audio_->Open(*sounds_, [this](std::string_view line) { Report(line); })) {
+        sounds_.reset();  // silent play needs only the lengths, which the mixer keeps
+    }
+}
+
 void SdlPlayer::Pace() {
     if (framePeriod_ <= 0.0) {
         return;
@@ -124,13 +183,15 @@ void SdlPlayer::Pace() {
 void SdlPlayer::Close() {
     sheet_.reset();
     input_.reset();
+    renderer_.reset();
+    window_.reset();  // gone from the screen first: the sound system may take a while to stop
     audio_.reset();
     sounds_.reset();
-    renderer_.reset();
-    window_.reset();
     lastPresented_ = nullptr;
     presentedLoads_ = -1;
     focusLost_ = false;
+    soundPending_ = false;
+    presentedOnce_ = false;
     if (fontsUsed_) {
         FontLocator::Shutdown();
         fontsUsed_ = false;
@@ -180,6 +241,11 @@ void SdlPlayer::Present(Engine& engine) {
     if (!renderer_) {
         return;
     }
+    if (soundPending_ && presentedOnce_) {
+        soundPending_ = false;
+        OpenSound(options_.look->MakeClips());
+        presentedLoads_ = -1;  // the scene's sources start again, to be heard now
+    }
     lastPresented_ = &engine;
     Scene* scene = engine.activeScene();
     const int loads = engine.scenes().loadCount();
@@ -201,6 +267,8 @@ void SdlPlayer::Present(Engine& engine) {
     }
     DrawFrame();
     renderer_->Present();
+    presentedOnce_ = true;
+    SendFrameMark(frameMarkFd_);
     Pace();
     audio_->Play(engine.soundEvents());
     if (scene != nullptr) {

@@ -31,6 +31,9 @@ struct SdlPlayerOptions {
     bool softwareRenderer{false};  // the same pixels on every machine, for screenshot tests
     bool fitToDisplay{true};       // false: exactly width x height, however small the display
     bool sound{true};              // false: no sound device is opened at all
+    // The per-user data folder, where the player remembers what it learnt of the machine (that
+    // its OpenGL is drawn by the processor); empty: nothing is remembered.
+    std::string dataFolder;
     std::string font{"League Spartan:style=Bold"};  // fontconfig pattern of the label font
     // Receives the player's notices, one line each (for example that there is no sound device).
     std::function<void(std::string_view)> report;
@@ -117,6 +120,11 @@ class SdlPlayer {
     bool anyPress_{false};
     bool sdlStarted_{false};
     bool fontsUsed_{false};
+    int frameMarkFd_{-1};  // told of the first frame shown, then closed
+    // Makes the mixer ready with `bank`'s clips; with no device, goes on silently.
+    void OpenSound(std::unique_ptr<const Clips> bank);
+    bool soundPending_{false};  // the sound opens at the next Present (in a page)
+    bool presentedOnce_{false};
 };
 
 }  // namespace engine::sdl

@@ -5,7 +5,10 @@
 #endif
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace engine::sdl {
@@ -56,8 +59,93 @@ bool RasterisesOnTheCpu(SDL_Renderer* renderer) {
 
 }  // namespace
 
+// What the machine shows of its graphics hardware, for deciding whether an OpenGL renderer is
+// worth trying: the kernel's render and card nodes and the video driver in use. Empty where the
+// machine tells nothing (other systems): OpenGL is then always tried.
+std::string GraphicsSignature() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::string out = "video=";
+    const char* video = SDL_GetCurrentVideoDriver();
+    out += video != nullptr ? video : "?";
+    std::vector<std::string> nodes;
+    std::error_code ec;
+    for (const auto& folder : {"/dev/dri", "/dev"}) {
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const bool gpu = std::string_view(folder) == "/dev/dri"
+                                 ? name.starts_with("renderD") || name.starts_with("card")
+                                 : name.starts_with("nvidia");
+            if (gpu) {
+                nodes.push_back(it->path().string());
+            }
+        }
+        ec.clear();
+    }
+    std::sort(nodes.begin(), nodes.end());
+    for (const auto& n : nodes) {
+        out += ' ' + n;
+    }
+    return nodes.empty() ? std::string("none") : out;
+#else
+    return {};
+#endif
+}
+
+bool WorthTryingOpenGl(const std::string& signature, const std::string& memoryFile) {
+    if (signature == "none") {
+        return false;
+    }
+    if (memoryFile.empty() || signature.empty()) {
+        return true;
+    }
+    std::ifstream in(memoryFile);
+    std::string line;
+    return !(std::getline(in, line) && line == "software " + signature);
+}
+
+void RememberOpenGlTry(const std::string& file, const std::string& signature,
+                       bool drawnByProcessor) {
+    if (file.empty() || signature.empty()) {
+        return;
+    }
+    std::error_code ec;
+    if (!drawnByProcessor) {
+        std::filesystem::remove(file, ec);
+        return;
+    }
+    // Written whole under another name, then renamed: a half-written answer is never read.
+    const std::string part = file + ".part";
+    {
+        std::ofstream out(part, std::ios::trunc);
+        out << "software " << signature << '\n';
+        if (!out.flush()) {
+            std::filesystem::remove(part, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(part, file, ec);
+}
+
 SdlWindow::~SdlWindow() {
     Close();
+}
+
+void SdlWindow::SetIcon(const SdlWindowOptions& options) {
+#ifndef __EMSCRIPTEN__  // the page's favicon is the browser's icon
+    std::vector<std::uint8_t> icon = options.icon;  // SDL wants pixels it may write
+    const int side = options.iconSize;
+    if (side <= 0 || icon.size() != static_cast<std::size_t>(side) * side * 4) {
+        return;
+    }
+    if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window_, picture);
+        SDL_FreeSurface(picture);
+    }
+#else
+    static_cast<void>(options);
+#endif
 }
 
 bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
@@ -72,11 +160,6 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
         return false;
     }
     videoStarted_ = true;
-    if (options.softwareRenderer) {
-        // Otherwise SDL may present the software canvas through OpenGL, which under a
-        // software GL costs more than the drawing itself.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
     int width = std::max(options.width, 1);
     int height = std::max(options.height, 1);
     if (options.fitToDisplay) {
@@ -86,44 +169,64 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (window_ == nullptr) {
+    const auto create = [&] {
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (window_ != nullptr) {
+            SDL_SetWindowMinimumSize(window_, 180, 320);
+            SetIcon(options);
+        }
+        return window_ != nullptr;
+    };
+    if (!create()) {
         error = std::string("the window did not open: ") + SDL_GetError();
         Close();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, 180, 320);
-#ifndef __EMSCRIPTEN__                              // the page's favicon is the browser's icon
-    std::vector<std::uint8_t> icon = options.icon;  // SDL wants pixels it may write
-    const int side = options.iconSize;
-    if (side > 0 && icon.size() == static_cast<std::size_t>(side) * side * 4) {
-        if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-                icon.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_RGBA32)) {
-            SDL_SetWindowIcon(window_, picture);
-            SDL_FreeSurface(picture);
-        }
-    }
-#endif
-    if (!options.softwareRenderer) {
+    // Trying OpenGL on a machine without a graphics card loads a processor-drawn driver: tens
+    // of milliseconds and tens of megabytes, only to be turned down. A driver named by the
+    // player (SDL_RENDER_DRIVER) is always tried.
+    const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    const std::string signature = named ? std::string() : GraphicsSignature();
+    const bool tryOpenGl = !options.softwareRenderer &&
+                           (named || WorthTryingOpenGl(signature, options.rendererMemory));
+    if (tryOpenGl) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED;
         if (options.vsync) {
             rflags |= SDL_RENDERER_PRESENTVSYNC;
         }
         renderer_ = SDL_CreateRenderer(window_, -1, rflags);
-        if (renderer_ != nullptr && RasterisesOnTheCpu(renderer_) &&
-            SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+        const bool cpu = renderer_ != nullptr && RasterisesOnTheCpu(renderer_);
+        if (!named && renderer_ != nullptr) {
+            RememberOpenGlTry(options.rendererMemory, signature, cpu);
+        }
+        if (cpu && !named) {
             // OpenGL drawn by the processor costs several times what the software renderer
-            // does, which also redraws only what changed.
+            // does, which also redraws only what changed. The window is made again without
+            // OpenGL, so that SDL lets the driver go with the old one.
             SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (renderer_ == nullptr) {
+            if (create()) {
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            }
+            if (renderer_ == nullptr && window_ != nullptr) {
                 // No window picture of its own here (some window systems): back to OpenGL.
                 SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
                 renderer_ = SDL_CreateRenderer(window_, -1, rflags);
             }
         }
+    } else {
+        // Otherwise SDL may present the software canvas through OpenGL, which under a
+        // software GL costs more than the drawing itself.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (window_ == nullptr) {
+        error = std::string("the window did not open: ") + SDL_GetError();
+        Close();
+        return false;
     }
     if (renderer_ == nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

@@ -22,7 +22,23 @@ struct SdlWindowOptions {
     // The window's icon, `iconSize` x `iconSize` RGBA pixels; empty for the platform's own.
     std::vector<std::uint8_t> icon;
     int iconSize{0};
+    // A file in the per-user folder that remembers a machine whose OpenGL turned out to be
+    // drawn by the processor, so later starts skip trying it; empty: nothing is remembered.
+    std::string rendererMemory;
 };
+
+// What the machine shows of its graphics hardware: its render and card nodes and the video
+// driver in use (SDL's video must be started); "none" where it shows no graphics device, empty
+// where it tells nothing (other systems).
+[[nodiscard]] std::string GraphicsSignature();
+// Whether an OpenGL renderer is worth trying on a machine showing `signature`: not where it
+// shows no graphics device (it would load a processor-drawn driver, tens of milliseconds and
+// megabytes, only to turn it down), nor where `memoryFile` says the last try on the same
+// signature found OpenGL drawn by the processor.
+[[nodiscard]] bool WorthTryingOpenGl(const std::string& signature, const std::string& memoryFile);
+// Keeps in `memoryFile` what a try of OpenGL found on a machine showing `signature`.
+void RememberOpenGlTry(const std::string& memoryFile, const std::string& signature,
+                       bool drawnByProcessor);
 
 // The resizable, high-DPI-aware portrait window and its renderer. The canvas is letterboxed
 // into it at whatever shape the window has.
@@ -52,6 +68,8 @@ class SdlWindow {
     void OutputSize(int& width, int& height) const noexcept;
 
   private:
+    void SetIcon(const SdlWindowOptions& options);
+
     SDL_Window* window_{nullptr};
     SDL_Renderer* renderer_{nullptr};
     bool videoStarted_{false};

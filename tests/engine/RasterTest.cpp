@@ -50,6 +50,33 @@ TEST(Raster, ArgbIsStraightAlphaInTheTopByte) {
     EXPECT_EQ(argb[0], 0x80336699u);
 }
 
+TEST(Raster, LayersKeepTheirColourThroughBytePixels) {
+    // Translucent layers over each other, against the same "over" in floating point: pixels
+    // of a byte a channel may drift by rounding, never by more than the eye can see.
+    struct Layer {
+        Rgba colour;
+        float coverage;
+    };
+    const std::vector<Layer> layers{{Hex(0x0C1446, 0.7f), 1.0f},  {Hex(0x2E6BFF), 0.35f},
+                                    {Hex(0xFF5FC0), 0.1f},        {Hex(0xD8EEFF), 0.6f},
+                                    {Hex(0xFFFFFF, 0.25f), 0.5f}, {Hex(0x58A8FF), 0.05f}};
+    Raster r(1, 1);
+    float pr = 0, pg = 0, pb = 0, pa = 0;  // premultiplied reference
+    for (const Layer& l : layers) {
+        r.Blend(0, 0, l.colour, l.coverage);
+        const float a = l.colour.a * l.coverage;
+        pr = l.colour.r * a + pr * (1 - a);
+        pg = l.colour.g * a + pg * (1 - a);
+        pb = l.colour.b * a + pb * (1 - a);
+        pa = a + pa * (1 - a);
+        const Rgba c = r.At(0, 0);
+        EXPECT_NEAR(c.a, pa, 1.5f / 255.0f);
+        EXPECT_NEAR(c.r, pr / pa, 3.0f / 255.0f);
+        EXPECT_NEAR(c.g, pg / pa, 3.0f / 255.0f);
+        EXPECT_NEAR(c.b, pb / pa, 3.0f / 255.0f);
+    }
+}
+
 TEST(Raster, PolygonsAreInsideWhateverTheirWinding) {
     const std::vector<P> square{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     const std::vector<P> reversed{{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -178,6 +179,27 @@ TEST_F(SdlPlayerTest, WithNoSoundDeviceItReportsOnceAndPlaysOn) {
     }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("sound"), std::string::npos);
+}
+
+TEST_F(SdlPlayerTest, TheFirstFrameShownIsToldOnceToTheDescriptorABenchmarkGave) {
+    int mark[2];
+    ASSERT_EQ(pipe(mark), 0);
+    setenv("ORBIVALE_FRAME_MARK_FD", std::to_string(mark[1]).c_str(), 1);
+    sdltest::World w([](engine::Scene& s) { s.CreateObject("Game"); });
+    const bool opened = Open();
+    unsetenv("ORBIVALE_FRAME_MARK_FD");
+    ASSERT_TRUE(opened);
+    char byte = 0;
+    ASSERT_TRUE(player.PumpEvents(w.engine));
+    w.engine.RunFrame(1.0f / 60.0f);
+    player.Present(w.engine);
+    EXPECT_EQ(read(mark[0], &byte, 1), 1) << "told at the first frame";
+    for (int i = 0; i < 3; ++i) {
+        player.Present(w.engine);
+    }
+    // The player closed its end after the one byte: the pipe reads as ended, not as waiting.
+    EXPECT_EQ(read(mark[0], &byte, 1), 0);
+    close(mark[0]);
 }
 
 // Plays a clip and asks for another scene in the same frame tick.

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "SdlTestSupport.hpp"
+#include "tests/engine/sdl/SdlTestSupport.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/sdl/SdlPlayer.hpp"

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "SdlTestSupport.hpp"
+#include "tests/engine/sdl/SdlTestSupport.hpp"
 
 namespace {
 

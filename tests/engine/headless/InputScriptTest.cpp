@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.hpp"
+#include "tests/engine/EngineFixture.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 

@@ -153,7 +153,69 @@ json Pages(const engine::Scene& scene) {
     return pages;
 }
 
+// The sounds that started this frame.
+json Sounds(engine::Engine& engine) {
+    json sounds = json::array();
+    for (const engine::SoundEvent& e : engine.soundEvents()) {
+        if (e.kind != engine::SoundEvent::Kind::Play &&
+            e.kind != engine::SoundEvent::Kind::PlayOnce) {
+            continue;
+        }
+        sounds.push_back(json{{"source", e.sourceName != nullptr ? *e.sourceName : std::string()},
+                              {"clip", std::string(e.clip.Name())},
+                              {"oneShot", e.kind == engine::SoundEvent::Kind::PlayOnce}});
+    }
+    return sounds;
+}
+
+json Watched(const engine::Scene& scene, const std::vector<std::string>& watched) {
+    json objects = json::array();
+    for (const std::string& name : watched) {
+        const engine::SceneObject* o = scene.FindAny(name);
+        if (o == nullptr) {
+            objects.push_back(json{{"name", name}, {"missing", true}});
+            continue;
+        }
+        json entry{{"name", name},           {"active", o->activeInHierarchy()},
+                   {"visible", Visible(*o)}, {"x", o->position().x},
+                   {"y", o->position().y},   {"sprite", SpriteOf(*o)}};
+        if (const auto* label = o->GetComponent<engine::TextLabel>()) {
+            entry["text"] = label->text;
+            entry["enabled"] = label->enabled;
+        }
+        if (const auto* image = o->GetComponent<engine::Image>()) {
+            entry["enabled"] = image->enabled;
+            entry["sprite"] = std::string(image->sprite.Name());
+        }
+        objects.push_back(entry);
+    }
+    return objects;
+}
+
+json Ads(const engine::RecordingAdClient& ads) {
+    const auto* current = ads.current();
+    return json{{"initialised", ads.initialised},
+                {"bannerRequests", ads.bannerRequests},
+                {"interstitialLoads", ads.interstitialLoads},
+                {"interstitialLoaded", current != nullptr && current->IsLoaded()},
+                {"interstitialShows", ads.interstitialShows}};
+}
+
 }  // namespace
+
+// The addresses opened and the bridge's calls since the last frame.
+json Tracer::Services() {
+    json services{{"opened", json::array()}, {"android", json::array()}};
+    if (urls != nullptr) {
+        services["opened"] = urls->opened.Since(urlsSeen_);
+        urlsSeen_ = urls->opened.total();
+    }
+    if (android != nullptr) {
+        services["android"] = android->calls.Since(callsSeen_);
+        callsSeen_ = android->calls.total();
+    }
+    return services;
+}
 
 json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
     json out;
@@ -173,38 +235,10 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
         settings[k] = v;
     }
     out["settings"] = settings;
-    json sounds = json::array();
-    for (const engine::SoundEvent& e : engine.soundEvents()) {
-        if (e.kind != engine::SoundEvent::Kind::Play &&
-            e.kind != engine::SoundEvent::Kind::PlayOnce) {
-            continue;
-        }
-        sounds.push_back(json{{"source", e.sourceName != nullptr ? *e.sourceName : std::string()},
-                              {"clip", std::string(e.clip.Name())},
-                              {"oneShot", e.kind == engine::SoundEvent::Kind::PlayOnce}});
-    }
-    out["sounds"] = sounds;
+    out["sounds"] = Sounds(engine);
     json objects = json::array();
     if (scene != nullptr) {
-        for (const std::string& name : watched) {
-            const engine::SceneObject* o = scene->FindAny(name);
-            if (o == nullptr) {
-                objects.push_back(json{{"name", name}, {"missing", true}});
-                continue;
-            }
-            json entry{{"name", name},           {"active", o->activeInHierarchy()},
-                       {"visible", Visible(*o)}, {"x", o->position().x},
-                       {"y", o->position().y},   {"sprite", SpriteOf(*o)}};
-            if (const auto* label = o->GetComponent<engine::TextLabel>()) {
-                entry["text"] = label->text;
-                entry["enabled"] = label->enabled;
-            }
-            if (const auto* image = o->GetComponent<engine::Image>()) {
-                entry["enabled"] = image->enabled;
-                entry["sprite"] = std::string(image->sprite.Name());
-            }
-            objects.push_back(entry);
-        }
+        objects = Watched(*scene, watched);
         out["board"] = Board(*scene);
         out["music"] = Music(*scene);
         out["hero"] = Hero(*scene);
@@ -213,23 +247,9 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
     }
     out["objects"] = objects;
     if (ads != nullptr) {
-        const auto* current = ads->current();
-        out["ads"] = json{{"initialised", ads->initialised},
-                          {"bannerRequests", ads->bannerRequests},
-                          {"interstitialLoads", ads->interstitialLoads},
-                          {"interstitialLoaded", current != nullptr && current->IsLoaded()},
-                          {"interstitialShows", ads->interstitialShows}};
+        out["ads"] = Ads(*ads);
     }
-    json services{{"opened", json::array()}, {"android", json::array()}};
-    if (urls != nullptr) {
-        services["opened"] = urls->opened.Since(urlsSeen_);
-        urlsSeen_ = urls->opened.total();
-    }
-    if (android != nullptr) {
-        services["android"] = android->calls.Since(callsSeen_);
-        callsSeen_ = android->calls.total();
-    }
-    out["services"] = services;
+    out["services"] = Services();
     return out;
 }
 

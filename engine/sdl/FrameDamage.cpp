@@ -66,21 +66,9 @@ void FrameDamage::Mark(const Drawing& d) {
     }
 }
 
-bool FrameDamage::Finish(std::vector<Rect>& changed) {
-    changed.clear();
-    const bool comparable = shownValid_ && width_ == shownWidth_ && height_ == shownHeight_;
-    if (!comparable || width_ == 0 || height_ == 0) {
-        shown_.swap(drawings_);
-        shownWidth_ = width_;
-        shownHeight_ = height_;
-        shownValid_ = width_ > 0 && height_ > 0;
-        return false;
-    }
-    const int columns = (width_ + kTile - 1) / kTile;
-    const int rows = (height_ + kTile - 1) / kTile;
-    tiles_.assign(static_cast<std::size_t>(columns) * rows, 0);
-    // Walk both lists in step; pairs are only ever matched in order, so whatever a matched
-    // drawing covers is drawn the same way over the same drawings in both frames.
+// Walks both lists in step; pairs are only ever matched in order, so whatever a matched
+// drawing covers is drawn the same way over the same drawings in both frames.
+void FrameDamage::MarkDifferences() {
     const auto& before = shown_;
     const auto& now = drawings_;
     std::size_t i = 0, j = 0;
@@ -111,8 +99,10 @@ bool FrameDamage::Finish(std::vector<Rect>& changed) {
     for (; j < now.size(); ++j) {
         Mark(now[j]);
     }
-    shown_.swap(drawings_);
+}
 
+// The marked tiles as rectangles, joined along each band of rows; returns their area.
+std::size_t FrameDamage::JoinTiles(int columns, int rows, std::vector<Rect>& changed) const {
     std::size_t area = 0;
     for (int ty = 0; ty < rows; ++ty) {
         const int top = ty * kTile;
@@ -132,6 +122,25 @@ bool FrameDamage::Finish(std::vector<Rect>& changed) {
             }
         }
     }
+    return area;
+}
+
+bool FrameDamage::Finish(std::vector<Rect>& changed) {
+    changed.clear();
+    const bool comparable = shownValid_ && width_ == shownWidth_ && height_ == shownHeight_;
+    if (!comparable || width_ == 0 || height_ == 0) {
+        shown_.swap(drawings_);
+        shownWidth_ = width_;
+        shownHeight_ = height_;
+        shownValid_ = width_ > 0 && height_ > 0;
+        return false;
+    }
+    const int columns = (width_ + kTile - 1) / kTile;
+    const int rows = (height_ + kTile - 1) / kTile;
+    tiles_.assign(static_cast<std::size_t>(columns) * rows, 0);
+    MarkDifferences();
+    shown_.swap(drawings_);
+    const std::size_t area = JoinTiles(columns, rows, changed);
     // Past half the window, many small sends cost more than one whole one.
     if (area * 2 > static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
         changed.clear();

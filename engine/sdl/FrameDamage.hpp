@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,8 @@ class FrameDamage {
 
   private:
     void Mark(const Drawing& d);
+    void MarkDifferences();
+    std::size_t JoinTiles(int columns, int rows, std::vector<Rect>& changed) const;
 
     std::vector<Drawing> drawings_;
     std::vector<Drawing> shown_;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/Fixtures.hpp"
 #include "engine/FileSettingsStore.hpp"
 #include "engine/Scene.hpp"
 #include "game/data/SceneLoader.hpp"
@@ -64,6 +65,67 @@ void BM_LoadLevel1(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadLevel1)->Unit(benchmark::kMicrosecond);
+
+// The fixtures, made once for the whole run.
+const bench::Fixtures& TheFixtures() {
+    static const bench::Fixtures fixtures = [] {
+        bench::Fixtures f;
+        if (!f.Make()) {
+            f = bench::Fixtures{};
+        }
+        return f;
+    }();
+    return fixtures;
+}
+
+// "Level1" with 1,600 more objects under eight tags: the cost of filing them must grow with
+// their number, not faster.
+void BM_LoadLevel1Objects1600(benchmark::State& state) {
+    soak::PlayRun run;
+    game::GameMenu::endlessMode = true;
+    const std::string& dir = TheFixtures().objects;
+    if (dir.empty()) {
+        state.SkipWithError("the fixture folder could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        game::LoadResult r = game::LoadScene(dir, "Level1Objects1600", 10, *run.eng);
+        if (!r.scene) {
+            state.SkipWithError(r.errors.empty() ? "no scene" : r.errors.front().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(r.scene.get());
+    }
+}
+BENCHMARK(BM_LoadLevel1Objects1600)->Unit(benchmark::kMicrosecond);
+
+// The contacts of one frame of play (Scene::DeliverContacts alone) in "Level1", and in the
+// same level with 16 ghosts; the scene as it stands after the opening and a second of play.
+void Contacts(benchmark::State& state, const std::string& folder) {
+    soak::PlayRun run;
+    game::SceneFiles files(folder, false);
+    run.eng->scenes().SetSource(&files);
+    std::string error;
+    if (folder.empty() || !run.Start(soak::Mode::Endless, error)) {
+        state.SkipWithError(error.empty() ? "the fixture folder could not be made" : error.c_str());
+        return;
+    }
+    for (int i = 0; i < soak::kOpeningFrames + 60; ++i) {
+        run.eng->RunFrame(soak::kFrame);
+    }
+    engine::Scene& scene = *run.eng->activeScene();
+    for (auto _ : state) {
+        scene.DeliverContacts();
+    }
+}
+void BM_ContactsLevel1(benchmark::State& state) {
+    Contacts(state, game::DefaultDataDir());
+}
+void BM_Contacts16Ghosts(benchmark::State& state) {
+    Contacts(state, TheFixtures().ghosts);
+}
+BENCHMARK(BM_ContactsLevel1);
+BENCHMARK(BM_Contacts16Ghosts);
 
 // What the frame thread waits for when the game stores a value: SetInt, then Save.
 void BM_SettingsSetIntSave(benchmark::State& state) {

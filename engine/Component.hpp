@@ -1,6 +1,14 @@
 #pragma once
 
+#include <string_view>
+
 namespace engine {
+
+namespace internal {
+// One address a component class, told apart without asking the run-time type information.
+template <class T>
+inline constexpr char kKind{};
+}  // namespace internal
 
 class Engine;
 class Scene;
@@ -24,6 +32,7 @@ class Component {
   private:
     friend class SceneObject;
     SceneObject* owner_{nullptr};
+    const void* kind_{nullptr};  // the class it was made as
 };
 
 // A component the loop calls: scene start, frame tick and contacts. Game components derive from it.
@@ -41,6 +50,11 @@ class Behaviour : public Component {
     [[nodiscard]] virtual int StartOrder() const { return 0; }
     // False for behaviours whose frame tick is empty, so the loop need not call them.
     [[nodiscard]] virtual bool HasFrameTick() const { return true; }
+    // False for behaviours that do nothing on contact, and otherwise the tag of the only
+    // objects whose contacts OnTriggerEnter acts on (empty: any object). The scene looks for
+    // the contacts of a pair of objects only when a behaviour of one of them acts on the other.
+    [[nodiscard]] virtual bool HasContactHandler() const { return true; }
+    [[nodiscard]] virtual std::string_view ContactTag() const { return {}; }
 
     // Timed sequences owned by this behaviour; they end with the scene.
     void StartSequence(Sequence sequence);

@@ -1,17 +1,18 @@
 #include "engine/Scene.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/Engine.hpp"
+#include "engine/Rendering.hpp"
 #include "engine/Trigger.hpp"
+#include "engine/Ui.hpp"
 
 namespace engine {
 
 namespace {
 
-bool Overlap(const TriggerArea& a, const TriggerArea& b) {
-    const Vec2 pa = a.gameObject().position().xy() + a.offset;
-    const Vec2 pb = b.gameObject().position().xy() + b.offset;
+bool Overlap(const TriggerArea& a, Vec2 pa, const TriggerArea& b, Vec2 pb) {
     using Shape = TriggerArea::Shape;
     if (a.shape == Shape::Circle && b.shape == Shape::Circle) {
         const float r = a.radius + b.radius;
@@ -33,6 +34,18 @@ bool Overlap(const TriggerArea& a, const TriggerArea& b) {
 
 bool Live(const Component& c) {
     return c.enabled && c.gameObject().activeInHierarchy();
+}
+
+// Whether a behaviour of `o` acts on contacts with an object tagged `tag`.
+bool Heeds(const SceneObject& o, const std::string& tag) {
+    for (const auto& c : o.components()) {
+        if (const auto* b = dynamic_cast<const Behaviour*>(c.get());
+            b != nullptr && b->HasContactHandler() &&
+            (b->ContactTag().empty() || b->ContactTag() == tag)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Deliver(SceneObject& to, SceneObject& other) {
@@ -59,9 +72,13 @@ Scene::~Scene() {
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), objects_.size()));
+    ++structure_;
+    drawingsListed_ = false;
     SceneObject& o = *objects_.back();
     names_[o.name()].push_back(&o);
-    tags_[o.tag()].push_back(&o);
+    if (!tagsStale_) {
+        tags_[o.tag()].push_back(&o);
+    }
     if (parent != nullptr) {
         o.SetParent(parent);
     }
@@ -113,6 +130,17 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
     return found;
 }
 
+void Scene::FileTags() const {
+    for (auto& entry : tags_) {
+        entry.second.clear();
+    }
+    for (const auto& o : objects_) {
+        tags_[o->tag()].push_back(o.get());
+    }
+    std::erase_if(tags_, [](const auto& entry) { return entry.second.empty(); });
+    tagsStale_ = false;
+}
+
 void Scene::Reindex(internal::ObjectIndex& index, const std::string& from, const std::string& to,
                     SceneObject& object) {
     if (from == to) {
@@ -143,6 +171,8 @@ void Scene::Reindex(internal::ObjectIndex& index, const std::string& from, const
 
 void Scene::RegisterComponent(SceneObject& object, Component& component) {
     (void)object;
+    ++structure_;
+    drawingsListed_ = false;
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         behaviours_.push_back(b);
         toStart_.push_back(b);
@@ -159,12 +189,28 @@ void Scene::StartPending() {
     // A member list and an in-place sort: a behaviour switched on during play (a bonus item)
     // starts without a heap allocation. The position in the waiting list breaks ties, as a
     // stable sort would.
+    // While nothing was switched or moved in the tree and none joined the waiting list, only a
+    // behaviour waiting on an active object can have become live, by being enabled.
+    if (waitActivity_ == activity_ && waitCount_ == toStart_.size()) {
+        bool enabled = false;
+        for (const Behaviour* b : waitingActive_) {
+            enabled = enabled || b->enabled;
+        }
+        if (!enabled) {
+            return;
+        }
+    }
     ready_.clear();
+    waitingActive_.clear();
     for (std::size_t i = 0; i < toStart_.size(); ++i) {
         if (Live(*toStart_[i])) {
             ready_.emplace_back(toStart_[i], i);
+        } else if (toStart_[i]->gameObject().activeInHierarchy()) {
+            waitingActive_.push_back(toStart_[i]);
         }
     }
+    waitActivity_ = activity_;
+    waitCount_ = toStart_.size();
     if (ready_.empty()) {
         return;
     }
@@ -183,6 +229,8 @@ void Scene::StartPending() {
         r.first->started_ = true;
     }
     std::erase_if(toStart_, [](const Behaviour* b) { return b->started_; });
+    waitCount_ = toStart_.size();
+    ++starts_;
     // By index: a Start may switch on objects, whose behaviours join toStart_ for the next frame.
     const std::size_t count = ready_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -202,49 +250,176 @@ void Scene::UpdateAll() {
             return a->gameObject().order() < b->gameObject().order();
         });
         ticksSorted_ = true;
+        liveTicksActivity_ = 0;
     }
-    for (std::size_t i = 0; i < ticks_.size(); ++i) {
+    // The ticks of started behaviours on active objects, listed again only when an object was
+    // switched or moved in the tree or a behaviour started; enabled is asked at each call.
+    if (liveTicksActivity_ != activity_ || liveTicksStarts_ != starts_) {
+        liveTicks_.clear();
+        for (std::size_t i = 0; i < ticks_.size(); ++i) {
+            if (ticks_[i]->started_ && ticks_[i]->gameObject().activeInHierarchy()) {
+                liveTicks_.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        liveTicksActivity_ = activity_;
+        liveTicksStarts_ = starts_;
+    }
+    for (const std::uint32_t i : liveTicks_) {
         Behaviour* b = ticks_[i];
-        if (b->started_ && Live(*b)) {
+        if (b->enabled) {
             b->Update();
+        }
+        if (liveTicksActivity_ != activity_) {
+            // That tick switched something: the ticks after it are asked as they come, as the
+            // list would not know.
+            for (std::size_t j = i + 1; j < ticks_.size(); ++j) {
+                Behaviour* later = ticks_[j];
+                if (later->started_ && Live(*later)) {
+                    later->Update();
+                }
+            }
+            return;
         }
     }
 }
 
-void Scene::DeliverContacts() {
-    // Room for every trigger on the first frame, so contacts in play never grow the lists.
-    if (live_.capacity() < triggers_.size()) {
-        live_.reserve(triggers_.size());
-        overlapping_.reserve(triggers_.size());
-        nowOverlapping_.reserve(triggers_.size());
-        entered_.reserve(triggers_.size());
-    }
-    live_.clear();
-    for (TriggerArea* t : triggers_) {
-        if (Live(*t)) {
-            live_.push_back(t);
+const std::vector<Scene::WorldDrawing>& Scene::worldDrawings() const {
+    if (!drawingsListed_) {
+        world_.clear();
+        interface_.clear();
+        for (const auto& owned : objects_) {
+            const SceneObject& o = *owned;
+            if (const auto* r = o.GetComponent<SpriteRenderer>()) {
+                world_.push_back(WorldDrawing{&o, r, o.GetComponent<Animator>()});
+            }
+            const auto* image = o.GetComponent<Image>();
+            const auto* label = o.GetComponent<TextLabel>();
+            if (image != nullptr || label != nullptr) {
+                interface_.push_back(InterfaceDrawing{&o, image, label});
+            }
         }
+        drawingsListed_ = true;
     }
-    nowOverlapping_.clear();
-    entered_.clear();
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        for (std::size_t j = i + 1; j < live_.size(); ++j) {
-            const TriggerArea* a = live_[i];
-            const TriggerArea* b = live_[j];
-            if (&a->gameObject() == &b->gameObject() || !Overlap(*a, *b)) {
+    return world_;
+}
+
+const std::vector<Scene::InterfaceDrawing>& Scene::interfaceDrawings() const {
+    (void)worldDrawings();
+    return interface_;
+}
+
+// Only pairs that a handler acts on are looked at: ghosts pass each other by, so a scene of
+// many ghosts costs one pair a ghost rather than one a pair of ghosts.
+void Scene::FindContactPairs() {
+    // Into a list kept from the last time: a bonus item renamed in play costs no allocation.
+    std::vector<ContactPair>& pairs = pairsBefore_;
+    pairs.clear();
+    for (std::size_t i = 0; i < triggers_.size(); ++i) {
+        const SceneObject& a = triggers_[i]->gameObject();
+        for (std::size_t j = i + 1; j < triggers_.size(); ++j) {
+            const SceneObject& b = triggers_[j]->gameObject();
+            if (&a == &b || !(Heeds(a, b.tag()) || Heeds(b, a.tag()))) {
                 continue;
             }
-            const std::pair key{a, b};
-            nowOverlapping_.push_back(key);
-            if (std::find(overlapping_.begin(), overlapping_.end(), key) == overlapping_.end()) {
-                entered_.push_back(key);
+            ContactPair p{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), false};
+            // A pair already touching stays so: its contact does not begin again.
+            for (const ContactPair& old : pairs_) {
+                if (old.a == p.a && old.b == p.b) {
+                    p.touching = old.touching;
+                }
             }
+            pairs.push_back(p);
         }
     }
-    overlapping_.swap(nowOverlapping_);
-    for (const auto& [a, b] : entered_) {
-        Deliver(a->gameObject(), b->gameObject());
-        Deliver(b->gameObject(), a->gameObject());
+    pairs_.swap(pairs);
+    pairsBefore_.reserve(pairs_.size());
+    triggerStates_.assign(triggers_.size(), TriggerState{});
+    paired_.clear();
+    for (const ContactPair& p : pairs_) {
+        triggerStates_[p.a].paired = true;
+        triggerStates_[p.b].paired = true;
+    }
+    for (std::size_t i = 0; i < triggerStates_.size(); ++i) {
+        if (triggerStates_[i].paired) {
+            paired_.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    entered_.clear();
+    entered_.reserve(pairs_.size());
+    livePairs_.clear();
+    livePairs_.reserve(pairs_.size());
+    liveTriggers_.clear();
+    liveTriggers_.reserve(paired_.size());
+    activePaired_.clear();
+    activePaired_.reserve(paired_.size());
+    liveActivity_ = 0;  // listed again on the next frame
+    pairsStructure_ = structure_;
+}
+
+void Scene::DeliverContacts() {
+    if (pairsStructure_ != structure_) {
+        FindContactPairs();
+    }
+    // Which pairs can touch changes only when an object is switched or a trigger enabled or
+    // disabled: until then only the pairs of two live triggers are looked at, each trigger's
+    // place worked out once rather than once for every pair it is in.
+    TriggerArea* const* const triggers = triggers_.data();
+    TriggerState* const states = triggerStates_.data();
+    // A trigger on an inactive object stays out whatever its enabled flag, until something is
+    // switched: only those on active objects are asked.
+    bool relist = liveActivity_ != activity_;
+    for (const std::uint32_t i : activePaired_) {
+        relist = relist || triggers[i]->enabled != states[i].enabled;
+    }
+    if (relist) {
+        activePaired_.clear();
+        for (const std::uint32_t i : paired_) {
+            states[i].enabled = triggers[i]->enabled;
+            states[i].live = Live(*triggers[i]);
+            states[i].moving = false;
+            if (triggers[i]->gameObject().activeInHierarchy()) {
+                activePaired_.push_back(i);
+            }
+        }
+        livePairs_.clear();
+        liveTriggers_.clear();
+        for (std::size_t k = 0; k < pairs_.size(); ++k) {
+            ContactPair& p = pairs_[k];
+            if (!states[p.a].live || !states[p.b].live) {
+                p.touching = false;  // a contact ends when either side goes
+                continue;
+            }
+            livePairs_.push_back(static_cast<std::uint32_t>(k));
+            for (const std::uint32_t i : {p.a, p.b}) {
+                if (!states[i].moving) {
+                    states[i].moving = true;
+                    liveTriggers_.push_back(i);
+                }
+            }
+        }
+        liveActivity_ = activity_;
+    }
+    for (const std::uint32_t i : liveTriggers_) {
+        const TriggerArea& t = *triggers[i];
+        states[i].at = t.gameObject().position().xy() + t.offset;
+    }
+    entered_.clear();
+    ContactPair* const pairs = pairs_.data();
+    for (const std::uint32_t k : livePairs_) {
+        ContactPair& p = pairs[k];
+        const bool touching =
+            Overlap(*triggers[p.a], states[p.a].at, *triggers[p.b], states[p.b].at);
+        if (touching && !p.touching) {
+            entered_.push_back(k);
+        }
+        p.touching = touching;
+    }
+    // By index into the pairs: a handler may add components, and the pairs are found again
+    // only on the next frame.
+    for (const std::uint32_t k : entered_) {
+        const ContactPair p = pairs_[k];
+        Deliver(triggers_[p.a]->gameObject(), triggers_[p.b]->gameObject());
+        Deliver(triggers_[p.b]->gameObject(), triggers_[p.a]->gameObject());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +15,11 @@
 
 namespace engine {
 
+class Animator;
 class Engine;
+class Image;
+class SpriteRenderer;
+class TextLabel;
 class TriggerArea;
 
 namespace internal {
@@ -59,6 +64,9 @@ class Scene {
     [[nodiscard]] SceneObject* FindWithTag(std::string_view tag) const;
     template <class F>
     void ForEachWithTag(std::string_view tag, F&& f) const {
+        if (tagsStale_) {
+            FileTags();
+        }
         const auto it = tags_.find(tag);
         if (it == tags_.end()) {
             return;
@@ -71,6 +79,29 @@ class Scene {
     }
 
     [[nodiscard]] SequenceRunner& sequences() noexcept { return sequences_; }
+
+    // What the scene draws, kept as components are added, so a renderer need not look through
+    // every object and component each frame. Each object's first sprite renderer (with its
+    // first animator), or first image and first label, as GetComponent finds them; in listing
+    // order, whether active or not.
+    struct WorldDrawing {
+        const SceneObject* object{nullptr};
+        const SpriteRenderer* renderer{nullptr};
+        const Animator* animator{nullptr};
+    };
+    struct InterfaceDrawing {
+        const SceneObject* object{nullptr};
+        const Image* image{nullptr};
+        const TextLabel* label{nullptr};
+    };
+    [[nodiscard]] const std::vector<WorldDrawing>& worldDrawings() const;
+    [[nodiscard]] const std::vector<InterfaceDrawing>& interfaceDrawings() const;
+
+    // Counts that rise when an object is added, renamed or retagged or gains a component
+    // (`structure`), or is switched on or off or moved in the tree (`activity`): what was
+    // looked up before either moved is still right.
+    [[nodiscard]] std::uint64_t structure() const noexcept { return structure_; }
+    [[nodiscard]] std::uint64_t activity() const noexcept { return activity_; }
 
     // Scene data for the backend (for example the maze drawing), by key.
     std::unordered_map<std::string, std::string> data;
@@ -85,6 +116,8 @@ class Scene {
     void Reindex(internal::ObjectIndex& index, const std::string& from, const std::string& to,
                  SceneObject& object);
     void RegisterComponent(SceneObject& object, Component& component);
+    void FindContactPairs();
+    void FileTags() const;
 
     std::string name_;
     int buildIndex_;
@@ -92,20 +125,82 @@ class Scene {
     Camera camera_{};
     std::vector<std::unique_ptr<SceneObject>> objects_;
     internal::ObjectIndex names_;
-    internal::ObjectIndex tags_;
+    // Filed again in one pass, in listing order, at the first look after a retagging: a
+    // loader tagging objects one by one would otherwise move long lists at every tag.
+    mutable internal::ObjectIndex tags_;
+    mutable bool tagsStale_{false};
     std::vector<Behaviour*> behaviours_;  // listing order
     std::vector<Behaviour*> toStart_;
     std::vector<std::pair<Behaviour*, std::size_t>> ready_;  // reused by StartPending
     std::vector<Behaviour*> ticks_;  // the behaviours with a frame tick, in listing order
     bool ticksSorted_{false};
-    std::vector<TriggerArea*> triggers_;
-    using TriggerPair = std::pair<const TriggerArea*, const TriggerArea*>;
+    std::vector<std::uint32_t> liveTicks_;  // of them, started and on active objects
+    std::uint64_t liveTicksActivity_{0};
+    std::uint64_t liveTicksStarts_{0};
+    std::uint64_t starts_{0};  // frames in which behaviours started
+    // The waiting behaviours on active objects (disabled ones), as of the last look.
+    std::vector<Behaviour*> waitingActive_;
+    std::uint64_t waitActivity_{0};
+    std::size_t waitCount_{0};
+    std::uint64_t structure_{1};
+    std::uint64_t activity_{1};
+    std::uint64_t parentMoves_{1};
+    std::vector<TriggerArea*> triggers_;  // listing order of their adding
+    // The pairs of triggers whose contact a behaviour of either object acts on, in the order
+    // the triggers were added; worked out again when the scene's structure changes.
+    struct ContactPair {
+        std::uint32_t a{0};
+        std::uint32_t b{0};
+        bool touching{false};
+    };
+    struct TriggerState {
+        Vec2 at{};
+        bool live{false};
+        bool enabled{false};  // as it was when the live pairs were listed
+        bool paired{false};
+        bool moving{false};  // in a live pair
+    };
+    std::vector<ContactPair> pairs_;
+    std::vector<ContactPair> pairsBefore_;
+    std::vector<TriggerState> triggerStates_;
+    std::vector<std::uint32_t> paired_;        // the triggers in any pair
+    std::vector<std::uint32_t> livePairs_;     // the pairs of two live triggers
+    std::vector<std::uint32_t> liveTriggers_;  // the triggers of those pairs
+    std::vector<std::uint32_t> activePaired_;  // the paired triggers on active objects
+    std::uint64_t liveActivity_{0};            // the activity count they were listed at
+    std::uint64_t pairsStructure_{0};
     // Reused every frame, so contacts cost no allocation once play is under way.
-    std::vector<const TriggerArea*> live_;
-    std::vector<TriggerPair> overlapping_;
-    std::vector<TriggerPair> nowOverlapping_;
-    std::vector<TriggerPair> entered_;
+    std::vector<std::uint32_t> entered_;
+    mutable std::vector<WorldDrawing> world_;
+    mutable std::vector<InterfaceDrawing> interface_;
+    mutable bool drawingsListed_{false};
     SequenceRunner sequences_;
+};
+
+// The first active object of a name and its first component of type T, as Find and
+// GetComponent give them, looked up again only once the scene's structure or activity changed:
+// for a behaviour that asks every frame.
+template <class T>
+class FoundComponent {
+  public:
+    explicit FoundComponent(std::string_view name) : name_(name) {}
+    [[nodiscard]] T* Get(const Scene& scene) {
+        if (&scene != scene_ || scene.structure() != structure_ || scene.activity() != activity_) {
+            SceneObject* o = scene.Find(name_);
+            found_ = o != nullptr ? o->GetComponent<T>() : nullptr;
+            scene_ = &scene;
+            structure_ = scene.structure();
+            activity_ = scene.activity();
+        }
+        return found_;
+    }
+
+  private:
+    std::string_view name_;
+    T* found_{nullptr};
+    const Scene* scene_{nullptr};
+    std::uint64_t structure_{0};
+    std::uint64_t activity_{0};
 };
 
 }  // namespace engine

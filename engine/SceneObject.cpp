@@ -7,7 +7,11 @@
 namespace engine {
 
 SceneObject::SceneObject(Scene& scene, std::string name, std::size_t order)
-    : scene_(&scene), name_(std::move(name)), order_(order) {}
+    : scene_(&scene),
+      sceneActivity_(&scene.activity_),
+      sceneParentMoves_(&scene.parentMoves_),
+      name_(std::move(name)),
+      order_(order) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -17,17 +21,28 @@ void SceneObject::SetName(std::string name) {
     }
     scene_->Reindex(scene_->names_, name_, name, *this);
     name_ = std::move(name);
+    ++scene_->structure_;
 }
 
 void SceneObject::SetTag(std::string tag) {
     if (tag == tag_) {
         return;
     }
-    scene_->Reindex(scene_->tags_, tag_, tag, *this);
+    scene_->tagsStale_ = true;
     tag_ = std::move(tag);
+    ++scene_->structure_;
+}
+
+void SceneObject::SetActive(bool active) noexcept {
+    if (active != active_) {
+        active_ = active;
+        ++scene_->activity_;
+    }
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
+    ++scene_->activity_;
+    ++scene_->parentMoves_;
     const Vec3 world = position();
     if (parent_ != nullptr) {
         std::erase(parent_->children_, this);
@@ -39,7 +54,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     SetPosition(world);
 }
 
-Vec3 SceneObject::position() const noexcept {
+Vec3 SceneObject::PositionUnderParent() const noexcept {
     Vec3 p = localPosition_;
     for (const SceneObject* o = parent_; o != nullptr; o = o->parent_) {
         p = p + o->localPosition_;
@@ -50,15 +65,20 @@ Vec3 SceneObject::position() const noexcept {
 void SceneObject::SetPosition(Vec3 world) noexcept {
     const Vec3 base = parent_ != nullptr ? parent_->position() : Vec3{};
     localPosition_ = world - base;
+    Moved();
 }
 
-bool SceneObject::activeInHierarchy() const noexcept {
+bool SceneObject::WorkOutActive() const noexcept {
+    bool active = true;
     for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
         if (!o->active_) {
-            return false;
+            active = false;
+            break;
         }
     }
-    return true;
+    activeInHierarchy_ = active;
+    activeChecked_ = scene_->activity_;
+    return active;
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {

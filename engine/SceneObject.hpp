@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.hpp"
@@ -34,29 +36,59 @@ class SceneObject {
 
     // Positions: the world position is the parent's world position plus the local position.
     [[nodiscard]] Vec3 localPosition() const noexcept { return localPosition_; }
-    void SetLocalPosition(Vec3 p) noexcept { localPosition_ = p; }
-    [[nodiscard]] Vec3 position() const noexcept;
+    void SetLocalPosition(Vec3 p) noexcept {
+        localPosition_ = p;
+        Moved();
+    }
+    [[nodiscard]] Vec3 position() const noexcept {
+        return parent_ == nullptr ? localPosition_ : PositionUnderParent();
+    }
     void SetPosition(Vec3 world) noexcept;
 
     [[nodiscard]] Vec3 localScale() const noexcept { return localScale_; }
-    void SetLocalScale(Vec3 s) noexcept { localScale_ = s; }
+    void SetLocalScale(Vec3 s) noexcept {
+        localScale_ = s;
+        Moved();
+    }
     // Rotation as angles in degrees about x, y and z, applied z, x, y.
     [[nodiscard]] Vec3 localEulerAngles() const noexcept { return localEuler_; }
-    void SetLocalEulerAngles(Vec3 degrees) noexcept { localEuler_ = degrees; }
+    void SetLocalEulerAngles(Vec3 degrees) noexcept {
+        localEuler_ = degrees;
+        Moved();
+    }
+    // Counts that rise whenever this object's position, scale, rotation or parent is set, and
+    // (the scene's) whenever that of an object with children is: a drawing made when both
+    // were as they are now still stands where it was drawn.
+    [[nodiscard]] std::uint64_t moves() const noexcept { return moves_; }
+    [[nodiscard]] std::uint64_t parentMoves() const noexcept { return *sceneParentMoves_; }
 
     [[nodiscard]] bool activeSelf() const noexcept { return active_; }
-    // Active only when it and every parent up the tree are active.
-    [[nodiscard]] bool activeInHierarchy() const noexcept;
-    void SetActive(bool active) noexcept { active_ = active; }
+    // Active only when it and every parent up the tree are active. Remembered until an object
+    // of the scene is switched or moved in the tree, so the loop and the renderer asking every
+    // frame do not climb the tree every time.
+    [[nodiscard]] bool activeInHierarchy() const noexcept {
+        return activeChecked_ == *sceneActivity_ ? activeInHierarchy_ : WorkOutActive();
+    }
+    void SetActive(bool active) noexcept;
 
     [[nodiscard]] std::size_t order() const noexcept { return order_; }
     [[nodiscard]] Scene& scene() const noexcept { return *scene_; }
 
     template <class T>
     [[nodiscard]] T* GetComponent() const noexcept {
-        for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T, so a T is exactly what was made as one: a comparison of
+            // addresses rather than a walk of the type information (which compares names).
+            for (const auto& c : components_) {
+                if (c->kind_ == &internal::kKind<std::remove_cv_t<T>>) {
+                    return static_cast<T*>(c.get());
+                }
+            }
+        } else {
+            for (const auto& c : components_) {
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    return t;
+                }
             }
         }
         return nullptr;
@@ -65,6 +97,7 @@ class SceneObject {
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        owned->kind_ = &internal::kKind<std::remove_cv_t<T>>;
         T& ref = *owned;
         Attach(std::move(owned));
         return ref;
@@ -76,8 +109,19 @@ class SceneObject {
 
   private:
     void Attach(std::unique_ptr<Component> component);
+    bool WorkOutActive() const noexcept;
+    [[nodiscard]] Vec3 PositionUnderParent() const noexcept;
+    void Moved() noexcept {
+        ++moves_;
+        if (!children_.empty()) {
+            ++*sceneParentMoves_;
+        }
+    }
 
     Scene* scene_;
+    const std::uint64_t* sceneActivity_;  // the scene's activity count
+    std::uint64_t* sceneParentMoves_;
+    std::uint64_t moves_{0};
     std::string name_;
     std::string tag_{"Untagged"};
     std::size_t order_;
@@ -87,6 +131,8 @@ class SceneObject {
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     Vec3 localEuler_{};
     bool active_{true};
+    mutable bool activeInHierarchy_{true};
+    mutable std::uint64_t activeChecked_{0};  // the scene's activity count it was worked out at
     std::vector<std::unique_ptr<Component>> components_;
 };
 

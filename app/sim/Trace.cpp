@@ -153,7 +153,7 @@ json Pages(const engine::Scene& scene) {
     return pages;
 }
 
-// The sounds that started this frame.
+// The sounds the frame started, one-shot or not; stops and pauses are left out.
 json Sounds(engine::Engine& engine) {
     json sounds = json::array();
     for (const engine::SoundEvent& e : engine.soundEvents()) {
@@ -168,6 +168,7 @@ json Sounds(engine::Engine& engine) {
     return sounds;
 }
 
+// The watched objects, in the order asked for; one the scene lacks is marked missing.
 json Watched(const engine::Scene& scene, const std::vector<std::string>& watched) {
     json objects = json::array();
     for (const std::string& name : watched) {

@@ -1,6 +1,8 @@
 #include "engine/sdl/FrameDamage.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -26,6 +28,7 @@ std::size_t Ahead(const std::vector<FrameDamage::Drawing>& list, std::size_t at,
 
 void FrameDamage::Begin(int width, int height) {
     drawings_.clear();
+    extra_.clear();
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
 }
@@ -66,14 +69,49 @@ void FrameDamage::Mark(const Drawing& d) {
     }
 }
 
+FrameDamage::Tiles FrameDamage::TilesOf(const Rect& r) noexcept {
+    if (r.w <= 0 || r.h <= 0) {
+        return Tiles{};
+    }
+    return Tiles{static_cast<std::int16_t>(r.x / kTile), static_cast<std::int16_t>(r.y / kTile),
+                 static_cast<std::int16_t>((r.x + r.w - 1) / kTile),
+                 static_cast<std::int16_t>((r.y + r.h - 1) / kTile)};
+}
+
+bool FrameDamage::Touches(Tiles t) const noexcept {
+    const int columns = (width_ + kTile - 1) / kTile;
+    const int rows = (height_ + kTile - 1) / kTile;
+    if (tiles_.size() != static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {
+        return false;
+    }
+    const int x1 = std::min<int>(t.x1, columns - 1);
+    const int y1 = std::min<int>(t.y1, rows - 1);
+    for (int ty = t.y0; ty <= y1; ++ty) {
+        const std::uint8_t* row = tiles_.data() + static_cast<std::size_t>(ty) * columns;
+        for (int tx = t.x0; tx <= x1; ++tx) {
+            if (row[tx] != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Walks both lists in step; pairs are only ever matched in order, so whatever a matched
 // drawing covers is drawn the same way over the same drawings in both frames.
 void FrameDamage::MarkDifferences() {
     const auto& before = shown_;
     const auto& now = drawings_;
     std::size_t i = 0, j = 0;
+    // Compared as bytes: drawings made the same way are the same bytes, and that test is a few
+    // instructions for a frame's hundreds of pellets that stay as they were.
+    using Words = std::array<std::uint64_t, sizeof(Drawing) / sizeof(std::uint64_t)>;
+    static_assert(sizeof(Words) == sizeof(Drawing));
+    const auto same = [](const Drawing& a, const Drawing& b) {
+        return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
+    };
     while (i < before.size() && j < now.size()) {
-        if (before[i] == now[j]) {
+        if (same(before[i], now[j])) {
             ++i;
             ++j;
             continue;
@@ -99,6 +137,19 @@ void FrameDamage::MarkDifferences() {
     for (; j < now.size(); ++j) {
         Mark(now[j]);
     }
+}
+
+// The areas the caller said changed outside the list.
+void FrameDamage::MarkExtra(int columns, int rows) {
+    for (const Rect& r : extra_) {
+        const int x1 = std::min(r.x + r.w, width_), y1 = std::min(r.y + r.h, height_);
+        for (int ty = std::max(r.y, 0) / kTile; ty < rows && ty * kTile < y1; ++ty) {
+            for (int tx = std::max(r.x, 0) / kTile; tx < columns && tx * kTile < x1; ++tx) {
+                tiles_[static_cast<std::size_t>(ty) * columns + tx] = 1;
+            }
+        }
+    }
+    extra_.clear();
 }
 
 // The marked tiles as rectangles, joined along each band of rows; returns their area.
@@ -139,6 +190,7 @@ bool FrameDamage::Finish(std::vector<Rect>& changed) {
     const int rows = (height_ + kTile - 1) / kTile;
     tiles_.assign(static_cast<std::size_t>(columns) * rows, 0);
     MarkDifferences();
+    MarkExtra(columns, rows);
     shown_.swap(drawings_);
     const std::size_t area = JoinTiles(columns, rows, changed);
     // Past half the window, many small sends cost more than one whole one.

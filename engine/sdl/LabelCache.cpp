@@ -1,6 +1,7 @@
 #include "engine/sdl/LabelCache.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 namespace engine::sdl {
@@ -107,11 +108,17 @@ const LabelCache::Text* LabelCache::Get(const std::string& text, int pixelSize, 
         return nullptr;
     }
     colour.a = 255;
-    std::string key = text;
-    key += '\x1f' + std::to_string(pixelSize) + ',' + std::to_string(colour.r) + ',' +
-           std::to_string(colour.g) + ',' + std::to_string(colour.b) + ',' +
-           std::to_string(boxWidth) + ',' + std::to_string(boxHeight) + ',' + std::to_string(align);
-    if (const auto it = texts_.find(key); it != texts_.end()) {
+    key_.assign(text);
+    key_ += '\x1f';
+    for (const int v : {pixelSize, static_cast<int>(colour.r), static_cast<int>(colour.g),
+                        static_cast<int>(colour.b), boxWidth, boxHeight, align}) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        key_.append(digits, end);
+        key_ += ',';
+    }
+    key_.pop_back();
+    if (const auto it = texts_.find(std::string_view(key_)); it != texts_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
@@ -137,7 +144,7 @@ const LabelCache::Text* LabelCache::Get(const std::string& text, int pixelSize, 
     made.shadow = Render(font, text, SDL_Color{4, 6, 24, 255}, wrapWidth);
     SDL_QueryTexture(made.texture, nullptr, nullptr, &made.width, &made.height);
     made.lastUsed = frame_;
-    return &texts_.emplace(std::move(key), made).first->second;
+    return &texts_.emplace(key_, made).first->second;
 }
 
 }  // namespace engine::sdl

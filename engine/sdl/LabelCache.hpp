@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine::sdl {
@@ -53,7 +54,14 @@ class LabelCache {
     SDL_Renderer* renderer_;
     std::string fontFile_;
     std::map<int, TTF_Font*> fonts_;  // by pixel size
-    std::unordered_map<std::string, Text> texts_;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, Text, KeyHash, std::equal_to<>> texts_;
+    std::string key_;  // the key of the label asked for, built in place: no allocation a frame
     std::uint64_t frame_{0};
     bool ttfStarted_{false};
 };

@@ -21,6 +21,19 @@ const Button* LiveButton(const SceneObject& o) {
     return button != nullptr && button->enabled && o.activeInHierarchy() ? button : nullptr;
 }
 
+// Hidden is how a browser tells of its page going out of sight: another tab, the phone's home
+// button, the screen turned off. A desktop window is hidden and shown again as it is mapped
+// (an X server without a window manager does so as the window opens), and its real losses of
+// sight come with a focus loss or a minimise anyway.
+bool HiddenPage(Uint8 event) {
+#ifdef __EMSCRIPTEN__
+    return event == SDL_WINDOWEVENT_HIDDEN;
+#else
+    static_cast<void>(event);
+    return false;
+#endif
+}
+
 }  // namespace
 
 SdlInput::~SdlInput() {
@@ -420,11 +433,8 @@ void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout
             frame.focusLost = true;
             break;
         case SDL_WINDOWEVENT:
-            // Hidden is how a browser tells of its page going out of sight: another tab, the
-            // phone's home button, the screen turned off.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED || HiddenPage(e.window.event)) {
                 frame.focusLost = true;
                 // A drag cut off by the focus change will send no release.
                 CancelPointer();

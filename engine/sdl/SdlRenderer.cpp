@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "engine/Engine.hpp"
@@ -27,6 +29,7 @@ struct Pose {
 namespace {
 
 constexpr SDL_Color kLetterbox{3, 5, 14, 255};
+constexpr std::size_t kStillATile = 48;  // still drawings a tile holds without growing
 constexpr SDL_Color kCanvasBackground{9, 13, 40, 255};
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
@@ -98,6 +101,9 @@ SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile, const Pictures
 
 SdlRenderer::~SdlRenderer() {
     DropBackdrops();
+    if (plain_ != nullptr) {
+        SDL_DestroyTexture(plain_);
+    }
 }
 
 bool SdlRenderer::Open(std::string& error) {
@@ -143,7 +149,9 @@ void SdlRenderer::Copy(SDL_Texture* texture, const SDL_FRect& dst, float turn,
     // samples differently when cut at an edge.
     op.exact = turn != 0.0f || flip != SDL_FLIP_NONE ||
                (static_cast<int>(dst.w) == tw && static_cast<int>(dst.h) == th);
-    Add(op, NumberOf(texture), LookOf(op.colour, static_cast<std::uint32_t>(flip)));
+    op.what = NumberOf(texture);
+    op.look = LookOf(op.colour, static_cast<std::uint32_t>(flip));
+    Add(op, op.what, op.look);
 }
 
 void SdlRenderer::Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode blend) {
@@ -151,7 +159,9 @@ void SdlRenderer::Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode ble
     op.dst = box;
     op.colour = colour;
     op.blend = blend;
-    Add(op, kFillDrawing, LookOf(colour, static_cast<std::uint32_t>(blend)));
+    op.what = kFillDrawing;
+    op.look = LookOf(colour, static_cast<std::uint32_t>(blend));
+    Add(op, op.what, op.look);
 }
 
 // Onto the window, a drawing waits in the frame's list until the frame is shown, so that only
@@ -165,7 +175,16 @@ void SdlRenderer::Add(Op& op, std::uint64_t what, std::uint64_t look) {
     op.clipped = clipToCanvas_;
     const FrameDamage::Rect b = FrameDamage::Bounds(d, outputWidth_, outputHeight_);
     op.bounds = SDL_Rect{b.x, b.y, b.w, b.h};
+    op.tiles = FrameDamage::TilesOf(b);
+    op.rank = rank_;
     damage_.Add(d);
+    ops_.push_back(op);
+}
+
+// A drawing made as it was last frame, its bounds and all.
+void SdlRenderer::AddAgain(const Op& op) {
+    damage_.Add(
+        FrameDamage::Drawing{op.what, op.look, op.dst.x, op.dst.y, op.dst.w, op.dst.h, op.turn});
     ops_.push_back(op);
 }
 
@@ -219,41 +238,65 @@ void SdlRenderer::DrawList() {
         for (const FrameDamage::Rect& r : changed_) {
             areas_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
         }
-        // A stretched picture cut at an area's edge could land a pixel off its uncut self.
+        // Only the drawings over a changed tile can meet an area: the rest are passed over once
+        // here rather than once for every area.
+        touched_.clear();
         for (std::size_t i = 0; partial && i < ops_.size(); ++i) {
+            if (damage_.Touches(ops_[i].tiles)) {
+                touched_.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        // A stretched picture cut at an area's edge could land a pixel off its uncut self.
+        for (std::size_t k = 0; partial && k < touched_.size(); ++k) {
+            const Op& op = ops_[touched_[k]];
             SDL_Rect meet{};
             for (const SDL_Rect& area : areas_) {
-                if (!ops_[i].exact && Meet(ops_[i].bounds, area, meet)) {
+                if (!op.exact && Meet(op.bounds, area, meet)) {
                     partial = false;
                     break;
                 }
             }
         }
     }
-    const auto drawArea = [this](const SDL_Rect& area) {
+    const auto drawArea = [this](const SDL_Rect& area, bool all) {
         SDL_Rect inCanvas{};
         const bool canvasShows = Meet(area, canvasPixels_, inCanvas);
         bool clipped = false;
         SDL_RenderSetClipRect(renderer_, &area);
-        for (const Op& op : ops_) {
+        const auto draw = [&](const Op& op) {
             SDL_Rect meet{};
             if (!Meet(op.bounds, area, meet) || (op.clipped && !canvasShows)) {
-                continue;
+                return;
             }
             if (op.clipped != clipped) {
                 SDL_RenderSetClipRect(renderer_, op.clipped ? &inCanvas : &area);
                 clipped = op.clipped;
             }
             Run(op);
+        };
+        // The still drawings go in among the frame's list by their place in the world's order.
+        GatherStill(area, all, false);
+        std::size_t s = 0;
+        const auto drawStillBefore = [&](int rank) {
+            for (; s < gathered_.size() && remembered_[gathered_[s]].rank < rank; ++s) {
+                draw(remembered_[gathered_[s]].op);
+            }
+        };
+        const std::size_t count = all ? ops_.size() : touched_.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const Op& op = ops_[all ? k : touched_[k]];
+            drawStillBefore(op.rank);
+            draw(op);
         }
+        drawStillBefore(std::numeric_limits<int>::max());
     };
     if (partial) {
         for (const SDL_Rect& area : areas_) {
-            drawArea(area);
+            drawArea(area, false);
         }
         toSend_.insert(toSend_.end(), areas_.begin(), areas_.end());
     } else {
-        drawArea(SDL_Rect{0, 0, outputWidth_, outputHeight_});
+        drawArea(SDL_Rect{0, 0, outputWidth_, outputHeight_}, true);
         sendWhole_ = true;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -284,6 +327,7 @@ void SdlRenderer::BeginCanvas() {
     outputHeight_ = oh;
     damage_.Begin(ow, oh);
     ops_.clear();
+    rank_ = -1;
     recording_ = true;
     clipToCanvas_ = false;
     const bool anyBar = std::any_of(bars.begin(), bars.end(),
@@ -331,7 +375,8 @@ void SdlRenderer::Draw(const Scene& scene) {
     }
     DrawWorld(scene);
     DrawInterface(scene);
-    std::erase_if(playing_, [this](const auto& p) { return p.second.drawn != frame_; });
+    // Animators not drawn this frame keep their entry (their clock restarts when they are
+    // drawn again): one entry an animator of the scene, made once, not one a reappearance.
     DrawList();
 }
 
@@ -430,8 +475,8 @@ void SdlRenderer::Present() {
 // An enabled animator with a controller picks the frame. Its clock restarts when the animator
 // comes back after a frame away or switches to a clip played once; a switch between looping
 // clips (a ghost turning, the frightened blink) keeps the clock, so the skirts keep wobbling.
-std::string_view SdlRenderer::SpriteOf(const SceneObject& o, const SpriteRenderer& r, double now) {
-    const auto* animator = o.GetComponent<Animator>();
+std::string_view SdlRenderer::SpriteOf(const Animator* animator, const SpriteRenderer& r,
+                                       double now) {
     if (animator == nullptr || !animator->enabled || !animator->controller) {
         return r.sprite.Name();
     }
@@ -450,26 +495,108 @@ std::string_view SdlRenderer::SpriteOf(const SceneObject& o, const SpriteRendere
     return Pictures::FrameAt(*clip, now - p.start);
 }
 
+// The scene's world drawings by sorting order, then listing order (as a stable sort of the
+// listing gives them), sorted again only when the list or a sorting order changes.
+void SdlRenderer::ListWorld(const Scene& scene) {
+    const auto& drawings = scene.worldDrawings();
+    const int loads = scene.engine().scenes().loadCount();
+    const bool sameList = &scene == listedScene_ && scene.structure() == listedStructure_ &&
+                          loads == listedLoads_ && sortedBy_.size() == drawings.size();
+    if (sameList) {
+        std::size_t i = 0;
+        while (i < drawings.size() && drawings[i].renderer->sortingOrder == sortedBy_[i]) {
+            ++i;
+        }
+        if (i == drawings.size()) {
+            return;
+        }
+    }
+    // New places for the drawings: the still layer starts again, over a whole frame.
+    ClearStill();
+    remembered_.assign(drawings.size(), Remembered{});
+    damage_.Forget();
+    sortedBy_.resize(drawings.size());
+    sorted_.resize(drawings.size());
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+        sortedBy_[i] = drawings[i].renderer->sortingOrder;
+        sorted_[i] = static_cast<std::uint32_t>(i);
+    }
+    // Ties by listing order, as a stable sort would leave them, without its buffer.
+    std::sort(sorted_.begin(), sorted_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return sortedBy_[a] != sortedBy_[b] ? sortedBy_[a] < sortedBy_[b] : a < b;
+    });
+    // Room for every list a frame of this scene fills, so frames in play do not grow them.
+    const std::size_t room = 2 * drawings.size() + 256;
+    ops_.reserve(room);
+    touched_.reserve(room);
+    gathered_.reserve(room);
+    toBake_.reserve(room);
+    unbaking_.reserve(room);
+    repaints_.reserve(room);
+    damage_.Reserve(room, room);
+    listedScene_ = &scene;
+    listedStructure_ = scene.structure();
+    listedLoads_ = loads;
+}
+
 void SdlRenderer::DrawWorld(const Scene& scene) {
+    ListWorld(scene);
+    const Camera& camera = scene.camera();
+    if (std::memcmp(&rememberedLayout_, &layout_, sizeof layout_) != 0 ||
+        camera.orthographicSize != rememberedCamera_.orthographicSize ||
+        !(camera.position == rememberedCamera_.position) || outputWidth_ != rememberedWidth_ ||
+        outputHeight_ != rememberedHeight_) {
+        ClearStill();
+        for (Remembered& m : remembered_) {
+            m.valid = false;
+        }
+        damage_.Forget();
+        bucketColumns_ = (outputWidth_ + FrameDamage::kTile - 1) / FrameDamage::kTile;
+        bucketRows_ = (outputHeight_ + FrameDamage::kTile - 1) / FrameDamage::kTile;
+        buckets_.resize(static_cast<std::size_t>(bucketColumns_) * bucketRows_);
+        for (auto& bucket : buckets_) {
+            bucket.reserve(kStillATile);  // room set aside, so drawings settling cost nothing
+        }
+        const std::size_t tiles = buckets_.size() + 1;
+        changed_.reserve(tiles);
+        areas_.reserve(tiles);
+        toSend_.reserve(2 * tiles);
+        shown_.reserve(2 * tiles);
+        rememberedLayout_ = layout_;
+        rememberedCamera_ = camera;
+        rememberedWidth_ = outputWidth_;
+        rememberedHeight_ = outputHeight_;
+    }
     items_.clear();
-    const auto& objects = scene.objects();
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const SceneObject& o = *objects[i];
-        const auto* r = o.GetComponent<SpriteRenderer>();
-        if (r == nullptr || !o.activeInHierarchy()) {
+    seenStill_ = 0;
+    backdropShown_ = nullptr;
+    backdropCount_ = 0;
+    const auto& drawings = scene.worldDrawings();
+    const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
+    const float unitPixels = kCanvasHeight / (2.0f * orthographic) * layout_.scale;
+    for (std::size_t k = 0; k < sorted_.size(); ++k) {
+        const std::uint32_t i = sorted_[k];
+        const Scene::WorldDrawing& d = drawings[i];
+        const SceneObject& o = *d.object;
+        if (!o.activeInHierarchy()) {
+            continue;
+        }
+        // A still drawing that stays as it was costs this and nothing more.
+        if (Remembered& m = remembered_[i];
+            m.still && d.animator == nullptr && d.renderer->enabled && frame_ < m.askAt &&
+            m.moves == o.moves() && m.parentMoves == o.parentMoves() &&
+            m.sprite == d.renderer->sprite && m.size == d.renderer->size) {
+            m.seen = frame_;
+            ++seenStill_;
             continue;
         }
         // The animation runs on while the picture is hidden, as the clock of a hidden ghost does.
-        const std::string_view sprite = SpriteOf(o, *r, time_);
-        if (r->enabled && !sprite.empty()) {
-            items_.push_back(WorldItem{r->sortingOrder, i, &o, r, sprite});
+        const std::string_view sprite = SpriteOf(d.animator, *d.renderer, time_);
+        if (d.renderer->enabled && !sprite.empty()) {
+            items_.push_back(WorldItem{static_cast<int>(k), d.renderer->sortingOrder, i, &o,
+                                       d.renderer, sprite});
         }
     }
-    std::stable_sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
-        return a.sortingOrder < b.sortingOrder;
-    });
-    const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
-    const float unitPixels = kCanvasHeight / (2.0f * orthographic) * layout_.scale;
     std::size_t first = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (IsMaze(items_[i]) && scene.data.contains("maze")) {
@@ -484,14 +611,391 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
     }
     for (std::size_t i = first; i < items_.size(); ++i) {
         const WorldItem& item = items_[i];
+        rank_ = item.rank;
         if (IsMaze(item)) {
             if (scene.data.contains("maze")) {
                 DrawMaze(scene, IsWhiteMaze(item), unitPixels);
                 continue;
             }
         }
-        DrawSprite(scene, item, unitPixels);
+        DrawRemembered(scene, item, unitPixels);
     }
+    // A still drawing not drawn this frame has gone: hidden, switched off or eaten.
+    for (std::size_t i = 0; seenStill_ != stillCount_ && i < remembered_.size(); ++i) {
+        if (remembered_[i].still && remembered_[i].seen != frame_) {
+            Unstill(static_cast<std::uint32_t>(i));
+        }
+    }
+    Bake();
+    rank_ = std::numeric_limits<int>::max();  // the interface, over every world drawing
+}
+
+void SdlRenderer::MakeStill(std::uint32_t listing) {
+    Remembered& m = remembered_[listing];
+    const FrameDamage::Tiles t = m.op.tiles;
+    const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
+    const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
+    for (int ty = t.y0; ty <= y1; ++ty) {
+        for (int tx = t.x0; tx <= x1; ++tx) {
+            buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx].push_back(listing);
+        }
+    }
+    m.still = true;
+    ++stillCount_;
+    ++seenStill_;
+    toBake_.push_back(listing);
+}
+
+// Out of the still layer, the place it covered drawn again.
+void SdlRenderer::Unstill(std::uint32_t listing) {
+    if (remembered_[listing].baked) {
+        Unbake(listing);
+    }
+    Remembered& m = remembered_[listing];
+    const FrameDamage::Tiles t = m.op.tiles;
+    const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
+    const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
+    for (int ty = t.y0; ty <= y1; ++ty) {
+        for (int tx = t.x0; tx <= x1; ++tx) {
+            auto& bucket = buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx];
+            if (const auto it = std::find(bucket.begin(), bucket.end(), listing);
+                it != bucket.end()) {
+                *it = bucket.back();
+                bucket.pop_back();
+            }
+        }
+    }
+    m.still = false;
+    --stillCount_;
+    const SDL_Rect& b = m.op.bounds;
+    damage_.Damage(FrameDamage::Rect{b.x, b.y, b.w, b.h});
+}
+
+void SdlRenderer::ClearStill() noexcept {
+    for (auto& bucket : buckets_) {
+        bucket.clear();
+    }
+    for (Remembered& m : remembered_) {
+        m.still = false;
+        m.baked = false;
+    }
+    stillCount_ = 0;
+    toBake_.clear();
+    repaints_.clear();
+    ForgetBaked();
+    bakedInto_ = nullptr;
+}
+
+// The backdrop that held baked drawings is made plain again from its copy, or else never taken
+// again as a plain one (painted afresh when next wanted).
+void SdlRenderer::ForgetBaked() noexcept {
+    if (bakedAny_ && bakedInto_ != nullptr) {
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        const bool restored = plain_ != nullptr && plainOf_ == bakedInto_ &&
+                              SDL_SetRenderTarget(renderer_, bakedInto_) == 0;
+        if (restored) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, plain_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, previous);
+            SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+        }
+        for (Backdrop& b : backdrops_) {
+            if (!restored && b.texture != nullptr && b.texture == bakedInto_) {
+                b.stale = true;
+            }
+        }
+    }
+    bakedAny_ = false;
+}
+
+void SdlRenderer::BackdropsReplaced() noexcept {
+    ForgetBaked();
+    for (Remembered& m : remembered_) {
+        m.baked = false;
+    }
+    bakedInto_ = nullptr;
+    bakedAny_ = false;
+    plainOf_ = nullptr;
+}
+
+// A copy of the backdrop before anything is baked into it, to paint areas back from.
+bool SdlRenderer::KeepPlain() {
+    if (plainOf_ == bakedInto_ && plain_ != nullptr) {
+        return true;
+    }
+    int w = 0, h = 0;
+    Uint32 format = 0;
+    SDL_QueryTexture(bakedInto_, &format, nullptr, &w, &h);
+    if (plain_ != nullptr) {
+        int pw = 0, ph = 0;
+        Uint32 pf = 0;
+        SDL_QueryTexture(plain_, &pf, nullptr, &pw, &ph);
+        if (pw != w || ph != h || pf != format) {
+            SDL_DestroyTexture(plain_);
+            plain_ = nullptr;
+        }
+    }
+    if (plain_ == nullptr) {
+        plain_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (plain_ == nullptr) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(plain_, SDL_BLENDMODE_NONE);
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, plain_) != 0) {
+        return false;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, bakedInto_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+    plainOf_ = bakedInto_;
+    return true;
+}
+
+namespace {
+bool Cross(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+}  // namespace
+
+// Whether anything drawn before this still drawing, above the backdrop, but not baked itself,
+// covers part of it: baking it would put it under that.
+bool SdlRenderer::CoveredBelow(std::uint32_t listing) {
+    const Remembered& m = remembered_[listing];
+    for (const Op& op : ops_) {
+        if (op.rank >= 0 && op.rank < m.rank && Cross(op.bounds, m.op.bounds)) {
+            return true;
+        }
+    }
+    const FrameDamage::Tiles t = m.op.tiles;
+    const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
+    const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
+    for (int ty = t.y0; ty <= y1; ++ty) {
+        for (int tx = t.x0; tx <= x1; ++tx) {
+            for (const std::uint32_t i :
+                 buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx]) {
+                const Remembered& o = remembered_[i];
+                if (!o.baked && o.rank < m.rank && Cross(o.op.bounds, m.op.bounds)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// Out of the backdrop, and with it every baked drawing above it that it overlaps.
+void SdlRenderer::Unbake(std::uint32_t listing) {
+    unbaking_.clear();
+    unbaking_.push_back(listing);
+    remembered_[listing].baked = false;
+    while (!unbaking_.empty()) {
+        const std::uint32_t u = unbaking_.back();
+        unbaking_.pop_back();
+        const Remembered& m = remembered_[u];
+        repaints_.push_back(m.op.bounds);
+        const FrameDamage::Tiles t = m.op.tiles;
+        const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
+        const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
+        for (int ty = t.y0; ty <= y1; ++ty) {
+            for (int tx = t.x0; tx <= x1; ++tx) {
+                for (const std::uint32_t i :
+                     buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx]) {
+                    Remembered& o = remembered_[i];
+                    if (o.baked && o.rank > m.rank && Cross(o.op.bounds, m.op.bounds)) {
+                        o.baked = false;
+                        unbaking_.push_back(i);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void SdlRenderer::Bake() {
+    if (backdropShown_ != bakedInto_) {
+        // Another backdrop (or none): what was baked is not in it.
+        for (Remembered& m : remembered_) {
+            m.baked = false;
+        }
+        repaints_.clear();
+        toBake_.clear();
+        ForgetBaked();
+        bakedInto_ = backdropShown_;
+        for (std::uint32_t i = 0; bakedInto_ != nullptr && i < remembered_.size(); ++i) {
+            if (remembered_[i].still) {
+                toBake_.push_back(i);
+            }
+        }
+    }
+    if (bakedInto_ == nullptr) {
+        toBake_.clear();
+        repaints_.clear();
+        return;
+    }
+    // A drawing of the frame now over a baked one it should be under takes it out again.
+    for (const Op& op : ops_) {
+        if (op.rank < 0 || op.rank == std::numeric_limits<int>::max()) {
+            continue;
+        }
+        const FrameDamage::Tiles t = op.tiles;
+        const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
+        const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
+        for (int ty = t.y0; ty <= y1; ++ty) {
+            for (int tx = t.x0; tx <= x1; ++tx) {
+                const auto& bucket = buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx];
+                for (std::size_t k = 0; k < bucket.size(); ++k) {
+                    const Remembered& o = remembered_[bucket[k]];
+                    if (o.baked && o.rank > op.rank && Cross(o.op.bounds, op.bounds)) {
+                        Unbake(bucket[k]);
+                    }
+                }
+            }
+        }
+    }
+    for (const std::uint32_t i : toBake_) {
+        Remembered& m = remembered_[i];
+        if (m.still && !m.baked && !CoveredBelow(i)) {
+            m.baked = true;
+            repaints_.push_back(m.op.bounds);
+        }
+    }
+    toBake_.clear();
+    if (!repaints_.empty() && !KeepPlain()) {
+        // No copy to paint back from: nothing is baked.
+        for (Remembered& m : remembered_) {
+            m.baked = false;
+        }
+        repaints_.clear();
+    }
+    bakedAny_ = bakedAny_ || !repaints_.empty();
+    if (repaints_.size() > 48) {
+        RepaintBackdrop(canvasPixels_);
+    } else {
+        for (const SDL_Rect& r : repaints_) {
+            RepaintBackdrop(r);
+        }
+    }
+    repaints_.clear();
+}
+
+// Paints `area` (window pixels) of the backdrop again: as it was before baking, then the baked
+// drawings there in order.
+void SdlRenderer::RepaintBackdrop(const SDL_Rect& area) {
+    const SDL_Rect picture{0, 0, canvasPixels_.w, canvasPixels_.h};
+    const SDL_Rect shifted{area.x - canvasPixels_.x, area.y - canvasPixels_.y, area.w, area.h};
+    SDL_Rect local{};
+    if (!Meet(shifted, picture, local)) {
+        return;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, bakedInto_) != 0) {
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, &local);
+    SDL_RenderCopy(renderer_, plain_, &local, &local);
+    GatherStill(area, false, true);
+    for (const std::uint32_t i : gathered_) {
+        Op op = remembered_[i].op;
+        op.dst.x -= static_cast<float>(canvasPixels_.x);
+        op.dst.y -= static_cast<float>(canvasPixels_.y);
+        Run(op);
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_RenderSetClipRect(renderer_, &canvasPixels_);
+    damage_.Damage(FrameDamage::Rect{area.x, area.y, area.w, area.h});
+}
+
+// The still drawings over `area` (or all of them), in the order they are drawn.
+void SdlRenderer::GatherStill(const SDL_Rect& area, bool all, bool baked) {
+    gathered_.clear();
+    if (all) {
+        for (const std::uint32_t i : sorted_) {
+            if (i < remembered_.size() && remembered_[i].still && remembered_[i].baked == baked) {
+                gathered_.push_back(i);
+            }
+        }
+        return;
+    }
+    if (area.w <= 0 || area.h <= 0 || buckets_.empty()) {
+        return;
+    }
+    ++areaStamp_;
+    const int x1 = std::min((area.x + area.w - 1) / FrameDamage::kTile, bucketColumns_ - 1);
+    const int y1 = std::min((area.y + area.h - 1) / FrameDamage::kTile, bucketRows_ - 1);
+    for (int ty = std::max(area.y, 0) / FrameDamage::kTile; ty <= y1; ++ty) {
+        for (int tx = std::max(area.x, 0) / FrameDamage::kTile; tx <= x1; ++tx) {
+            for (const std::uint32_t i :
+                 buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx]) {
+                if (remembered_[i].stamp != areaStamp_ && remembered_[i].baked == baked) {
+                    remembered_[i].stamp = areaStamp_;
+                    gathered_.push_back(i);
+                }
+            }
+        }
+    }
+    std::sort(gathered_.begin(), gathered_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return remembered_[a].rank < remembered_[b].rank;
+    });
+}
+
+// Every picture is asked of the art book now and then, a few each frame, so none that is in use
+// goes stale there while its drawing is taken again as it was.
+constexpr std::uint64_t kAskAgainEvery = 60;
+
+void SdlRenderer::DrawRemembered(const Scene& scene, const WorldItem& item, float unitPixels) {
+    static_assert(sizeof(DrawnFrom) == sizeof(const char*) + sizeof(std::size_t) +
+                                           3 * sizeof(Vec3) + sizeof(Vec2) + sizeof(float));
+    Remembered& m = remembered_[item.listing];
+    const SceneObject& o = *item.object;
+    const DrawnFrom from{item.sprite.data(),   item.sprite.size(),  o.position(), o.localScale(),
+                         o.localEulerAngles(), item.renderer->size, unitPixels};
+    bool same = m.valid && m.rank == item.rank && std::memcmp(&m.from, &from, sizeof from) == 0;
+    if (same && m.drew && frame_ >= m.askAt) {
+        same = art_->Sprite(item.sprite, m.tw, m.th, m.worldScale) == m.op.texture;
+        // Spread over the frames, so no frame asks for them all.
+        m.askAt = frame_ + kAskAgainEvery - item.listing % 7;
+    }
+    m.seen = frame_;
+    m.moves = o.moves();
+    m.parentMoves = o.parentMoves();
+    m.sprite = item.renderer->sprite;
+    m.size = item.renderer->size;
+    if (same) {
+        if (m.still) {
+            ++seenStill_;
+            return;
+        }
+        if (!m.drew) {
+            return;
+        }
+        if (m.op.exact && m.op.clipped && !buckets_.empty()) {
+            // Its place is drawn from the still layer from now on; the list sees it go, so the
+            // place is drawn once more, with it among the still drawings there.
+            MakeStill(static_cast<std::uint32_t>(item.listing));
+            return;
+        }
+        AddAgain(m.op);
+        return;
+    }
+    if (m.still) {
+        Unstill(static_cast<std::uint32_t>(item.listing));
+    }
+    const std::size_t before = ops_.size();
+    DrawSprite(scene, item, unitPixels);
+    m.valid = recording_ && art_->art().Pulse(item.sprite, time_) == 1.0f;
+    m.drew = ops_.size() == before + 1;
+    if (m.drew) {
+        m.op = ops_.back();
+    }
+    m.from = from;
+    m.askAt = frame_ + kAskAgainEvery - item.listing % 7;
+    m.rank = item.rank;
+    m.tw = asked_.tw;
+    m.th = asked_.th;
+    m.worldScale = asked_.worldScale;
 }
 
 void SdlRenderer::DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels) {
@@ -517,6 +1021,7 @@ void SdlRenderer::DrawSprite(const Scene& scene, const WorldItem& item, float un
         th = std::max(1, static_cast<int>(std::lround(static_cast<float>(th) * pulse)));
         tw = pw;
     }
+    asked_ = {tw, th, worldScale};
     SDL_Texture* texture = art_->Sprite(item.sprite, tw, th, worldScale);
     if (texture == nullptr) {
         return;
@@ -548,6 +1053,8 @@ void SdlRenderer::DrawMaze(const Scene& scene, bool white, float unitPixels) {
 }
 
 void SdlRenderer::DropBackdrops() {
+    // A new picture may take a freed one's address: what was baked, or copied, is forgotten.
+    BackdropsReplaced();
     for (Backdrop& b : backdrops_) {
         if (b.texture != nullptr) {
             SDL_DestroyTexture(b.texture);
@@ -586,7 +1093,7 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
     }
     Backdrop* slot = nullptr;
     for (Backdrop& b : backdrops_) {
-        if (b.texture != nullptr && b.key == key) {
+        if (b.texture != nullptr && b.key == key && !b.stale) {
             slot = &b;
         }
     }
@@ -604,6 +1111,7 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
             SDL_DestroyTexture(slot->texture);
             slot->texture = nullptr;
         }
+        BackdropsReplaced();
         // In the window's own format, so that showing it is a plain copy of rows.
         Uint32 format = SDL_GetWindowPixelFormat(window_->window());
         if (format == SDL_PIXELFORMAT_UNKNOWN) {
@@ -648,29 +1156,30 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
         slot->texture = t;
         slot->key = key;
+        slot->stale = false;
     }
     Copy(slot->texture,
          SDL_FRect{static_cast<float>(canvasPixels_.x), static_cast<float>(canvasPixels_.y),
                    static_cast<float>(canvasPixels_.w), static_cast<float>(canvasPixels_.h)},
          0.0f, SDL_FLIP_NONE);
+    backdropShown_ = slot->texture;
+    backdropCount_ = count;
     return true;
 }
 
 void SdlRenderer::DrawInterface(const Scene& scene) {
     const double now = scene.engine().time().unscaledTime;
-    for (const auto& owned : scene.objects()) {
-        const SceneObject& o = *owned;
-        const auto* image = o.GetComponent<Image>();
-        const auto* label = o.GetComponent<TextLabel>();
-        if ((image == nullptr && label == nullptr) || !o.activeInHierarchy()) {
+    for (const Scene::InterfaceDrawing& d : scene.interfaceDrawings()) {
+        const SceneObject& o = *d.object;
+        if (!o.activeInHierarchy()) {
             continue;
         }
         const Pop pop = PopOf(o, now);
-        if (image != nullptr && image->enabled) {
-            DrawImage(o, *image, pop);
+        if (d.image != nullptr && d.image->enabled) {
+            DrawImage(o, *d.image, pop);
         }
-        if (label != nullptr && label->enabled) {
-            DrawLabel(o, *label, pop);
+        if (d.label != nullptr && d.label->enabled) {
+            DrawLabel(o, *d.label, pop);
         }
     }
     std::erase_if(entrances_, [this](const auto& e) { return e.second.drawn != frame_; });

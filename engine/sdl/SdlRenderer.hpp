@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/Asset.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Vec2.hpp"
 #include "engine/sdl/ArtBook.hpp"
 #include "engine/sdl/CanvasLayout.hpp"
 #include "engine/sdl/FrameDamage.hpp"
@@ -65,6 +67,7 @@ class SdlRenderer {
     void RepaintAll() noexcept {
         damage_.Forget();
         sendWhole_ = true;
+        ClearStill();
     }
     // What the last Present sent to the display: the whole window, or only `shownAreas`.
     [[nodiscard]] bool shownWhole() const noexcept { return shownWhole_; }
@@ -77,8 +80,9 @@ class SdlRenderer {
 
   private:
     struct WorldItem {
+        int rank{0};  // place in the sorted list
         int sortingOrder{0};
-        std::size_t listing{0};
+        std::size_t listing{0};  // place in the scene's list of world drawings
         const SceneObject* object{nullptr};
         const SpriteRenderer* renderer{nullptr};
         std::string_view sprite;
@@ -104,6 +108,41 @@ class SdlRenderer {
         bool clipped{true};                        // to the canvas
         bool exact{true};  // cutting it at an edge changes none of the pixels it keeps
         SDL_Rect bounds{};
+        std::uint64_t what{0};  // as FrameDamage names the drawing
+        std::uint64_t look{0};
+        FrameDamage::Tiles tiles{};  // of its bounds
+        int rank{-1};                // place among the world drawings; -1 before, max after
+    };
+    // What a world drawing was drawn from and what it made, so that an unchanged one (most
+    // of the pellets, the maze's walls) is taken again as it was rather than worked out anew.
+    struct DrawnFrom {  // compared as bytes: no padding
+        const char* sprite{nullptr};
+        std::size_t spriteLength{0};
+        Vec3 position{};
+        Vec3 scale{};
+        Vec3 euler{};
+        Vec2 size{};
+        float unitPixels{0.0f};
+    };
+    struct Remembered {
+        DrawnFrom from{};
+        bool valid{false};
+        bool drew{false};   // made one drawing (false: too small or no picture)
+        bool still{false};  // kept out of the frame's list, drawn from the still layer
+        bool baked{false};  // and painted into the backdrop, under everything drawn after it
+        int rank{0};
+        std::uint64_t seen{0};   // frame it was last drawn in
+        std::uint64_t askAt{0};  // frame its picture is next asked of the art book
+        // The object's move counts and the picture and size when it was last checked.
+        std::uint64_t moves{0};
+        std::uint64_t parentMoves{0};
+        Sprite sprite{};
+        Vec2 size{};
+        std::uint64_t stamp{0};  // area it was last gathered for
+        int tw{0};               // what the art book was asked for
+        int th{0};
+        float worldScale{0.0f};
+        Op op{};
     };
 
     // Every drawing goes through these, which keep it in the frame's list.
@@ -114,9 +153,26 @@ class SdlRenderer {
     void Run(const Op& op);
     void DrawList();
     std::uint64_t NumberOf(SDL_Texture* texture);
-    std::string_view SpriteOf(const SceneObject& o, const SpriteRenderer& r, double now);
+    std::string_view SpriteOf(const Animator* animator, const SpriteRenderer& r, double now);
+    void AddAgain(const Op& op);
     void DrawWorld(const Scene& scene);
     void DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels);
+    void DrawRemembered(const Scene& scene, const WorldItem& item, float unitPixels);
+    void ListWorld(const Scene& scene);
+    // The still layer: drawings that stayed as they were are kept out of the frame's list and
+    // filed by the tiles they cover, so a frame costs what changed rather than what is shown.
+    void MakeStill(std::uint32_t listing);
+    void Unstill(std::uint32_t listing);
+    void ClearStill() noexcept;
+    void ForgetBaked() noexcept;
+    void BackdropsReplaced() noexcept;
+    // Still drawings that nothing below them covers are painted into the backdrop picture,
+    // so a changed area costs one copy however many of them it holds.
+    void Bake();
+    void Unbake(std::uint32_t listing);
+    void RepaintBackdrop(const SDL_Rect& area);
+    [[nodiscard]] bool CoveredBelow(std::uint32_t listing);
+    void GatherStill(const SDL_Rect& area, bool all, bool baked);
     void DrawMaze(const Scene& scene, bool white, float unitPixels);
     // A sprite that stands for the maze traced from the scene's grid.
     [[nodiscard]] bool IsMaze(const WorldItem& item) const {
@@ -148,12 +204,49 @@ class SdlRenderer {
     SDL_Rect canvasPixels_{};
     float lastScale_{0.0f};
     std::vector<WorldItem> items_;  // reused every frame
+    // The scene's world drawings by sorting order, then listing order, as last sorted.
+    std::vector<std::uint32_t> sorted_;
+    std::vector<int> sortedBy_;           // the sorting order of each world drawing when sorted
+    std::vector<Remembered> remembered_;  // by place in the scene's list of world drawings
+    const Scene* listedScene_{nullptr};
+    std::uint64_t listedStructure_{0};
+    int listedLoads_{-1};
+    // What every remembered drawing depends on besides its own object.
+    CanvasLayout rememberedLayout_{};
+    Camera rememberedCamera_{};
+    int rememberedWidth_{0};
+    int rememberedHeight_{0};
+    std::vector<std::uint32_t> touched_;  // the drawings of the frame that meet changed areas
+    std::vector<std::vector<std::uint32_t>> buckets_;  // still drawings by tile
+    int bucketColumns_{0};
+    int bucketRows_{0};
+    std::vector<std::uint32_t> gathered_;  // the still drawings of one area, by rank
+    std::size_t stillCount_{0};            // drawings in the still layer
+    std::size_t seenStill_{0};             // of them, found as they were this frame
+    SDL_Texture* backdropShown_{nullptr};  // the backdrop of this frame, if it has one
+    std::size_t backdropCount_{0};         // the world items it holds
+    SDL_Texture* bakedInto_{nullptr};      // the backdrop the baked drawings are in
+    bool bakedAny_{false};                 // whether any were painted into it
+    SDL_Texture* plain_{nullptr};          // that backdrop as it was before any baking
+    SDL_Texture* plainOf_{nullptr};
+    bool KeepPlain();
+    std::vector<std::uint32_t> toBake_;
+    std::vector<std::uint32_t> unbaking_;
+    std::vector<SDL_Rect> repaints_;  // areas of the backdrop to paint again this frame
+    std::uint64_t areaStamp_{0};
+    int rank_{-1};  // of the drawings being added
+    struct {
+        int tw{0};
+        int th{0};
+        float worldScale{0.0f};
+    } asked_;  // what DrawSprite last asked the art book for
     std::unordered_map<const Animator*, Playing> playing_;
     std::unordered_map<const Animator*, Playing> entrances_;  // their clocks run in real time
     int loadCount_{-1};
     struct Backdrop {
         std::size_t key{0};
         SDL_Texture* texture{nullptr};
+        bool stale{false};  // held baked drawings: not the plain picture its key says
     };
     std::array<Backdrop, 2> backdrops_{};  // the blue maze and the white one of the win flash
     void DropBackdrops();

@@ -6,11 +6,11 @@
 
 #include <toml++/toml.h>
 
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Scene.hpp"
@@ -110,7 +110,7 @@ class Loader {
     LoadResult result_;
     std::vector<std::shared_ptr<const toml::table>> documents_;
     std::vector<Declaration> declarations_;
-    std::map<std::string, std::size_t, std::less<>> declarationIndex_;
+    std::unordered_map<std::string, std::size_t> declarationIndex_;      // looked up, never walked
     std::vector<std::pair<const toml::table*, std::string>> generated_;  // tables made here
     std::vector<std::unique_ptr<toml::table>> owned_;
     struct PendingButton {

@@ -305,6 +305,14 @@ void Loader::ApplyEngineParts(engine::SceneObject& o, const toml::table& t,
         {"sound", &Loader::ApplySound},    {"label", &Loader::ApplyLabel},
         {"image", &Loader::ApplyImage},    {"button", &Loader::ApplyButton},
         {"trigger", &Loader::ApplyTrigger}};
+    // Most declarations hold none of these parts: their few keys are looked through once.
+    if (std::none_of(t.begin(), t.end(), [&kParts](const auto& entry) {
+            return std::any_of(std::begin(kParts), std::end(kParts), [&entry](const auto& part) {
+                return part.first == entry.first.str();
+            });
+        })) {
+        return;
+    }
     for (const auto& [key, apply] : kParts) {
         const toml::node* n = t.get(key);
         if (n == nullptr) {

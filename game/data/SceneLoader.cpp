@@ -210,6 +210,16 @@ void Loader::ApplyComponents(engine::SceneObject& o, const Layer& layer, bool se
     const toml::table& t = *layer.table;
     const std::string& file = layer.file;
     const auto& kinds = ComponentKinds();
+    // Most declarations name no component: their few keys are looked through once, rather
+    // than the table asked for every kind there is.
+    const bool names = std::any_of(t.begin(), t.end(), [&kinds](const auto& entry) {
+        return std::any_of(kinds.begin(), kinds.end(), [&entry](const ComponentKind& kind) {
+            return kind.name == entry.first.str();
+        });
+    });
+    if (!names) {
+        return;
+    }
     for (const ComponentKind& kind : kinds) {
         const toml::node* n = t.get(kind.name);
         if (n == nullptr) {

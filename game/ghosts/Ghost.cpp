@@ -11,6 +11,7 @@
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/hero/Nomlet.hpp"
+#include "game/maze/HomeRoutes.hpp"
 #include "game/maze/Node.hpp"
 #include "game/maze/Tile.hpp"
 #include "game/play/GameBoard.hpp"
@@ -23,6 +24,9 @@ namespace {
 Vec2 PositionOf(const Node* n) {
     return n->gameObject().position().xy();
 }
+// Ways home whose lengths differ by less than this are equally short: the straight-line rule
+// then chooses between them.
+constexpr float kSameWay = 1e-3f;
 }  // namespace
 
 // ---------------------------------------------------------------- scene start and frame tick
@@ -33,6 +37,7 @@ void Ghost::Start() {
         backgroundAudio = game->GetComponent<engine::SoundSource>();
     }
     nomlet = scene().FindWithTag("Nomlet");
+    WayHome();  // worked out now, while the level starts, for the first time eyes need it
     if (Node* here = GetNodeAtPosition(gameObject().position().xy())) {
         currentNode = here;
     }
@@ -141,6 +146,11 @@ Node* Ghost::ChooseNextNode() {
             shutDown = tile != nullptr && tile->isGhostHouseEntrance;
         }
     }
+    // Eyes take the shortest way home along the corridors, as the straight line can lead them
+    // round a loop for ever; among equally short ways, and where no way is known, the
+    // straight-line rule chooses as it does for every other mode.
+    const HomeRoute* home = currentMode == Mode::Consumed ? WayHome() : nullptr;
+    float bestWay = HomeRoute::kUnreachable;
     const Vec2 back = direction * -1.0f;
     Node* choice = nullptr;
     float best = 100000.0f;
@@ -155,13 +165,33 @@ Node* Ghost::ChooseNextNode() {
             continue;
         }
         const float distance = GetDistance(PositionOf(candidate), target);
-        if (distance < best) {
+        bool better = distance < best;
+        if (home != nullptr) {
+            const float way = home->ByExit(*currentNode, i);
+            if (way < bestWay - kSameWay) {
+                better = true;
+            } else if (way > bestWay + kSameWay) {
+                better = false;
+            }
+            if (better) {
+                bestWay = way;
+            }
+        }
+        if (better) {
             best = distance;
             choice = candidate;
             direction = d;
         }
     }
     return choice;
+}
+
+const HomeRoute* Ghost::WayHome() const {
+    GameBoard* board = Board();
+    if (board == nullptr || ghostHouse == nullptr) {
+        return nullptr;
+    }
+    return &board->homeRoutes.To(*ghostHouse, board->board);
 }
 
 void Ghost::MoveToStartingPosition() {

@@ -8,6 +8,7 @@
 
 #include "engine/Asset.hpp"
 #include "engine/Component.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Vec2.hpp"
 #include "game/play/BoardPiece.hpp"
 
@@ -19,6 +20,7 @@ class SoundSource;
 namespace game {
 
 class GameBoard;
+class HomeRoute;
 class Node;
 
 enum class Mode : std::int32_t { Chase = 0, Scatter = 1, Frightened = 2, Consumed = 3 };
@@ -106,6 +108,7 @@ class Ghost final : public BoardPiece {
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::SceneObject& other) override;
+    [[nodiscard]] std::string_view ContactTag() const override { return "Nomlet"; }
     [[nodiscard]] int StartOrder() const override { return 1; }
 
     void SetDifficultyForLevel(std::int32_t level);
@@ -133,6 +136,9 @@ class Ghost final : public BoardPiece {
     void ChangeMode(Mode m);
     void Move();
     [[nodiscard]] Node* ChooseNextNode();
+    // The shortest ways to ghostHouse, shared with the level's other ghosts; none without a
+    // game controller or a house.
+    const HomeRoute* WayHome() const;
     [[nodiscard]] bool OverShotTarget() const;
     [[nodiscard]] float LengthFromNode(engine::Vec2 targetPosition) const;
     void ReleaseGhost();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/Asset.hpp"
 #include "engine/Component.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Vec2.hpp"
 #include "game/play/BoardPiece.hpp"
 
@@ -50,6 +52,7 @@ class Nomlet final : public BoardPiece {
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::SceneObject& other) override;
+    [[nodiscard]] std::string_view ContactTag() const override { return "bonus"; }
     [[nodiscard]] int StartOrder() const override { return 1; }
 
     void ChangePosition(engine::Vec2 d);

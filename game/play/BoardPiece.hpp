@@ -15,10 +15,7 @@ class Node;
 // every frame, so they are written here where the movers' code can inline them.
 class BoardPiece : public engine::Behaviour {
   protected:
-    [[nodiscard]] GameBoard* Board() const {
-        engine::SceneObject* game = scene().Find("Game");
-        return game != nullptr ? game->GetComponent<GameBoard>() : nullptr;
-    }
+    [[nodiscard]] GameBoard* Board() const { return board_.Get(scene()); }
     [[nodiscard]] Node* GetNodeAtPosition(engine::Vec2 pos) const {
         const GameBoard* b = Board();
         return b != nullptr ? b->board.NodeAt(pos) : nullptr;
@@ -31,6 +28,10 @@ class BoardPiece : public engine::Behaviour {
         const GameBoard* b = Board();
         return b != nullptr ? b->board.PortalAt(pos) : nullptr;
     }
+
+  private:
+    // Found by name once, and again only when the scene's objects change.
+    mutable engine::FoundComponent<GameBoard> board_{"Game"};
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@ class BonusItem final : public engine::Behaviour {
     void Start() override;
     void Update() override;
     [[nodiscard]] int StartOrder() const override { return 1; }
+    [[nodiscard]] bool HasContactHandler() const override { return false; }
 };
 
 }  // namespace game

@@ -15,6 +15,14 @@
 
 namespace game {
 
+inline void GameBoard::Show(engine::TextLabel* label, Shown& shown, std::int32_t value) {
+    if (label != nullptr && (shown.label != label || shown.value != value)) {
+        SetText(label, value);
+        shown.label = label;
+        shown.value = value;
+    }
+}
+
 namespace {
 
 bool EndlessMode() {
@@ -122,9 +130,9 @@ void GameBoard::Update() {
 }
 
 void GameBoard::UpdateUI() {
-    SetText(playerOneScoreText, playerOneScore);
-    SetText(playerTwoScoreText, playerTwoScore);
-    SetText(fascore, playerOneScore);
+    Show(playerOneScoreText, shownScore_, playerOneScore);
+    Show(playerTwoScoreText, shownTwoScore_, playerTwoScore);
+    Show(fascore, shownFinalScore_, playerOneScore);
     if (EndlessMode()) {
         CheckHighScore(keys::kHighScore);
     }
@@ -155,12 +163,17 @@ void GameBoard::UpdateUI() {
 
 void GameBoard::CheckHighScore(const char* key) {
     engine::SettingsStore& store = engine().store();
-    if (store.GetInt(key) < playerOneScore) {
+    if (bestKey_ != key) {
+        bestKey_ = key;
+        best_ = store.GetInt(key);
+    }
+    if (best_ < playerOneScore) {
         SetText(highScoreText, playerOneScore);
         store.SetInt(key, playerOneScore);
         store.Save();
+        best_ = store.GetInt(key);
     }
-    SetText(failhighsc, store.GetInt(key));
+    Show(failhighsc, shownBest_, best_);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/Component.hpp"
 #include "engine/Sequence.hpp"
 #include "game/maze/Board.hpp"
+#include "game/maze/HomeRoutes.hpp"
 
 namespace engine {
 class Image;
@@ -51,6 +52,7 @@ class GameBoard final : public engine::Behaviour {
     bool didStartDeath{false};       // a death is being processed
     std::int32_t totalPellets{0};    // pellets and super pellets of the level
     Board board;                     // the board grid
+    HomeRoutes homeRoutes;           // the eyes' ways home, one per house junction
     bool didIncrementLevel{false};   // the level number rose for this level's win
     bool didSpawnBonusItem1_Player1{false};
     bool didSpawnBonusItem2_Player1{false};
@@ -161,6 +163,21 @@ class GameBoard final : public engine::Behaviour {
     engine::Sequence SettingPopUp();
 
     [[nodiscard]] Nomlet* Hero() const;
+
+    // A number a label shows, written into it only when it changes rather than every frame.
+    struct Shown {
+        const engine::TextLabel* label{nullptr};
+        std::int32_t value{0};
+    };
+    void Show(engine::TextLabel* label, Shown& shown, std::int32_t value);
+    Shown shownScore_;
+    Shown shownTwoScore_;
+    Shown shownFinalScore_;
+    Shown shownBest_;
+    // The stored best score of `bestKey_`, read from the store once rather than every frame;
+    // only this controller writes it during a level.
+    const char* bestKey_{nullptr};
+    std::int32_t best_{0};
 
     engine::SoundSource* audio_{nullptr};  // the first sound source on "Game"
     bool didStartNextLevel_{false};        // a won level moves on once

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "EngineFixture.hpp"
@@ -201,3 +202,38 @@ TEST(Contact, ABehaviourMayAddComponentsToItsObjectWhileHearingOfAContact) {
 }
 
 }  // namespace
+
+// A behaviour that acts only on contacts with objects tagged "Hero".
+class HeroWatcher final : public engine::Behaviour {
+  public:
+    Log* log{nullptr};
+    void OnTriggerEnter(engine::SceneObject& other) override {
+        log->push_back(gameObject().name() + "<-" + other.name());
+    }
+    [[nodiscard]] std::string_view ContactTag() const override { return "Hero"; }
+};
+
+TEST(Contact, OnlyPairsAHandlerActsOnAreLookedForAndARetaggedObjectCountsFromTheNextFrame) {
+    ContactWorld cw;
+    engine::SceneObject* third = nullptr;
+    cw.Load([&](engine::Scene& s) {
+        // Three watchers piled on one spot, none of them the hero: they pass each other by.
+        for (const char* name : {"W1", "W2", "W3"}) {
+            engine::SceneObject& o = s.CreateObject(name);
+            o.SetTag("Watcher");
+            o.AddComponent<TriggerArea>().radius = 0.5f;
+            o.AddComponent<HeroWatcher>().log = &cw.log;
+        }
+        third = s.Find("W3");
+        engine::SceneObject& hero = cw.Add(s, "H", Circle(0.5f), {0.2f, 0.0f});
+        hero.SetTag("Hero");
+    });
+    cw.w.Frames(1);
+    // In the order the triggers were added: each watcher's pair with the hero, both ways.
+    EXPECT_EQ(cw.log, (Log{"W1<-H", "H<-W1@0", "W2<-H", "H<-W2@0", "W3<-H", "H<-W3@0"}));
+    cw.log.clear();
+    third->SetTag("Hero");
+    cw.w.Frames(1);
+    // Now the hero to the others, who were already overlapping it but never heeded it.
+    EXPECT_EQ(cw.log, (Log{"W1<-W3", "W3<-W1", "W2<-W3", "W3<-W2"}));
+}

@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "engine/Rendering.hpp"
 #include "engine/Vec2.hpp"
+#include "game/Boot.hpp"
+#include "game/data/SceneLoader.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/maze/Node.hpp"
 #include "tests/game/FlowWorld.hpp"
@@ -285,6 +289,89 @@ TEST_F(GhostFixture, RedGhostFlaggedInTheHouseNeverLeaves) {
     g.isInGhostHouse = true;
     TickFor(g, 100.0f, 0.25f);
     EXPECT_TRUE(g.isInGhostHouse);
+}
+
+// Eyes set down on the house-loop fixture, a junction choice ahead of them, and ticked alone.
+class EyesOnTheHouseLoop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game::ResetStatics();
+        eng_ = std::make_unique<engine::Engine>(engine::Services{});
+        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false);
+        game::Boot(*eng_, *files_);
+        eng_->store().SetInt(game::keys::kLevelToken, 1);
+        std::string err;
+        ASSERT_TRUE(eng_->scenes().LoadNow("HouseLoop", err)) << err;
+        eng_->RunFrame(kFrame);
+        scene_ = eng_->scenes().active();
+        ghost_ = scene_->Find("Ghost_Blinky")->GetComponent<Ghost>();
+        ASSERT_NE(ghost_, nullptr);
+    }
+    void TearDown() override { game::ResetStatics(); }
+
+    game::Node* NodeAt(Vec2 cell) const {
+        return scene_->Find("Game")->GetComponent<game::GameBoard>()->board.NodeAt(cell);
+    }
+
+    static constexpr float kFrame = 1.0f / 60.0f;
+    std::unique_ptr<engine::Engine> eng_;
+    std::unique_ptr<game::SceneFiles> files_;
+    engine::Scene* scene_{nullptr};
+    Ghost* ghost_{nullptr};
+};
+
+TEST_F(EyesOnTheHouseLoop, EyesGetHomeFromEveryWayIntoTheLoopAndComeBackToLife) {
+    struct Case {
+        const char* what;
+        Vec2 from;
+        Vec2 at;  // the junction the eyes are about to reach, going from `from`
+        bool throughTheTunnel;
+    };
+    const Case cases[] = {
+        {"into the loop's near corner from the left", {1, 3}, {3, 3}, false},
+        {"round the loop's bottom", {5, 1}, {3, 1}, false},
+        {"up the loop's far side", {5, 1}, {5, 3}, false},
+        {"far out on the right, where the tunnel is the short way", {5, 3}, {13, 3}, true},
+    };
+    Ghost& g = *ghost_;
+    const Vec2 house = g.ghostHouse->gameObject().position().xy();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::Node* from = NodeAt(c.from);
+        game::Node* at = NodeAt(c.at);
+        ASSERT_TRUE(from != nullptr && at != nullptr);
+        const Vec2 dir = (c.at - c.from).Normalized();
+        g.canMove = true;
+        g.isInGhostHouse = false;
+        g.currentMode = Mode::Consumed;
+        g.movespeed = g.consumeMoveSpeed;
+        g.previousNode = from;
+        g.targetNode = at;
+        g.currentNode = nullptr;
+        g.direction = dir;
+        const Vec2 start = c.at - dir * 0.5f;
+        g.gameObject().SetPosition({start.x, start.y, 0.0f});
+        eng_->time().deltaTime = kFrame;
+        bool tunnelled = false;
+        float nearest = 100.0f;
+        int frames = 0;
+        // None of these ways home is longer than 19 units: well under two seconds as eyes.
+        for (; frames < 600 && g.currentMode == Mode::Consumed; ++frames) {
+            g.Update();
+            const Vec2 p = g.gameObject().position().xy();
+            tunnelled = tunnelled || p.x < 0.5f;
+            nearest = std::min(nearest, (p - house).Magnitude());
+        }
+        if (g.currentMode != Mode::Chase) {
+            ADD_FAILURE() << "still eyes after " << frames << " frames, at "
+                          << g.gameObject().position().x << ", " << g.gameObject().position().y;
+            continue;
+        }
+        EXPECT_LT(frames, 120);
+        EXPECT_LT(nearest, 0.5f) << "came back to life short of the house";
+        EXPECT_EQ(tunnelled, c.throughTheTunnel);
+        EXPECT_FLOAT_EQ(g.movespeed, g.normalMoveSpeed);
+    }
 }
 
 }  // namespace

@@ -243,11 +243,12 @@ TEST_F(SdlInputTest, LosingFocusIsReportedAndCancelsADrag) {
     EXPECT_EQ(Count(), 0);
 }
 
-TEST_F(SdlInputTest, AHiddenOrMinimisedWindowIsLostFocusToo) {
-    for (const Uint8 what : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
-        EXPECT_TRUE(Frame({WindowEvent(what)}).focusLost) << int{what};
-    }
+TEST_F(SdlInputTest, AMinimisedWindowIsLostFocusToo) {
+    EXPECT_TRUE(Frame({WindowEvent(SDL_WINDOWEVENT_MINIMIZED)}).focusLost);
     EXPECT_FALSE(Frame({WindowEvent(SDL_WINDOWEVENT_SHOWN)}).focusLost);
+    // A desktop window is hidden and shown as it is mapped, which must not pause a game that
+    // just opened; a browser's hidden page (web/test) is another matter.
+    EXPECT_FALSE(Frame({WindowEvent(SDL_WINDOWEVENT_HIDDEN)}).focusLost);
 }
 
 TEST_F(SdlInputTest, QuitIsReported) {

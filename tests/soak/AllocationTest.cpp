@@ -5,83 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "game/play/GameBoard.hpp"
 #include "tests/soak/PlayRun.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORBIVALE_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORBIVALE_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef ORBIVALE_COUNT_ALLOCATIONS
-#define ORBIVALE_COUNT_ALLOCATIONS 1
-#endif
-
-namespace {
-// Per thread and only while set, so other tests and other threads are untouched by the count.
-constinit thread_local bool tCounting = false;
-constinit thread_local std::uint64_t tAllocations = 0;
-}  // namespace
-
-#if ORBIVALE_COUNT_ALLOCATIONS
-// The sanitizer's allocator must stay in charge under AddressSanitizer, so only plain builds
-// replace the global allocation functions; they hand out malloc memory, as the default ones do.
-void* operator new(std::size_t size) {
-    if (tCounting) {
-        ++tAllocations;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return ::operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return ::operator new(size, std::nothrow);
-}
-// g++ pairs the free with the nothrow new it inlines here and sees a mismatch; the memory came
-// from malloc in this file's own operator new, so the pairing is right.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-void operator delete[](void* p) noexcept {
-    ::operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    ::operator delete(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    ::operator delete(p);
-}
-#endif
+#include "tests/soak/CountingAllocator.hpp"
 
 namespace {
 
@@ -106,15 +35,15 @@ Session Play(soak::PlayRun& run, soak::Swiper& swiper, int maxFrames) {
     std::int32_t lives = game::GameBoard::nomletLives;
     while (s.frames < maxFrames) {
         swiper.Drive(e);
-        const std::uint64_t before = tAllocations;
-        tCounting = true;
+        const std::uint64_t before = alloccount::allocations;
+        alloccount::counting = true;
         e.RunFrame(soak::kFrame);
-        tCounting = false;
+        alloccount::counting = false;
         if (e.sceneChanged()) {
             s.over = true;  // the frame that loads the next scene is a load, not play
             break;
         }
-        s.allocations += tAllocations - before;
+        s.allocations += alloccount::allocations - before;
         ++s.frames;
         if (game::GameBoard::nomletLives < lives) {
             ++s.deaths;

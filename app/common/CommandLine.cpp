@@ -1,0 +1,45 @@
+#include "app/common/CommandLine.hpp"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace common {
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const char* program) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::string what = e.what();
+        what.resize(std::min(what.find('\n'), what.size()));
+        std::cerr << program << ": " << what << '\n';
+        return 2;
+    }
+    return std::nullopt;
+}
+
+std::optional<engine::InputScript> ReadScript(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto script = engine::InputScript::Parse(text.str(), path, error);
+    if (!script) {
+        std::cerr << error << '\n';
+    }
+    return script;
+}
+
+FrameDriver::Script ScriptStep(std::optional<engine::InputScript>& script) {
+    if (!script) {
+        return {};
+    }
+    return [&s = *script](engine::Engine& engine, double time) { return s.ApplyDue(time, engine); };
+}
+
+}  // namespace common

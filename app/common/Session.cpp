@@ -1,0 +1,47 @@
+#include "app/common/Session.hpp"
+
+#include <utility>
+
+#include "engine/SceneManager.hpp"
+#include "engine/SettingsStore.hpp"
+#include "game/Boot.hpp"
+#include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Prefrence.hpp"
+
+namespace common {
+
+Session::Session(SessionOptions options, const StoreMaker& makeStore)
+    : options_(std::move(options)), files_(options_.data) {
+    store_ = makeStore([this](std::string_view line) { reports_.Report(line); });
+    engine::Services services = options_.services;
+    services.store = store_.get();
+    engine_ = std::make_unique<engine::Engine>(services, options_.seed);
+    if (options_.log) {
+        engine_->log().SetSink(options_.log);
+    }
+    attached_.emplace(reports_, engine_->log());
+}
+
+Session::~Session() {
+    attached_.reset();
+    engine_.reset();
+}
+
+bool Session::Start(std::string& error) {
+    // As at a fresh launch, though a program may start a second session after a first.
+    game::ResetStatics();
+    game::Boot(*engine_, files_);
+    if (options_.mode == Mode::Endless) {
+        game::GameMenu::endlessMode = true;
+        game::GameMenu::puzzleMode = false;
+    } else if (options_.mode == Mode::Puzzle) {
+        game::GameMenu::endlessMode = false;
+        game::GameMenu::puzzleMode = true;
+    }
+    if (options_.level) {
+        game::Prefrence::Write(game::keys::kLevelToken, *options_.level);
+    }
+    return engine_->scenes().LoadNow(options_.scene, error);
+}
+
+}  // namespace common

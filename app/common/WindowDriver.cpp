@@ -1,0 +1,39 @@
+#include "app/common/WindowDriver.hpp"
+
+#include <algorithm>
+
+#include "engine/sdl/SdlPlayer.hpp"
+
+namespace common {
+
+WindowDriver::WindowDriver(engine::sdl::SdlPlayer& player, bool fixedStep)
+    : player_(player), fixedStep_(fixedStep) {}
+
+void WindowDriver::StartClock() {
+    last_ = engine::sdl::SdlPlayer::Now();
+}
+
+bool WindowDriver::focusLost() const {
+    return player_.focusLost();
+}
+
+float WindowDriver::NextStep() {
+    constexpr float kStep = 1.0f / 60.0f;
+    const double now = engine::sdl::SdlPlayer::Now();
+    const float dt = fixedStep_ ? kStep : static_cast<float>(std::clamp(now - last_, 0.0, 0.1));
+    last_ = now;
+    return dt;
+}
+
+void WindowDriver::Ran(engine::Engine& engine, float /*dt*/) {
+    if (auto request = share_.TakeRequest()) {
+        player_.ShowShareSheet(request->title, request->subject, request->text);
+    }
+    if (urls_.TakeNoPageNotice()) {
+        player_.ShowNotice(engine::sdl::SdlUrlOpener::kNoPageTitle,
+                           engine::sdl::SdlUrlOpener::kNoPageText);
+    }
+    player_.Present(engine);
+}
+
+}  // namespace common

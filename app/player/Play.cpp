@@ -1,0 +1,225 @@
+#include "app/player/Play.hpp"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "app/common/CommandLine.hpp"
+#include "app/common/Session.hpp"
+#include "app/common/WindowDriver.hpp"
+#include "app/player/LogFile.hpp"
+#include "engine/FileSettingsStore.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Ui.hpp"
+#include "engine/sdl/SdlPlayer.hpp"
+#include "game/autopilot/Autopilot.hpp"
+#include "game/frontend/BackKey.hpp"
+#include "game/look/GameLook.hpp"
+
+namespace player {
+namespace {
+
+bool AnyKeyReleased(const engine::Input& input) {
+    for (int k = 0; k < static_cast<int>(engine::Key::Count); ++k) {
+        if (input.GetKeyUp(static_cast<engine::Key>(k))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The attract mode says what it is over every scene it plays, between the score line and
+// the maze, so no one mistakes it for a game of their own.
+void ShowDemoBanner(engine::Engine& eng) {
+    engine::Scene* scene = eng.activeScene();
+    if (scene == nullptr || scene->FindAny("DemoBanner") != nullptr) {
+        return;
+    }
+    engine::SceneObject& banner = scene->CreateObject("DemoBanner");
+    banner.SetPosition(engine::Vec3{270.0f, 845.0f, 0.0f});
+    auto& label = banner.AddComponent<engine::TextLabel>();
+    label.text = "DEMO";
+    label.rect = engine::UiRect{{0.0f, 0.0f}, {0.0f, 0.0f}, {240.0f, 44.0f}};
+    label.fontSize = 34.0f;
+    label.colour = engine::Colour{1.0f, 0.85f, 0.29f, 1.0f};
+}
+
+// The desktop's part of a frame: the attract mode's banner and its end on a scripted key, the
+// run's clock for the script, and the pictures asked for.
+class DesktopDriver final : public common::WindowDriver {
+  public:
+    DesktopDriver(engine::sdl::SdlPlayer& window, bool fixedStep, std::vector<Shot> shots)
+        : WindowDriver(window, fixedStep), shots_(std::move(shots)) {
+        std::sort(shots_.begin(), shots_.end(),
+                  [](const Shot& a, const Shot& b) { return a.time < b.time; });
+    }
+
+    bool demo{false};
+    int status{0};  // 1 once a picture could not be saved
+
+    [[nodiscard]] double elapsed() const noexcept { return elapsed_; }
+    [[nodiscard]] bool allShotsTaken() const noexcept {
+        return !shots_.empty() && nextShot_ == shots_.size();
+    }
+
+  protected:
+    void Steered(engine::Engine& eng) override { ShowDemoBanner(eng); }
+    // A scripted key ends the attract mode as a real one does.
+    bool Scripted(engine::Engine& eng) override { return !(demo && AnyKeyReleased(eng.input())); }
+    void Ran(engine::Engine& eng, float dt) override {
+        elapsed_ += dt;
+        WindowDriver::Ran(eng, dt);
+        while (nextShot_ < shots_.size() && shots_[nextShot_].time <= elapsed_ + 1e-9) {
+            if (!player_.Screenshot(shots_[nextShot_].file)) {
+                status = 1;
+            }
+            ++nextShot_;
+        }
+    }
+
+  private:
+    std::vector<Shot> shots_;
+    std::size_t nextShot_{0};
+    double elapsed_{0.0};  // seconds of play run
+};
+
+// One run of the game on one store: the attract mode's, then the player's once a key or a
+// tap ends it. What a player did is saved and on the disk before the session goes.
+struct Run {
+    engine::FileSettingsStore* store{nullptr};  // the session's
+    std::unique_ptr<common::Session> session;
+    Run() = default;
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    ~Run() {
+        if (store != nullptr) {
+            store->Save();
+            store->Flush();
+        }
+    }
+};
+
+// What a run shares with the next: the options, the user data folder, the log and the driver.
+struct Desktop {
+    const Options& options;
+    std::string folder;  // the user data folder, or empty when there is none
+    LogFile& log;
+    DesktopDriver& driver;
+};
+
+// The attract mode plays on a store of its own, so it never touches a player's scores.
+std::string SettingsFor(const Desktop& desk, bool attract) {
+    if (!desk.options.settings.empty()) {
+        return desk.options.settings;
+    }
+    return desk.folder.empty() ? std::string("orbivale-settings.toml")
+                               : desk.folder + (attract ? "demo-settings.toml" : "settings.toml");
+}
+
+// Ends the last run, if any, and starts the next on the store `attract` names; false, said on
+// standard error, when its first scene does not load.
+bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
+    run.reset();
+    run = std::make_unique<Run>();
+    Run& r = *run;
+    common::SessionOptions session;
+    session.data = desk.options.data;
+    session.services = desk.driver.services();
+    session.log = [&log = desk.log](std::string_view line) { log.Write(line); };
+    if (attract) {
+        session.mode = common::Mode::Endless;
+        session.level = 1;
+        session.scene = "Level1";
+    }
+    const std::string path = SettingsFor(desk, attract);
+    r.session = std::make_unique<common::Session>(
+        std::move(session), [&r, &path](const common::Session::Report& report) {
+            auto store =
+                std::make_unique<engine::FileSettingsStore>(path, [report](std::string_view line) {
+                    report(line);
+                    // To stderr too: the log lies in the same folder and may be lost with it.
+                    std::cerr << "orbivale: " << line << '\n';
+                });
+            store->Load();
+            r.store = store.get();
+            return store;
+        });
+    std::string why;
+    if (!r.session->Start(why)) {
+        std::cerr << "orbivale: " << why << '\n';
+        return false;
+    }
+    return true;
+}
+
+// Ends the attract mode: the player's own run starts, on the home page.
+bool EndDemo(engine::sdl::SdlPlayer& window, const Desktop& desk, std::unique_ptr<Run>& run) {
+    desk.driver.demo = false;
+    window.Interrupt();
+    return StartRun(desk, false, run);
+}
+
+// Plays until the window closes, the script quits or every picture is taken.
+int Loop(engine::sdl::SdlPlayer& window, const Desktop& desk) {
+    DesktopDriver& driver = desk.driver;
+    std::unique_ptr<Run> run;
+    if (!StartRun(desk, driver.demo, run)) {
+        return 1;
+    }
+    driver.StartClock();
+    game::Autopilot autopilot;
+    while (window.PumpEvents(run->session->engine())) {
+        // Any key, click, touch or gamepad button ends the attract mode on the home page, and
+        // what ended it does nothing there.
+        if (driver.demo && window.anyPress()) {
+            if (!EndDemo(window, desk, run)) {
+                return 1;
+            }
+            continue;
+        }
+        driver.autopilot = driver.demo ? &autopilot : nullptr;
+        const auto outcome = driver.Step(run->session->engine(), driver.elapsed());
+        if (outcome == common::FrameDriver::Outcome::Quit || driver.allShotsTaken()) {
+            break;  // the script's quit, or every picture asked for is taken
+        }
+        if (outcome == common::FrameDriver::Outcome::Stopped && !EndDemo(window, desk, run)) {
+            return 1;
+        }
+    }
+    return driver.status;
+}
+
+}  // namespace
+
+int Play(Options options) {
+    const std::string folder = engine::sdl::SdlPlayer::PrefPath("Orbivale", "orbivale");
+    LogFile log(folder.empty() ? std::string() : folder + "orbivale.log");
+
+    const game::look::GameLook look;
+    engine::sdl::SdlPlayer window;
+    engine::sdl::SdlPlayerOptions open;
+    open.look = &look;
+    open.fullscreen = options.fullscreen;
+    open.vsync = options.shots.empty();  // a run for pictures goes as fast as it can
+    open.report = [&log](std::string_view line) {
+        log.Write(line);
+        std::cerr << "orbivale: " << line << '\n';
+    };
+    open.inPlay = [](const engine::Scene& scene) { return game::InPlay(scene); };
+    std::string error;
+    if (!window.Open(open, error)) {
+        std::cerr << "orbivale: " << error << '\n';
+        return 1;
+    }
+    // A scripted or photographed run steps in fixed frames, so it shows the same every time.
+    DesktopDriver driver(window, options.script.has_value() || !options.shots.empty(),
+                         options.shots);
+    driver.demo = options.demo;
+    driver.script = common::ScriptStep(options.script);
+    const int status = Loop(window, Desktop{options, folder, log, driver});
+    window.Close();
+    return status;
+}
+
+}  // namespace player

@@ -1,0 +1,209 @@
+#include "app/web/Browser.hpp"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/common/Session.hpp"
+#include "app/common/WindowDriver.hpp"
+#include "app/web/PersistedStore.hpp"
+#include "engine/RepeatFolder.hpp"
+#include "engine/Scene.hpp"
+#include "engine/sdl/SdlPlayer.hpp"
+#include "game/frontend/BackKey.hpp"
+#include "game/frontend/Prefrence.hpp"
+#include "game/look/GameLook.hpp"
+#include "game/play/GameBoard.hpp"
+
+namespace web {
+namespace {
+
+// The paths the build packs the data under (see app/web/CMakeLists.txt) and the IndexedDB
+// backed folder that outlives a reload.
+constexpr const char* kScenes = "/scenes";
+constexpr const char* kPersist = "/persist";
+
+struct App {
+    game::look::GameLook look;
+    engine::sdl::SdlPlayer player;
+    common::WindowDriver driver{player, false};
+    std::unique_ptr<common::Session> session;
+    // The debug log goes to the console folded: a line logged every frame would bury the rest.
+    engine::RepeatFolder console;
+    long frames{0};
+    bool started{false};
+    bool failed{false};
+};
+
+// Shows a reason on the page, since a browser has no terminal to print it to.
+void Fail(App& app, const std::string& why) {
+    std::fprintf(stderr, "orbivale: %s\n", why.c_str());
+    EM_ASM(
+        {
+            if (Module.orbivaleFailed)
+                Module.orbivaleFailed(UTF8ToString($0));
+        },
+        why.c_str());
+    app.failed = true;
+    emscripten_cancel_main_loop();
+}
+
+bool Start(App& app) {
+    engine::sdl::SdlPlayerOptions options;
+    options.look = &app.look;
+    // The page sizes the canvas; the game letterboxes its 540x960 points inside it.
+    options.fitToDisplay = false;
+    options.report = [](std::string_view line) {
+        std::fprintf(stderr, "orbivale: %.*s\n", static_cast<int>(line.size()), line.data());
+    };
+    options.inPlay = [](const engine::Scene& scene) { return game::InPlay(scene); };
+    // A fingertip needs some 44 CSS pixels, more than the pause button is drawn on a phone.
+    options.minimumTargetPoints = 44.0f;
+    // The browser itself keeps gamepads from a page out of sight; SDL need not hold their
+    // events back as well while the canvas lacks the keyboard's focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    std::string error;
+    if (!app.player.Open(options, error)) {
+        Fail(app, error);
+        return false;
+    }
+    common::SessionOptions session;
+    session.data = kScenes;
+    session.services = app.driver.services();
+    session.log = [&app](std::string_view line) {
+        if (const auto shown = app.console.Take(line)) {
+            std::fprintf(stderr, "%s\n", shown->c_str());
+        }
+    };
+    app.session = std::make_unique<common::Session>(
+        std::move(session), [](const common::Session::Report& report) {
+            auto store = std::make_unique<PersistedStore>(report);
+            store->Load();
+            return store;
+        });
+    if (!app.session->Start(error)) {
+        Fail(app, error);
+        return false;
+    }
+    app.driver.StartClock();
+    return true;
+}
+
+// What the page (and its test) can read of the game: the scene shown, the scores, the stored
+// best, how many frames have been drawn, whether the pause page shows, whether a level is in
+// play, and what a notice or share sheet shows over it.
+void PublishState(App& app, engine::Engine& eng) {
+    const engine::Scene* scene = eng.activeScene();
+    EM_ASM(
+        {
+            // Field by field: a comma outside parentheses would split the macro's arguments.
+            var s = Module.orbivaleState || (Module.orbivaleState = {});
+            s.scene = UTF8ToString($0);
+            s.score = $1;
+            s.high = $2;
+            s.frames = $3;
+            s.paused = $4 != 0;
+            s.inPlay = $5 != 0;
+            s.sheet = $6 != 0;
+            if ($3 == 1 && Module.orbivaleFirstFrame)
+                Module.orbivaleFirstFrame();
+        },
+        scene != nullptr ? scene->name().c_str() : "", game::GameBoard::playerOneScore,
+        eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
+        scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
+        scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0);
+}
+
+void RunFrame(App& app) {
+    if (app.failed) {
+        return;
+    }
+    if (!app.started) {
+        // The stored settings come in from IndexedDB asynchronously; play waits for them.
+        if (EM_ASM_INT({ return Module.orbivaleStoreReady ? 1 : 0; }) == 0) {
+            return;
+        }
+        app.started = true;
+        if (!Start(app)) {
+            return;
+        }
+    }
+    engine::Engine& eng = app.session->engine();
+    if (!app.player.PumpEvents(eng)) {
+        // A page cannot close itself; the game asked to quit, so it stops drawing.
+        app.session->store().Save();
+        app.player.Close();
+        emscripten_cancel_main_loop();
+        return;
+    }
+    app.driver.Step(eng, 0.0);
+    ++app.frames;
+    PublishState(app, eng);
+}
+
+// An exception that escapes a frame would leave the page frozen without a word; it is shown.
+void Frame(void* arg) {
+    App& app = *static_cast<App*>(arg);
+    try {
+        RunFrame(app);
+    } catch (const std::exception& e) {
+        Fail(app, std::string("stopped by an error: ") + e.what());
+    }
+}
+
+}  // namespace
+
+void HoldSettings() {
+    EM_ASM(
+        {
+            FS.mkdir(UTF8ToString($0));
+            FS.mount(IDBFS, {}, UTF8ToString($0));
+            // One tab holds the settings for as long as it is open, so two tabs never write
+            // over each other's progress; play waits for both answers.
+            var waiting = 2;
+            var ready = function() {
+                if (--waiting == 0)
+                    Module.orbivaleStoreReady = true;
+            };
+            if (navigator.locks) {
+                // A reload waits a moment for the page before it to let go.
+                var options = {ifAvailable : true};
+                if (typeof AbortSignal != 'undefined' && AbortSignal.timeout)
+                    options = {signal : AbortSignal.timeout(2000)};
+                navigator.locks
+                    .request(
+                        'orbivale-settings', options,
+                        function(lock) {
+                            Module.orbivaleOtherTab = !lock;
+                            ready();
+                            return lock ? new Promise(function(){}) : null;
+                        })
+                    .catch(function() {
+                        Module.orbivaleOtherTab = true;
+                        ready();
+                    });
+            } else {
+                ready();
+            }
+            FS.syncfs(
+                true, function(err) {
+                    if (err)
+                        console.warn('orbivale: no stored settings could be read', err);
+                    ready();
+                });
+        },
+        kPersist);
+}
+
+void Run() {
+    static App app;
+    // 0 frames per second: follow the browser's animation frames, as vsync does on the desktop.
+    emscripten_set_main_loop_arg(Frame, &app, 0, 1);
+}
+
+}  // namespace web

@@ -161,13 +161,12 @@ Autopilot::Reach Autopilot::Times(const std::vector<Start>& starts, float speed,
     while (!open.empty()) {
         const auto [t, n] = open.top();
         open.pop();
-        const Label from = reach.best[static_cast<std::size_t>(n)];
-        if (t > from.time) {
+        if (t > reach.best[static_cast<std::size_t>(n)].time) {
             continue;
         }
         const Tile* tile =
             graph_.nodes[static_cast<std::size_t>(n)]->gameObject().GetComponent<Tile>();
-        const bool fromStart = reach.isStart[static_cast<std::size_t>(n)];
+        const bool fromStart = hero && reach.isStart[static_cast<std::size_t>(n)];
         for (const Edge& e : graph_.edges[static_cast<std::size_t>(n)]) {
             if (e.to < 0 || (hero && tile != nullptr && tile->isGhostHouseEntrance &&
                              e.direction == Vec2::Down())) {
@@ -176,7 +175,9 @@ Autopilot::Reach Autopilot::Times(const std::vector<Start>& starts, float speed,
             const float next = t + e.length / speed;
             Label& to = reach.best[static_cast<std::size_t>(e.to)];
             if (next < to.time) {
-                to = Turned(from, fromStart, e.direction);
+                if (hero) {  // a ghost's way needs only its times
+                    to = Turned(reach.best[static_cast<std::size_t>(n)], fromStart, e.direction);
+                }
                 to.time = next;
                 open.push({next, e.to});
             }

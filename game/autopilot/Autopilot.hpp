@@ -67,8 +67,8 @@ class Autopilot {
 
     void Build(const engine::Scene& scene, int generation);
     [[nodiscard]] int IndexOf(const Node* n) const;
-    // Seconds for a mover at `speed` to reach every junction from the given starts, with the
-    // first move and turn of each way. The hero may not walk down into the ghost house.
+    // Seconds for a mover at `speed` to reach every junction from the given starts. For the hero
+    // it also keeps each way's first move and turn, and never walks down into the ghost house.
     [[nodiscard]] Reach Times(const std::vector<Start>& starts, float speed, bool hero) const;
     [[nodiscard]] std::vector<Start> HeroStarts(const Nomlet& hero, float speed,
                                                 bool travelling) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <queue>
 
 #include "engine/Engine.hpp"
@@ -40,11 +41,55 @@ bool Uneaten(const Tile* t) {
     return t != nullptr && !t->didConsume && (t->isPellet || t->isSuperPellet);
 }
 
-struct Label {
-    float time{kInfinity};
-    Vec2 first{};   // the hero's first move: along or against its corridor, or out of its junction
-    Vec2 second{};  // the turn it takes at the first junction it reaches, once known
-};
+const Tile* CellAt(const GameBoard& board, Vec2 p) {
+    engine::SceneObject* cell = board.board.TileAt(p);
+    return cell != nullptr ? cell->GetComponent<Tile>() : nullptr;
+}
+
+// The cells from `from` along `d` to the junction `length` away, that junction's included.
+std::vector<Tile*> CorridorCells(const GameBoard& board, Vec2 from, Vec2 d, float length) {
+    std::vector<Tile*> cells;
+    int steps = 0;
+    for (Vec2 p = from + d; Manhattan(p, from) <= length + 0.01f && steps++ < kMaxCorridorCells;
+         p += d) {
+        engine::SceneObject* cell = board.board.TileAt(p);
+        cells.push_back(cell != nullptr ? cell->GetComponent<Tile>() : nullptr);
+    }
+    return cells;
+}
+
+// A tunnel mouth sends the mover on to the other mouth at once.
+const Node* ExitOf(const Node* m) {
+    if (const Tile* t = m->gameObject().GetComponent<Tile>();
+        t != nullptr && t->isPortal && t->poatalReciever != nullptr) {
+        if (const Node* exit = t->poatalReciever->GetComponent<Node>()) {
+            return exit;
+        }
+    }
+    return m;
+}
+
+std::optional<std::size_t> FirstUneaten(const std::vector<Tile*>& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (Uneaten(cells[c])) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Safe(const std::vector<float>& ghost, int n, float heroTime) {
+    return heroTime + kSafety < ghost[static_cast<std::size_t>(n)];
+}
+
+bool Opens(const Node& n, Vec2 d) {
+    return std::ranges::find(n.ValidDirection, d) != n.ValidDirection.end();
+}
+
+bool Travelling(const Nomlet& hero) {
+    return hero.currentNode == nullptr && hero.targetNode != nullptr &&
+           hero.previousNode != nullptr && !(hero.direction == Vec2::Zero());
+}
 
 }  // namespace
 
@@ -77,60 +122,201 @@ void Autopilot::Build(const engine::Scene& scene, int generation) {
             e.direction = d;
             e.length = Manhattan(At(n), At(m));
             if (board != nullptr) {
-                int steps = 0;
-                for (Vec2 p = At(n) + d;
-                     Manhattan(p, At(n)) <= e.length + 0.01f && steps++ < kMaxCorridorCells;
-                     p += d) {
-                    engine::SceneObject* cell = board->board.TileAt(p);
-                    e.cells.push_back(cell != nullptr ? cell->GetComponent<Tile>() : nullptr);
-                }
+                e.cells = CorridorCells(*board, At(n), d, e.length);
             }
-            // A tunnel mouth sends the mover on to the other mouth at once.
-            const Node* to = m;
-            if (const Tile* t = m->gameObject().GetComponent<Tile>();
-                t != nullptr && t->isPortal && t->poatalReciever != nullptr) {
-                if (const Node* exit = t->poatalReciever->GetComponent<Node>()) {
-                    to = exit;
-                }
-            }
-            e.to = IndexOf(to);
+            e.to = IndexOf(ExitOf(m));
             graph_.edges[i].push_back(std::move(e));
         }
     }
 }
 
-std::vector<float> Autopilot::Times(const std::vector<std::pair<int, float>>& starts, float speed,
-                                    bool hero, std::vector<int>* /*firstStep*/) const {
-    std::vector<float> time(graph_.nodes.size(), kInfinity);
+// A way that leaves a start's junction along `d` takes `d` as its first turn, and a hero
+// standing there takes it as its first move too.
+Autopilot::Label Autopilot::Turned(Label l, bool fromStart, Vec2 d) {
+    if (fromStart && l.second == Vec2::Zero()) {
+        if (l.first == Vec2::Zero()) {
+            l.first = d;
+        }
+        l.second = d;
+    }
+    return l;
+}
+
+Autopilot::Reach Autopilot::Times(const std::vector<Start>& starts, float speed, bool hero) const {
+    Reach reach{std::vector<Label>(graph_.nodes.size()),
+                std::vector<bool>(graph_.nodes.size(), false)};
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    for (const auto& [n, t] : starts) {
-        if (n >= 0 && t < time[static_cast<std::size_t>(n)]) {
-            time[static_cast<std::size_t>(n)] = t;
-            open.push({t, n});
+    for (const Start& s : starts) {
+        if (s.node < 0) {
+            continue;
+        }
+        reach.isStart[static_cast<std::size_t>(s.node)] = true;
+        Label& l = reach.best[static_cast<std::size_t>(s.node)];
+        if (s.time < l.time) {
+            l = Label{s.time, s.first, Vec2::Zero()};
+            open.push({s.time, s.node});
         }
     }
     while (!open.empty()) {
         const auto [t, n] = open.top();
         open.pop();
-        if (t > time[static_cast<std::size_t>(n)]) {
+        if (t > reach.best[static_cast<std::size_t>(n)].time) {
             continue;
         }
-        const Tile* here =
+        const Tile* tile =
             graph_.nodes[static_cast<std::size_t>(n)]->gameObject().GetComponent<Tile>();
+        const bool fromStart = hero && reach.isStart[static_cast<std::size_t>(n)];
         for (const Edge& e : graph_.edges[static_cast<std::size_t>(n)]) {
-            if (e.to < 0 || (hero && here != nullptr && here->isGhostHouseEntrance &&
+            if (e.to < 0 || (hero && tile != nullptr && tile->isGhostHouseEntrance &&
                              e.direction == Vec2::Down())) {
                 continue;
             }
             const float next = t + e.length / speed;
-            if (next < time[static_cast<std::size_t>(e.to)]) {
-                time[static_cast<std::size_t>(e.to)] = next;
+            Label& to = reach.best[static_cast<std::size_t>(e.to)];
+            if (next < to.time) {
+                if (hero) {  // a ghost's way needs only its times
+                    to = Turned(reach.best[static_cast<std::size_t>(n)], fromStart, e.direction);
+                }
+                to.time = next;
                 open.push({next, e.to});
             }
         }
     }
-    return time;
+    return reach;
+}
+
+// Where the hero can be first: its junction, or either end of its corridor.
+std::vector<Autopilot::Start> Autopilot::HeroStarts(const Nomlet& hero, float speed,
+                                                    bool travelling) const {
+    const Vec2 here = hero.gameObject().position().xy();
+    if (travelling) {
+        return {{IndexOf(hero.targetNode), Manhattan(here, At(hero.targetNode)) / speed,
+                 hero.direction},
+                {IndexOf(hero.previousNode), Manhattan(here, At(hero.previousNode)) / speed,
+                 hero.direction * -1.0f}};
+    }
+    const Node* at = hero.currentNode != nullptr ? hero.currentNode : hero.targetNode;
+    if (at == nullptr) {
+        return {};
+    }
+    return {{IndexOf(at), 0.0f, Vec2::Zero()}};
+}
+
+std::vector<Autopilot::Start> Autopilot::ThreatStarts(const Ghost& g, Vec2 at) const {
+    const float reach = Manhattan(at, At(g.targetNode)) / std::max(g.movespeed, 0.1f);
+    // A waiting ghost is a threat from its way out once its release nears.
+    float wait = 0.0f;
+    if (g.isInGhostHouse) {
+        // The red ghost never leaves by the clock.
+        const int release = g.ghostType == GhostType::Red ? 100000 : g.ReleaseAfter();
+        wait = std::max(0.0f, static_cast<float>(release) - g.ghostreleaseTimer);
+    }
+    std::vector<Start> threats{{IndexOf(g.targetNode), reach + wait, Vec2::Zero()}};
+    // A ghost never turns back, but one just leaving a junction still blocks it.
+    if (g.previousNode != nullptr && Manhattan(at, At(g.previousNode)) < 1.5f) {
+        threats.push_back({IndexOf(g.previousNode), 0.0f, Vec2::Zero()});
+    }
+    return threats;
+}
+
+// Each dangerous ghost moves at its own speed.
+std::vector<float> Autopilot::GhostTimes(const engine::Scene& scene,
+                                         std::vector<std::pair<int, float>>& prey) const {
+    std::vector<float> ghost(graph_.nodes.size(), kInfinity);
+    scene.ForEachWithTag("Ghost", [&](engine::SceneObject& o) {
+        const Ghost* g = o.GetComponent<Ghost>();
+        if (g == nullptr || g->targetNode == nullptr) {
+            return;
+        }
+        if (g->currentMode == Mode::Frightened && !g->isInGhostHouse) {
+            prey.emplace_back(
+                IndexOf(g->targetNode),
+                static_cast<float>(g->frightenedModeDuration) - g->frightenedModeTimer);
+        } else if (g->currentMode == Mode::Chase || g->currentMode == Mode::Scatter) {
+            const Reach reach =
+                Times(ThreatStarts(*g, o.position().xy()), std::max(g->movespeed, 0.1f), false);
+            for (std::size_t n = 0; n < ghost.size(); ++n) {
+                ghost[n] = std::min(ghost[n], reach.best[n].time);
+            }
+        }
+    });
+    return ghost;
+}
+
+// Pellets in the hero's own corridor, ahead or behind.
+void Autopilot::EatAlongCorridor(const engine::Scene& scene, Vec2 here, float speed,
+                                 const std::vector<Start>& starts, const std::vector<float>& ghost,
+                                 Choice& choice) const {
+    const engine::SceneObject* game = scene.FindAny("Game");
+    const GameBoard* board = game != nullptr ? game->GetComponent<GameBoard>() : nullptr;
+    if (board == nullptr) {
+        return;
+    }
+    for (const Start& s : starts) {
+        if (s.node < 0 || !Safe(ghost, s.node, s.time)) {
+            continue;
+        }
+        const Vec2 d = s.first;
+        int steps = 0;
+        for (Vec2 p = engine::RoundHalfEven(here + d * 0.5f);
+             Manhattan(p, here) <= s.time * speed + 0.5f && steps++ < kMaxCorridorCells; p += d) {
+            if (!Uneaten(CellAt(*board, p))) {
+                continue;
+            }
+            const float cost = Manhattan(p, here) / speed;
+            if (cost < choice.cost) {
+                choice = Choice{cost, Label{s.time, s.first, Vec2::Zero()}};
+            }
+            break;
+        }
+    }
+}
+
+// The nearest pellet along a corridor out of a junction the hero reaches safely, when the
+// corridor's far end is safe as well.
+void Autopilot::EatNearestPellet(const Reach& reach, const std::vector<float>& ghost, float speed,
+                                 Choice& choice) const {
+    for (std::size_t n = 0; n < graph_.nodes.size(); ++n) {
+        const Label& l = reach.best[n];
+        if (l.time == kInfinity || !Safe(ghost, static_cast<int>(n), l.time)) {
+            continue;
+        }
+        for (const Edge& e : graph_.edges[n]) {
+            const std::optional<std::size_t> c = FirstUneaten(e.cells);
+            if (e.to < 0 || !c) {
+                continue;
+            }
+            const float cost = l.time + static_cast<float>(*c + 1) / speed;
+            const bool endSafe =
+                l.time + e.length / speed + kSafety < ghost[static_cast<std::size_t>(e.to)];
+            if (endSafe && cost < choice.cost) {
+                choice = Choice{cost, Turned(l, reach.isStart[n], e.direction)};
+            }
+        }
+    }
+}
+
+// Nothing safe to eat: make for the junction the ghosts are slowest to reach, keeping to the
+// present way unless another is clearly better, so the hero does not dither.
+Autopilot::Label Autopilot::Escape(const Reach& reach, const std::vector<float>& ghost,
+                                   Vec2 heading) const {
+    Label plan{};
+    float margin = -kInfinity;
+    for (std::size_t n = 0; n < graph_.nodes.size(); ++n) {
+        const Label& l = reach.best[n];
+        const bool moves = !(l.first == Vec2::Zero()) || !(l.second == Vec2::Zero());
+        if (!moves || l.time > 4.0f) {
+            continue;
+        }
+        const bool keeps = l.first == heading || l.first == Vec2::Zero();
+        const float m = ghost[n] - l.time + (keeps ? 0.75f : 0.0f);
+        if (m > margin) {
+            margin = m;
+            plan = l;
+        }
+    }
+    return plan;
 }
 
 void Autopilot::Swipe(engine::Engine& engine, Vec2 d) {
@@ -139,6 +325,47 @@ void Autopilot::Swipe(engine::Engine& engine, Vec2 d) {
     engine.input().SetTouches(1, engine::Touch{engine::TouchPhase::Began, centre});
     pendingDir_ = d;
     pendingEnd_ = 1;
+}
+
+// Straight on: a buffered side turn open at the next junction must be overridden by a request
+// that junction cannot take.
+void Autopilot::KeepStraight(engine::Engine& engine, const Nomlet& hero) {
+    const Node& next = *hero.targetNode;
+    if (hero.nextDirection == hero.direction || !Opens(next, hero.nextDirection)) {
+        return;
+    }
+    for (const Vec2 side :
+         {Vec2{hero.direction.y, hero.direction.x}, Vec2{-hero.direction.y, -hero.direction.x}}) {
+        if (!Opens(next, side)) {
+            Swipe(engine, side);
+            return;
+        }
+    }
+}
+
+// Carries the plan out through one swipe at a time.
+void Autopilot::Steer(engine::Engine& engine, const Nomlet& hero, const Label& plan,
+                      bool travelling) {
+    if (!travelling) {
+        const Vec2 out = plan.first == Vec2::Zero() ? plan.second : plan.first;
+        if (!(out == Vec2::Zero()) && !(out == hero.direction && hero.currentNode == nullptr)) {
+            Swipe(engine, out);
+        }
+        return;
+    }
+    if (plan.first == hero.direction * -1.0f) {
+        Swipe(engine, plan.first);
+        return;
+    }
+    const Vec2 turn = plan.second;
+    if (turn == Vec2::Zero() || turn == hero.direction * -1.0f) {
+        return;
+    }
+    if (turn == hero.direction) {
+        KeepStraight(engine, hero);
+    } else if (!(hero.nextDirection == turn)) {
+        Swipe(engine, turn);
+    }
 }
 
 void Autopilot::DriveMenus(engine::Engine& engine) {
@@ -190,249 +417,35 @@ void Autopilot::DriveLevel(engine::Engine& engine) {
     if (graph_.nodes.empty()) {
         return;
     }
-    const Vec2 here = hero->gameObject().position().xy();
     const float speed = std::max(hero->speed, 0.1f);
-
-    // Where the hero can be first: its junction, or either end of its corridor.
-    std::vector<Label> best(graph_.nodes.size());
-    struct Start {
-        int node;
-        float time;
-        Vec2 first;
-        bool atJunction;
-    };
-    std::vector<Start> starts;
-    const bool travelling = hero->currentNode == nullptr && hero->targetNode != nullptr &&
-                            hero->previousNode != nullptr && !(hero->direction == Vec2::Zero());
-    if (travelling) {
-        starts.push_back({IndexOf(hero->targetNode), Manhattan(here, At(hero->targetNode)) / speed,
-                          hero->direction, false});
-        starts.push_back({IndexOf(hero->previousNode),
-                          Manhattan(here, At(hero->previousNode)) / speed, hero->direction * -1.0f,
-                          false});
-    } else {
-        const Node* at = hero->currentNode != nullptr ? hero->currentNode : hero->targetNode;
-        if (at == nullptr) {
-            return;
-        }
-        starts.push_back({IndexOf(at), 0.0f, Vec2::Zero(), true});
+    const bool travelling = Travelling(*hero);
+    const std::vector<Start> starts = HeroStarts(*hero, speed, travelling);
+    if (starts.empty()) {
+        return;
     }
-
-    // The hero's times, remembering for each junction the first move and the first turn.
-    using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    for (const Start& s : starts) {
-        if (s.node < 0) {
-            continue;
-        }
-        Label& l = best[static_cast<std::size_t>(s.node)];
-        if (s.time < l.time) {
-            l = Label{s.time, s.first, Vec2::Zero()};
-            open.push({s.time, s.node});
-        }
-    }
-    std::vector<bool> isStart(graph_.nodes.size(), false);
-    for (const Start& s : starts) {
-        if (s.node >= 0) {
-            isStart[static_cast<std::size_t>(s.node)] = true;
-        }
-    }
-    while (!open.empty()) {
-        const auto [t, n] = open.top();
-        open.pop();
-        const Label from = best[static_cast<std::size_t>(n)];
-        if (t > from.time) {
-            continue;
-        }
-        const Tile* tile =
-            graph_.nodes[static_cast<std::size_t>(n)]->gameObject().GetComponent<Tile>();
-        for (const Edge& e : graph_.edges[static_cast<std::size_t>(n)]) {
-            if (e.to < 0 ||
-                (tile != nullptr && tile->isGhostHouseEntrance && e.direction == Vec2::Down())) {
-                continue;
-            }
-            const float next = t + e.length / speed;
-            Label& to = best[static_cast<std::size_t>(e.to)];
-            if (next < to.time) {
-                Label l{next, from.first, from.second};
-                if (isStart[static_cast<std::size_t>(n)] && from.second == Vec2::Zero()) {
-                    if (from.first == Vec2::Zero()) {
-                        l.first = e.direction;  // standing: the move out of the junction
-                    }
-                    l.second = e.direction;
-                }
-                to = l;
-                open.push({next, e.to});
-            }
-        }
-    }
-
-    // When each dangerous ghost could be at each junction, each at its own speed; and where the
-    // frightened ones go.
-    std::vector<float> ghost(graph_.nodes.size(), kInfinity);
-    std::vector<std::pair<int, float>> threats;
+    const Reach reach = Times(starts, speed, true);
     std::vector<std::pair<int, float>> prey;  // junction, seconds of fright left
-    scene.ForEachWithTag("Ghost", [&](engine::SceneObject& o) {
-        const Ghost* g = o.GetComponent<Ghost>();
-        if (g == nullptr || g->targetNode == nullptr) {
-            return;
-        }
-        const float gs = std::max(g->movespeed, 0.1f);
-        const int target = IndexOf(g->targetNode);
-        const float reach = Manhattan(o.position().xy(), At(g->targetNode)) / gs;
-        if (g->currentMode == Mode::Frightened && !g->isInGhostHouse) {
-            prey.emplace_back(
-                target, static_cast<float>(g->frightenedModeDuration) - g->frightenedModeTimer);
-        } else if (g->currentMode == Mode::Chase || g->currentMode == Mode::Scatter) {
-            // A waiting ghost is a threat from its way out once its release nears.
-            float wait = 0.0f;
-            if (g->isInGhostHouse) {
-                // The red ghost never leaves by the clock.
-                const int release = g->ghostType == GhostType::Red ? 100000 : g->ReleaseAfter();
-                wait = std::max(0.0f, static_cast<float>(release) - g->ghostreleaseTimer);
-            }
-            threats.assign(1, {target, reach + wait});
-            // A ghost never turns back, but one just leaving a junction still blocks it.
-            if (g->previousNode != nullptr &&
-                Manhattan(o.position().xy(), At(g->previousNode)) < 1.5f) {
-                threats.emplace_back(IndexOf(g->previousNode), 0.0f);
-            }
-            const std::vector<float> times = Times(threats, gs, false);
-            for (std::size_t n = 0; n < ghost.size(); ++n) {
-                ghost[n] = std::min(ghost[n], times[n]);
-            }
-        }
-    });
-    const auto safe = [&](int n, float heroTime) {
-        return heroTime + kSafety < ghost[static_cast<std::size_t>(n)];
-    };
+    const std::vector<float> ghost = GhostTimes(scene, prey);
 
     // The cheapest plan: a frightened ghost in reach, else the nearest safe pellet.
-    float bestCost = kInfinity;
-    Label plan{};
+    Choice choice;
     for (const auto& [n, left] : prey) {
-        const Label& l = best[static_cast<std::size_t>(n)];
-        if (n >= 0 && l.time + 0.5f < left && safe(n, l.time) && l.time * 0.5f < bestCost) {
-            bestCost = l.time * 0.5f;
-            plan = l;
-        }
-    }
-    // Pellets in the hero's own corridor, ahead or behind.
-    if (travelling) {
-        for (const Start& s : starts) {
-            const Vec2 d = s.first;
-            int steps = 0;
-            for (Vec2 p = engine::RoundHalfEven(here + d * 0.5f);
-                 s.node >= 0 && Manhattan(p, here) <= s.time * speed + 0.5f &&
-                 steps++ < kMaxCorridorCells;
-                 p += d) {
-                const engine::SceneObject* game = scene.FindAny("Game");
-                const GameBoard* board = game->GetComponent<GameBoard>();
-                engine::SceneObject* cell = board->board.TileAt(p);
-                const Tile* t = cell != nullptr ? cell->GetComponent<Tile>() : nullptr;
-                if (Uneaten(t) && safe(s.node, s.time)) {
-                    const float cost = Manhattan(p, here) / speed;
-                    if (cost < bestCost) {
-                        bestCost = cost;
-                        plan = Label{s.time, s.first, Vec2::Zero()};
-                    }
-                    break;
-                }
-            }
-        }
-    }
-    for (std::size_t n = 0; n < graph_.nodes.size(); ++n) {
-        const Label& l = best[n];
-        if (l.time == kInfinity || !safe(static_cast<int>(n), l.time)) {
+        if (n < 0) {
             continue;
         }
-        for (const Edge& e : graph_.edges[n]) {
-            if (e.to < 0) {
-                continue;
-            }
-            for (std::size_t c = 0; c < e.cells.size(); ++c) {
-                if (!Uneaten(e.cells[c])) {
-                    continue;
-                }
-                const float cost = l.time + static_cast<float>(c + 1) / speed;
-                const bool endSafe =
-                    l.time + e.length / speed + kSafety < ghost[static_cast<std::size_t>(e.to)];
-                if (endSafe && cost < bestCost) {
-                    bestCost = cost;
-                    plan = l;
-                    if (isStart[n] && plan.second == Vec2::Zero()) {
-                        if (plan.first == Vec2::Zero()) {
-                            plan.first = e.direction;
-                        }
-                        plan.second = e.direction;
-                    }
-                }
-                break;
-            }
+        const Label& l = reach.best[static_cast<std::size_t>(n)];
+        if (l.time + 0.5f < left && Safe(ghost, n, l.time) && l.time * 0.5f < choice.cost) {
+            choice = Choice{l.time * 0.5f, l};
         }
     }
-    if (bestCost == kInfinity) {
-        // Nothing safe to eat: make for the junction the ghosts are slowest to reach, keeping
-        // to the present way unless another is clearly better, so the hero does not dither.
-        float margin = -kInfinity;
-        for (std::size_t n = 0; n < graph_.nodes.size(); ++n) {
-            const Label& l = best[n];
-            const bool moves = !(l.first == Vec2::Zero()) || !(l.second == Vec2::Zero());
-            if (!moves || l.time > 4.0f) {
-                continue;
-            }
-            const bool keeps = l.first == hero->direction || l.first == Vec2::Zero();
-            const float m = ghost[n] - l.time + (keeps ? 0.75f : 0.0f);
-            if (m > margin) {
-                margin = m;
-                plan = l;
-            }
-        }
+    if (travelling) {
+        EatAlongCorridor(scene, hero->gameObject().position().xy(), speed, starts, ghost, choice);
     }
-
-    // Carry the plan out through one swipe at a time.
-    if (!travelling) {
-        const Vec2 out = plan.first == Vec2::Zero() ? plan.second : plan.first;
-        if (!(out == Vec2::Zero()) && !(out == hero->direction && hero->currentNode == nullptr)) {
-            Swipe(engine, out);
-        }
-        return;
+    EatNearestPellet(reach, ghost, speed, choice);
+    if (choice.cost == kInfinity) {
+        choice.plan = Escape(reach, ghost, hero->direction);
     }
-    if (plan.first == hero->direction * -1.0f) {
-        Swipe(engine, plan.first);
-        return;
-    }
-    const Vec2 turn = plan.second;
-    if (turn == Vec2::Zero() || turn == hero->direction * -1.0f) {
-        return;
-    }
-    if (turn == hero->direction) {
-        // Straight on: a buffered side turn open at the next junction must be overridden by a
-        // request that junction cannot take.
-        const Node* next = hero->targetNode;
-        const auto opens = [next](Vec2 d) {
-            for (std::size_t i = 0; i < next->ValidDirection.size(); ++i) {
-                if (next->ValidDirection[i] == d) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        if (hero->nextDirection == hero->direction || !opens(hero->nextDirection)) {
-            return;
-        }
-        for (const Vec2 side : {Vec2{hero->direction.y, hero->direction.x},
-                                Vec2{-hero->direction.y, -hero->direction.x}}) {
-            if (!opens(side)) {
-                Swipe(engine, side);
-                return;
-            }
-        }
-        return;
-    }
-    if (!(hero->nextDirection == turn)) {
-        Swipe(engine, turn);
-    }
+    Steer(engine, *hero, choice.plan, travelling);
 }
 
 }  // namespace game

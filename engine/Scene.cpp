@@ -238,7 +238,10 @@ void Scene::StartPending() {
     }
 }
 
-inline void Scene::ListTicks() {
+// The frame's steps are split for reading only: g++ keeps a member helper out of line even
+// when marked inline, which costs the frame a call and its register spills, so the helpers
+// below are forced in.
+[[gnu::always_inline]] inline void Scene::ListTicks() {
     if (!ticksSorted_) {
         ticks_.clear();
         for (Behaviour* b : behaviours_) {
@@ -268,7 +271,7 @@ inline void Scene::ListTicks() {
 
 // The tick at i switched something: the ticks after it are asked as they come, as the list
 // would not know.
-void Scene::UpdateTicksAfter(std::size_t i) {
+[[gnu::always_inline]] inline void Scene::UpdateTicksAfter(std::size_t i) {
     for (std::size_t j = i + 1; j < ticks_.size(); ++j) {
         Behaviour* later = ticks_[j];
         if (later->started_ && Live(*later)) {
@@ -367,7 +370,7 @@ void Scene::FindContactPairs() {
 // Which pairs can touch changes only when an object is switched or a trigger enabled or
 // disabled: until then only the pairs of two live triggers are looked at, each trigger's place
 // worked out once rather than once for every pair it is in.
-inline void Scene::ListLiveContacts() {
+[[gnu::always_inline]] inline void Scene::ListLiveContacts() {
     TriggerArea* const* const triggers = triggers_.data();
     TriggerState* const states = triggerStates_.data();
     activePaired_.clear();
@@ -399,7 +402,7 @@ inline void Scene::ListLiveContacts() {
 }
 
 // Each live pair's touching flag for this frame, and in entered_ the pairs that just began.
-inline void Scene::MarkContacts() {
+[[gnu::always_inline]] inline void Scene::MarkContacts() {
     TriggerArea* const* const triggers = triggers_.data();
     TriggerState* const states = triggerStates_.data();
     for (const std::uint32_t i : liveTriggers_) {

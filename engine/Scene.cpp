@@ -238,7 +238,10 @@ void Scene::StartPending() {
     }
 }
 
-void Scene::UpdateAll() {
+// The frame's steps are split for reading only: g++ keeps a member helper out of line even
+// when marked inline, which costs the frame a call and its register spills, so the helpers
+// below are forced in.
+[[gnu::always_inline]] inline void Scene::ListTicks() {
     if (!ticksSorted_) {
         ticks_.clear();
         for (Behaviour* b : behaviours_) {
@@ -264,20 +267,28 @@ void Scene::UpdateAll() {
         liveTicksActivity_ = activity_;
         liveTicksStarts_ = starts_;
     }
+}
+
+// The tick at i switched something: the ticks after it are asked as they come, as the list
+// would not know.
+[[gnu::always_inline]] inline void Scene::UpdateTicksAfter(std::size_t i) {
+    for (std::size_t j = i + 1; j < ticks_.size(); ++j) {
+        Behaviour* later = ticks_[j];
+        if (later->started_ && Live(*later)) {
+            later->Update();
+        }
+    }
+}
+
+void Scene::UpdateAll() {
+    ListTicks();
     for (const std::uint32_t i : liveTicks_) {
         Behaviour* b = ticks_[i];
         if (b->enabled) {
             b->Update();
         }
         if (liveTicksActivity_ != activity_) {
-            // That tick switched something: the ticks after it are asked as they come, as the
-            // list would not know.
-            for (std::size_t j = i + 1; j < ticks_.size(); ++j) {
-                Behaviour* later = ticks_[j];
-                if (later->started_ && Live(*later)) {
-                    later->Update();
-                }
-            }
+            UpdateTicksAfter(i);
             return;
         }
     }
@@ -356,49 +367,44 @@ void Scene::FindContactPairs() {
     pairsStructure_ = structure_;
 }
 
-void Scene::DeliverContacts() {
-    if (pairsStructure_ != structure_) {
-        FindContactPairs();
-    }
-    // Which pairs can touch changes only when an object is switched or a trigger enabled or
-    // disabled: until then only the pairs of two live triggers are looked at, each trigger's
-    // place worked out once rather than once for every pair it is in.
+// Which pairs can touch changes only when an object is switched or a trigger enabled or
+// disabled: until then only the pairs of two live triggers are looked at, each trigger's place
+// worked out once rather than once for every pair it is in.
+[[gnu::always_inline]] inline void Scene::ListLiveContacts() {
     TriggerArea* const* const triggers = triggers_.data();
     TriggerState* const states = triggerStates_.data();
-    // A trigger on an inactive object stays out whatever its enabled flag, until something is
-    // switched: only those on active objects are asked.
-    bool relist = liveActivity_ != activity_;
-    for (const std::uint32_t i : activePaired_) {
-        relist = relist || triggers[i]->enabled != states[i].enabled;
+    activePaired_.clear();
+    for (const std::uint32_t i : paired_) {
+        states[i].enabled = triggers[i]->enabled;
+        states[i].live = Live(*triggers[i]);
+        states[i].moving = false;
+        if (triggers[i]->gameObject().activeInHierarchy()) {
+            activePaired_.push_back(i);
+        }
     }
-    if (relist) {
-        activePaired_.clear();
-        for (const std::uint32_t i : paired_) {
-            states[i].enabled = triggers[i]->enabled;
-            states[i].live = Live(*triggers[i]);
-            states[i].moving = false;
-            if (triggers[i]->gameObject().activeInHierarchy()) {
-                activePaired_.push_back(i);
+    livePairs_.clear();
+    liveTriggers_.clear();
+    for (std::size_t k = 0; k < pairs_.size(); ++k) {
+        ContactPair& p = pairs_[k];
+        if (!states[p.a].live || !states[p.b].live) {
+            p.touching = false;  // a contact ends when either side goes
+            continue;
+        }
+        livePairs_.push_back(static_cast<std::uint32_t>(k));
+        for (const std::uint32_t i : {p.a, p.b}) {
+            if (!states[i].moving) {
+                states[i].moving = true;
+                liveTriggers_.push_back(i);
             }
         }
-        livePairs_.clear();
-        liveTriggers_.clear();
-        for (std::size_t k = 0; k < pairs_.size(); ++k) {
-            ContactPair& p = pairs_[k];
-            if (!states[p.a].live || !states[p.b].live) {
-                p.touching = false;  // a contact ends when either side goes
-                continue;
-            }
-            livePairs_.push_back(static_cast<std::uint32_t>(k));
-            for (const std::uint32_t i : {p.a, p.b}) {
-                if (!states[i].moving) {
-                    states[i].moving = true;
-                    liveTriggers_.push_back(i);
-                }
-            }
-        }
-        liveActivity_ = activity_;
     }
+    liveActivity_ = activity_;
+}
+
+// Each live pair's touching flag for this frame, and in entered_ the pairs that just began.
+[[gnu::always_inline]] inline void Scene::MarkContacts() {
+    TriggerArea* const* const triggers = triggers_.data();
+    TriggerState* const states = triggerStates_.data();
     for (const std::uint32_t i : liveTriggers_) {
         const TriggerArea& t = *triggers[i];
         states[i].at = t.gameObject().position().xy() + t.offset;
@@ -414,6 +420,22 @@ void Scene::DeliverContacts() {
         }
         p.touching = touching;
     }
+}
+
+void Scene::DeliverContacts() {
+    if (pairsStructure_ != structure_) {
+        FindContactPairs();
+    }
+    // A trigger on an inactive object stays out whatever its enabled flag, until something is
+    // switched: only those on active objects are asked.
+    bool relist = liveActivity_ != activity_;
+    for (const std::uint32_t i : activePaired_) {
+        relist = relist || triggers_[i]->enabled != triggerStates_[i].enabled;
+    }
+    if (relist) {
+        ListLiveContacts();
+    }
+    MarkContacts();
     // By index into the pairs: a handler may add components, and the pairs are found again
     // only on the next frame.
     for (const std::uint32_t k : entered_) {

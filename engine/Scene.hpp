@@ -117,6 +117,10 @@ class Scene {
                  SceneObject& object);
     void RegisterComponent(SceneObject& object, Component& component);
     void FindContactPairs();
+    void ListTicks();
+    void UpdateTicksAfter(std::size_t i);
+    void ListLiveContacts();
+    void MarkContacts();
     void FileTags() const;
 
     std::string name_;

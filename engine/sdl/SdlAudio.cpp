@@ -99,68 +99,79 @@ SdlAudio::Channel& SdlAudio::ChannelOf(const SoundSource* source) {
     return it->second;
 }
 
+// A one-shot takes the first free channel past the sources' own; none free, it is dropped.
+void SdlAudio::PlayOnce(const SoundEvent& e) {
+    Mix_Chunk* chunk = Chunk(e.clip);
+    if (!open_ || chunk == nullptr) {
+        return;
+    }
+    for (int ch = kSourceChannels; ch < kChannels; ++ch) {
+        if (Mix_Playing(ch) == 0) {
+            Mix_Volume(ch, MixVolume(e.volume));
+            Mix_PlayChannel(ch, chunk, 0);
+            break;
+        }
+    }
+}
+
+// Play restarts the source's channel with the event's clip.
+void SdlAudio::PlayOn(Channel& c, const SoundEvent& e) {
+    const bool loop = e.source->loop && e.clip && loops_.contains(std::string(e.clip.Name()));
+    Mix_Chunk* chunk = Chunk(e.clip);
+    c.loop = loop;
+    c.paused = false;
+    c.active = true;
+    const auto length = e.clip ? lengths_.find(std::string(e.clip.Name())) : lengths_.end();
+    c.remaining = length == lengths_.end() ? 0.0 : length->second;
+    if (c.index >= 0) {
+        Mix_HaltChannel(c.index);
+        Mix_Volume(c.index, MixVolume(e.volume));
+        if (chunk != nullptr) {
+            Mix_PlayChannel(c.index, chunk, loop ? -1 : 0);
+        }
+    }
+}
+
+// An event for the source's own channel.
+void SdlAudio::Apply(Channel& c, const SoundEvent& e) {
+    switch (e.kind) {
+        case SoundEvent::Kind::Play:
+            PlayOn(c, e);
+            break;
+        case SoundEvent::Kind::Pause:
+            c.paused = c.active;
+            if (c.index >= 0) {
+                Mix_Pause(c.index);
+            }
+            break;
+        case SoundEvent::Kind::Stop:
+            c.active = false;
+            c.paused = false;
+            if (c.index >= 0) {
+                // A few milliseconds of fade: a wave cut where it stands clicks.
+                Mix_FadeOutChannel(c.index, kStopFadeMs);
+            }
+            break;
+        case SoundEvent::Kind::Volume:
+            if (c.index >= 0) {
+                Mix_Volume(c.index, MixVolume(e.volume));
+            }
+            break;
+        case SoundEvent::Kind::PlayOnce:
+            break;
+    }
+}
+
 void SdlAudio::Play(const std::vector<SoundEvent>& events) {
     for (const SoundEvent& e : events) {
         if (e.source == nullptr) {
             continue;
         }
         if (e.kind == SoundEvent::Kind::PlayOnce) {
-            Mix_Chunk* chunk = Chunk(e.clip);
-            if (!open_ || chunk == nullptr) {
-                continue;
-            }
-            for (int ch = kSourceChannels; ch < kChannels; ++ch) {
-                if (Mix_Playing(ch) == 0) {
-                    Mix_Volume(ch, MixVolume(e.volume));
-                    Mix_PlayChannel(ch, chunk, 0);
-                    break;
-                }
-            }
+            PlayOnce(e);
             continue;
         }
-        Channel& c = ChannelOf(e.source);
-        switch (e.kind) {
-            case SoundEvent::Kind::Play: {
-                const bool loop =
-                    e.source->loop && e.clip && loops_.contains(std::string(e.clip.Name()));
-                Mix_Chunk* chunk = Chunk(e.clip);
-                c.loop = loop;
-                c.paused = false;
-                c.active = true;
-                const auto length =
-                    e.clip ? lengths_.find(std::string(e.clip.Name())) : lengths_.end();
-                c.remaining = length == lengths_.end() ? 0.0 : length->second;
-                if (c.index >= 0) {
-                    Mix_HaltChannel(c.index);
-                    Mix_Volume(c.index, MixVolume(e.volume));
-                    if (chunk != nullptr) {
-                        Mix_PlayChannel(c.index, chunk, loop ? -1 : 0);
-                    }
-                }
-                break;
-            }
-            case SoundEvent::Kind::Pause:
-                c.paused = c.active;
-                if (c.index >= 0) {
-                    Mix_Pause(c.index);
-                }
-                break;
-            case SoundEvent::Kind::Stop:
-                c.active = false;
-                c.paused = false;
-                if (c.index >= 0) {
-                    // A few milliseconds of fade: a wave cut where it stands clicks.
-                    Mix_FadeOutChannel(c.index, kStopFadeMs);
-                }
-                break;
-            case SoundEvent::Kind::Volume:
-                if (c.index >= 0) {
-                    Mix_Volume(c.index, MixVolume(e.volume));
-                }
-                break;
-            case SoundEvent::Kind::PlayOnce:
-                break;
-        }
+        Apply(ChannelOf(e.source), e);
     }
 }
 

@@ -62,6 +62,9 @@ class SdlAudio {
     static constexpr int kStopFadeMs = 12;
 
     Channel& ChannelOf(const SoundSource* source);
+    void PlayOnce(const SoundEvent& e);
+    void PlayOn(Channel& c, const SoundEvent& e);
+    void Apply(Channel& c, const SoundEvent& e);
     [[nodiscard]] Mix_Chunk* Chunk(AudioClip clip) const;
     [[nodiscard]] static int MixVolume(float v) noexcept;
 

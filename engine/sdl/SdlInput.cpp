@@ -34,6 +34,19 @@ bool HiddenPage(Uint8 event) {
 #endif
 }
 
+// A list walked from its end, for a range loop (std::ranges::reverse_view does not build
+// with clang 14 over libstdc++ 12).
+template <typename List>
+class Backward {
+  public:
+    explicit Backward(const List& list) : list_(list) {}
+    [[nodiscard]] auto begin() const { return list_.rbegin(); }
+    [[nodiscard]] auto end() const { return list_.rend(); }
+
+  private:
+    const List& list_;
+};
+
 }  // namespace
 
 SdlInput::~SdlInput() {
@@ -47,8 +60,8 @@ SceneObject* SdlInput::ButtonAt(const Scene& scene, Vec2 p, float minimum) {
     // Later objects draw over earlier ones, so the last hit is the topmost. A picture takes
     // the taps inside it: a page over other buttons (the settings page over the pause page)
     // lets none through to them.
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        SceneObject& o = **it;
+    for (const auto& owned : Backward(objects)) {
+        SceneObject& o = *owned;
         if (const Button* button = LiveButton(o)) {
             CanvasRect r = PlaceOnCanvas(o, button->rect);
             r.size = {std::max(r.size.x, minimum), std::max(r.size.y, minimum)};
@@ -418,12 +431,62 @@ void SdlInput::PadRemoved(SDL_JoystickID id) {
     }
 }
 
+// The mouse's own events: a touch screen's taps also come as mouse events, which are left to
+// the finger events.
+void SdlInput::Mouse(const SDL_Event& e, const Scene* scene, const CanvasLayout& window,
+                     InputFrame& frame) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            frame.anyPress = frame.anyPress || e.button.which != SDL_TOUCH_MOUSEID;
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                Press(
+                    window.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                    Pointer::Mouse, 0, scene);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (pointer_ == Pointer::Mouse && e.motion.which != SDL_TOUCH_MOUSEID) {
+                Move(window.ToCanvas(static_cast<float>(e.motion.x),
+                                     static_cast<float>(e.motion.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (pointer_ == Pointer::Mouse && e.button.button == SDL_BUTTON_LEFT &&
+                e.button.which != SDL_TOUCH_MOUSEID) {
+                Release(
+                    window.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                    scene, frame);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// A finger's events, `at` the place on the canvas it is at.
+void SdlInput::Finger(const SDL_Event& e, const Scene* scene, Vec2 at, InputFrame& frame) {
+    switch (e.type) {
+        case SDL_FINGERDOWN:
+            frame.anyPress = true;
+            Press(at, Pointer::Finger, e.tfinger.fingerId, scene);
+            break;
+        case SDL_FINGERMOTION:
+            if (pointer_ == Pointer::Finger && e.tfinger.fingerId == finger_) {
+                Move(at);
+            }
+            break;
+        case SDL_FINGERUP:
+            if (pointer_ == Pointer::Finger && e.tfinger.fingerId == finger_) {
+                Release(at, scene, frame);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout& window,
                       int windowWidth, int windowHeight, InputFrame& frame) {
-    const auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
-        return window.ToCanvas(f.x * static_cast<float>(windowWidth),
-                               f.y * static_cast<float>(windowHeight));
-    };
     switch (e.type) {
         case SDL_QUIT:
             frame.quit = true;
@@ -467,40 +530,17 @@ void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            frame.anyPress = frame.anyPress || e.button.which != SDL_TOUCH_MOUSEID;
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                Press(
-                    window.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                    Pointer::Mouse, 0, scene);
-            }
-            break;
         case SDL_MOUSEMOTION:
-            if (pointer_ == Pointer::Mouse && e.motion.which != SDL_TOUCH_MOUSEID) {
-                Move(window.ToCanvas(static_cast<float>(e.motion.x),
-                                     static_cast<float>(e.motion.y)));
-            }
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (pointer_ == Pointer::Mouse && e.button.button == SDL_BUTTON_LEFT &&
-                e.button.which != SDL_TOUCH_MOUSEID) {
-                Release(
-                    window.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                    scene, frame);
-            }
+            Mouse(e, scene, window, frame);
             break;
         case SDL_FINGERDOWN:
-            frame.anyPress = true;
-            Press(fingerAt(e.tfinger), Pointer::Finger, e.tfinger.fingerId, scene);
-            break;
         case SDL_FINGERMOTION:
-            if (pointer_ == Pointer::Finger && e.tfinger.fingerId == finger_) {
-                Move(fingerAt(e.tfinger));
-            }
-            break;
         case SDL_FINGERUP:
-            if (pointer_ == Pointer::Finger && e.tfinger.fingerId == finger_) {
-                Release(fingerAt(e.tfinger), scene, frame);
-            }
+            Finger(e, scene,
+                   window.ToCanvas(e.tfinger.x * static_cast<float>(windowWidth),
+                                   e.tfinger.y * static_cast<float>(windowHeight)),
+                   frame);
             break;
         default:
             break;

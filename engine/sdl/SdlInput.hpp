@@ -112,6 +112,9 @@ class SdlInput {
     void PadAxis(const SDL_ControllerAxisEvent& a, const Scene* scene);
     void PadAdded(int deviceIndex);
     void PadRemoved(SDL_JoystickID id);
+    void Mouse(const SDL_Event& e, const Scene* scene, const CanvasLayout& window,
+               InputFrame& frame);
+    void Finger(const SDL_Event& e, const Scene* scene, Vec2 at, InputFrame& frame);
 
     std::deque<Touch> queued_;  // phases waiting for a frame each
     Pointer pointer_{Pointer::None};

@@ -39,6 +39,57 @@ std::size_t CharBefore(const std::string& s, std::size_t at) {
     return at;
 }
 
+// Where a word too wide for a whole line is cut: after the most characters that fit, at least
+// one whole character.
+template <typename Fits>
+std::size_t CutOf(const std::string& word, const Fits& fits) {
+    std::size_t cut = word.size();
+    while (cut > 0 && !fits(word.substr(0, cut))) {
+        cut = CharBefore(word, cut);
+    }
+    if (cut == 0) {  // not even one character fits: it goes alone
+        cut = 1;
+        while (cut < word.size() && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
+            ++cut;
+        }
+    }
+    // Where an address has a natural joint in the line's second half, it breaks there rather
+    // than in the middle of a name.
+    const std::size_t joint = word.find_last_of("/?&=.-", cut - 1);
+    if (joint != std::string::npos && joint + 1 < cut && joint + 1 > cut / 2) {
+        cut = joint + 1;
+    }
+    return cut;
+}
+
+// One paragraph (no line breaks of its own) broken into `lines` at its spaces.
+template <typename Fits>
+void WrapParagraph(const std::string& paragraph, const Fits& fits,
+                   std::vector<std::string>& lines) {
+    std::string line;
+    std::size_t at = 0;
+    while (at <= paragraph.size()) {
+        const std::size_t sp = std::min(paragraph.find(' ', at), paragraph.size());
+        std::string word = paragraph.substr(at, sp - at);
+        at = sp + 1;
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+        while (!word.empty() && !fits(word)) {
+            const std::size_t cut = CutOf(word, fits);
+            lines.push_back(word.substr(0, cut));
+            word.erase(0, cut);
+        }
+        line = word;
+    }
+    lines.push_back(line);
+}
+
 // `text` broken into lines no wider than `width` pixels: at its spaces, and a word wider than
 // the whole line (an address has no spaces) wherever it must, so that no line is ever wider
 // than the box and cut off at its ends.
@@ -49,46 +100,8 @@ std::vector<std::string> WrapLines(LabelCache& labels, const std::string& text, 
     std::size_t from = 0;
     while (from <= text.size()) {
         const std::size_t nl = std::min(text.find('\n', from), text.size());
-        const std::string paragraph = text.substr(from, nl - from);
+        WrapParagraph(text.substr(from, nl - from), fits, lines);
         from = nl + 1;
-        std::string line;
-        std::size_t at = 0;
-        while (at <= paragraph.size()) {
-            const std::size_t sp = std::min(paragraph.find(' ', at), paragraph.size());
-            std::string word = paragraph.substr(at, sp - at);
-            at = sp + 1;
-            const std::string joined = line.empty() ? word : line + " " + word;
-            if (fits(joined)) {
-                line = joined;
-                continue;
-            }
-            if (!line.empty()) {
-                lines.push_back(line);
-            }
-            while (!word.empty() && !fits(word)) {
-                std::size_t cut = word.size();
-                while (cut > 0 && !fits(word.substr(0, cut))) {
-                    cut = CharBefore(word, cut);
-                }
-                if (cut == 0) {  // not even one character fits: it goes alone
-                    cut = 1;
-                    while (cut < word.size() &&
-                           (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
-                        ++cut;
-                    }
-                }
-                // Where an address has a natural joint in the line's second half, it breaks
-                // there rather than in the middle of a name.
-                const std::size_t joint = word.find_last_of("/?&=.-", cut - 1);
-                if (joint != std::string::npos && joint + 1 < cut && joint + 1 > cut / 2) {
-                    cut = joint + 1;
-                }
-                lines.push_back(word.substr(0, cut));
-                word.erase(0, cut);
-            }
-            line = word;
-        }
-        lines.push_back(line);
     }
     return lines;
 }

@@ -120,32 +120,39 @@ float Ghost::GetDistance(Vec2 posA, Vec2 posB) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// Where the current mode steers the ghost to.
+inline Vec2 Ghost::ModeTarget() const {
+    switch (currentMode) {
+        case Mode::Chase:
+            return GetTagetTile();
+        case Mode::Scatter:
+            return homeNode != nullptr ? PositionOf(homeNode) : Vec2{};
+        case Mode::Frightened:
+            return GetRandomTile();
+        case Mode::Consumed:
+            return ghostHouse != nullptr ? PositionOf(ghostHouse) : Vec2{};
+    }
+    return Vec2{};
+}
+
+// Only eyes may go down through the house's entrance.
+inline bool Ghost::AtShutHouseEntrance() const {
+    if (currentMode == Mode::Consumed) {
+        return false;
+    }
+    if (engine::SceneObject* cell = GetTileAtPosition(PositionOf(currentNode))) {
+        const auto* tile = cell->GetComponent<Tile>();
+        return tile != nullptr && tile->isGhostHouseEntrance;
+    }
+    return false;
+}
+
 Node* Ghost::ChooseNextNode() {
     if (currentNode == nullptr) {
         return nullptr;
     }
-    Vec2 target{};
-    switch (currentMode) {
-        case Mode::Chase:
-            target = GetTagetTile();
-            break;
-        case Mode::Scatter:
-            target = homeNode != nullptr ? PositionOf(homeNode) : Vec2{};
-            break;
-        case Mode::Frightened:
-            target = GetRandomTile();
-            break;
-        case Mode::Consumed:
-            target = ghostHouse != nullptr ? PositionOf(ghostHouse) : Vec2{};
-            break;
-    }
-    bool shutDown = false;
-    if (currentMode != Mode::Consumed) {
-        if (engine::SceneObject* cell = GetTileAtPosition(PositionOf(currentNode))) {
-            const auto* tile = cell->GetComponent<Tile>();
-            shutDown = tile != nullptr && tile->isGhostHouseEntrance;
-        }
-    }
+    const Vec2 target = ModeTarget();
+    const bool shutDown = AtShutHouseEntrance();
     // Eyes take the shortest way home along the corridors, as the straight line can lead them
     // round a loop for ever; among equally short ways, and where no way is known, the
     // straight-line rule chooses as it does for every other mode.
@@ -298,42 +305,46 @@ Vec2 Ghost::GetRandomTile() const {
 
 // ---------------------------------------------------------------- modes
 
-void Ghost::ModeUpdate() {
-    const float dt = engine().time().deltaTime;
-    if (currentMode == Mode::Frightened) {
-        frightenedModeTimer += dt;
-        if (frightenedModeTimer >= static_cast<float>(frightenedModeDuration)) {
-            if (backgroundAudio != nullptr) {
-                if (const GameBoard* board = Board()) {
-                    backgroundAudio->clip = board->backgroundAudioNormal;
-                }
-                backgroundAudio->Play();
-            }
-            frightenedModeTimer = 0.0f;
-            ChangeMode(previousMode);
-        }
-        if (frightenedModeTimer >= static_cast<float>(startBlinkingAt)) {
-            blinkTimer += dt;
-            if (blinkTimer < 0.1f) {
-                return;
-            }
-            blinkTimer = 0.0f;
-            auto* animator = gameObject().GetComponent<engine::Animator>();
-            if (frightenedMOdeIsWhite) {
-                if (animator != nullptr) {
-                    animator->controller = GhostBlue;
-                }
-                frightenedMOdeIsWhite = false;
-            } else {
-                if (animator != nullptr) {
-                    animator->controller = GhostWhite;
-                }
-                frightenedMOdeIsWhite = true;
-            }
-        }
+// Blue and white take turns, a tenth of a second each, while fright runs out.
+inline void Ghost::Blink(float dt) {
+    blinkTimer += dt;
+    if (blinkTimer < 0.1f) {
         return;
     }
-    modeChangeTimer += dt;
+    blinkTimer = 0.0f;
+    auto* animator = gameObject().GetComponent<engine::Animator>();
+    if (frightenedMOdeIsWhite) {
+        if (animator != nullptr) {
+            animator->controller = GhostBlue;
+        }
+        frightenedMOdeIsWhite = false;
+    } else {
+        if (animator != nullptr) {
+            animator->controller = GhostWhite;
+        }
+        frightenedMOdeIsWhite = true;
+    }
+}
+
+inline void Ghost::FrightenedUpdate(float dt) {
+    frightenedModeTimer += dt;
+    if (frightenedModeTimer >= static_cast<float>(frightenedModeDuration)) {
+        if (backgroundAudio != nullptr) {
+            if (const GameBoard* board = Board()) {
+                backgroundAudio->clip = board->backgroundAudioNormal;
+            }
+            backgroundAudio->Play();
+        }
+        frightenedModeTimer = 0.0f;
+        ChangeMode(previousMode);
+    }
+    if (frightenedModeTimer >= static_cast<float>(startBlinkingAt)) {
+        Blink(dt);
+    }
+}
+
+// Scatter and chase take turns for the set times, chase for good after the fourth scatter.
+inline void Ghost::ScatterChaseUpdate() {
     const std::int32_t scatter[4] = {scatterModeTimer1, scatterModeTimer2, scatterModeTimer3,
                                      scatterModeTimer4};
     const std::int32_t chase[3] = {chaseModeTimer1, chaseModeTimer2, chaseModeTimer3};
@@ -364,6 +375,16 @@ void Ghost::ModeUpdate() {
             modeChangeTimer = 0.0f;
         }
     }
+}
+
+void Ghost::ModeUpdate() {
+    const float dt = engine().time().deltaTime;
+    if (currentMode == Mode::Frightened) {
+        FrightenedUpdate(dt);
+        return;
+    }
+    modeChangeTimer += dt;
+    ScatterChaseUpdate();
 }
 
 void Ghost::ChangeMode(Mode m) {

@@ -133,9 +133,14 @@ class Ghost final : public BoardPiece {
 
   private:
     void ModeUpdate();
+    void FrightenedUpdate(float dt);
+    void Blink(float dt);
+    void ScatterChaseUpdate();
     void ChangeMode(Mode m);
     void Move();
     [[nodiscard]] Node* ChooseNextNode();
+    [[nodiscard]] engine::Vec2 ModeTarget() const;
+    [[nodiscard]] bool AtShutHouseEntrance() const;
     // The shortest ways to ghostHouse, shared with the level's other ghosts; none without a
     // game controller or a house.
     const HomeRoute* WayHome() const;

@@ -1,9 +1,12 @@
 #include "game/maze/HomeRoutes.hpp"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <queue>
 #include <utility>
+#include <vector>
 
 #include "engine/SceneObject.hpp"
 #include "engine/Vec2.hpp"
@@ -61,6 +64,76 @@ bool Usable(const Node& n, std::size_t exit) {
            !(n.ValidDirection[exit] == engine::Vec2::Zero());
 }
 
+constexpr std::size_t kExits = HomeRoute::kExits;
+constexpr std::size_t kCells = static_cast<std::size_t>(Board::kColumns) * Board::kRows;
+using Lengths = std::array<std::array<float, kExits>, kCells>;
+
+// Each way out is a step of `length` units; the steps a ghost may take right after it (from
+// the junction it then stands on, any way but back) are its successors. Walked backward from
+// the steps that arrive at the house.
+class Search {
+  public:
+    Search(const Node& house, const Board& board, Lengths& left)
+        : house_(house), board_(board), left_(left), before_(kCells * kExits) {}
+
+    // Leaving the junction `n` of `cell` by its way out `exit`.
+    void Link(const Node& n, std::size_t cell, std::size_t exit) {
+        const Node& next = *n.neigbours[exit];
+        const engine::Vec2 d = PositionOf(next) - PositionOf(n);
+        const float length = d.Magnitude();
+        if (IsHome(next, house_, board_)) {
+            left_[cell][exit] = length;
+            open_.push({length, Step(cell, exit)});
+            return;
+        }
+        const Node* then = StandsOn(next, board_);
+        const int thenCell = then != nullptr ? CellOf(*then, board_) : kNoCell;
+        if (thenCell == kNoCell) {
+            return;
+        }
+        const engine::Vec2 back = n.ValidDirection[exit] * -1.0f;
+        for (std::size_t j = 0; j < kExits; ++j) {
+            if (Usable(*then, j) && !(then->ValidDirection[j] == back)) {
+                before_[Step(static_cast<std::size_t>(thenCell), j)].push_back(
+                    {Step(cell, exit), length});
+            }
+        }
+    }
+
+    // The shortest way home of every step, nearest first.
+    void WalkBack() {
+        while (!open_.empty()) {
+            const auto [units, s] = open_.top();
+            open_.pop();
+            if (units > left_[s / kExits][s % kExits]) {
+                continue;
+            }
+            for (const Before& b : before_[s]) {
+                float& known = left_[b.step / kExits][b.step % kExits];
+                if (units + b.length < known) {
+                    known = units + b.length;
+                    open_.push({known, b.step});
+                }
+            }
+        }
+    }
+
+  private:
+    struct Before {
+        std::size_t step{0};
+        float length{0.0f};
+    };
+    using Item = std::pair<float, std::size_t>;
+
+    static std::size_t Step(std::size_t cell, std::size_t exit) { return cell * kExits + exit; }
+
+    const Node& house_;
+    const Board& board_;
+    Lengths& left_;
+    std::vector<std::vector<Before>> before_;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open_;
+};
+
 }  // namespace
 
 HomeRoute::HomeRoute(const Node& house, const Board& board) : house_(&house) {
@@ -77,59 +150,16 @@ HomeRoute::HomeRoute(const Node& house, const Board& board) : house_(&house) {
             }
         }
     }
-    // Each way out is a step of `length` units; the steps a ghost may take right after it
-    // (from the junction it then stands on, any way but back) are its successors. Walked
-    // backward from the steps that arrive at the house.
-    const auto step = [](std::size_t cell, std::size_t exit) { return cell * kExits + exit; };
-    struct Before {
-        std::size_t step{0};
-        float length{0.0f};
-    };
-    std::vector<std::vector<Before>> before(kCells * kExits);
-    using Item = std::pair<float, std::size_t>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    Search search(house, board, left_);
     for (std::size_t cell = 0; cell < kCells; ++cell) {
         const Node* n = nodes_[cell];
         for (std::size_t i = 0; n != nullptr && i < kExits; ++i) {
-            if (!Usable(*n, i)) {
-                continue;
-            }
-            const Node& next = *n->neigbours[i];
-            const engine::Vec2 d = PositionOf(next) - PositionOf(*n);
-            const float length = d.Magnitude();
-            if (IsHome(next, house, board)) {
-                left_[cell][i] = length;
-                open.push({length, step(cell, i)});
-                continue;
-            }
-            const Node* then = StandsOn(next, board);
-            const int thenCell = then != nullptr ? CellOf(*then, board) : kNoCell;
-            if (thenCell == kNoCell) {
-                continue;
-            }
-            const engine::Vec2 back = n->ValidDirection[i] * -1.0f;
-            for (std::size_t j = 0; j < kExits; ++j) {
-                if (Usable(*then, j) && !(then->ValidDirection[j] == back)) {
-                    before[step(static_cast<std::size_t>(thenCell), j)].push_back(
-                        {step(cell, i), length});
-                }
+            if (Usable(*n, i)) {
+                search.Link(*n, cell, i);
             }
         }
     }
-    while (!open.empty()) {
-        const auto [units, s] = open.top();
-        open.pop();
-        if (units > left_[s / kExits][s % kExits]) {
-            continue;
-        }
-        for (const Before& b : before[s]) {
-            float& known = left_[b.step / kExits][b.step % kExits];
-            if (units + b.length < known) {
-                known = units + b.length;
-                open.push({known, b.step});
-            }
-        }
-    }
+    search.WalkBack();
 }
 
 float HomeRoute::ByExit(const Node& n, std::size_t exit) const noexcept {
@@ -139,7 +169,8 @@ float HomeRoute::ByExit(const Node& n, std::size_t exit) const noexcept {
     if (!Board::Inside(column, row) || exit >= kExits) {
         return kUnreachable;
     }
-    const auto cell = static_cast<std::size_t>(column * Board::kRows + row);
+    const std::size_t cell =
+        static_cast<std::size_t>(column) * Board::kRows + static_cast<std::size_t>(row);
     return nodes_[cell] == &n ? left_[cell][exit] : kUnreachable;
 }
 

@@ -151,8 +151,8 @@ void GameBoard::UpdateUI() {
         Enable(playerLives3, false);
         Enable(playerLives2, false);
     }
-    for (std::size_t i = 0; i < levelImages.size(); ++i) {
-        Enable(levelImages[i], false);
+    for (engine::Image* image : levelImages) {
+        Enable(image, false);
     }
     for (std::size_t i = 0; i < levelImages.size(); ++i) {
         if (static_cast<std::int64_t>(i) + 1 <= playerOneLevel) {

@@ -5,10 +5,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/Vec2.hpp"
 
@@ -48,7 +48,12 @@ inline bool Cross(const SDL_Rect& a, const SDL_Rect& b) {
 
 // The same bits, as a compare of the bytes would say: -0 is not 0, and a NaN is itself.
 inline bool SameBits(float a, float b) noexcept {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    static_assert(sizeof x == sizeof a);
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
 }
 inline bool SameBits(Vec2 a, Vec2 b) noexcept {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y);

@@ -58,6 +58,28 @@ void SendFrameMark(int& fd) {
     fd = -1;
 }
 
+SdlWindowOptions WindowOptionsOf(const SdlPlayerOptions& options) {
+    SdlWindowOptions w;
+    w.title = options.title;
+    w.width = options.width;
+    w.height = options.height;
+    w.fullscreen = options.fullscreen;
+    w.vsync = options.vsync;
+    w.softwareRenderer = options.softwareRenderer;
+    w.fitToDisplay = options.fitToDisplay;
+#ifndef __EMSCRIPTEN__  // the page's favicon is the browser's icon
+    // The same icon as the installed one, painted here rather than read from a file.
+    if (options.look != nullptr) {
+        w.iconSize = 64;
+        w.icon = options.look->Icon(w.iconSize);
+    }
+#endif
+    if (!options.dataFolder.empty()) {
+        w.rendererMemory = options.dataFolder + "renderer.txt";
+    }
+    return w;
+}
+
 }  // namespace
 
 SdlPlayer::SdlPlayer() = default;
@@ -101,25 +123,7 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     }
 #endif
     window_ = std::make_unique<SdlWindow>();
-    SdlWindowOptions w;
-    w.title = options.title;
-    w.width = options.width;
-    w.height = options.height;
-    w.fullscreen = options.fullscreen;
-    w.vsync = options.vsync;
-    w.softwareRenderer = options.softwareRenderer;
-    w.fitToDisplay = options.fitToDisplay;
-#ifndef __EMSCRIPTEN__  // the page's favicon is the browser's icon
-    // The same icon as the installed one, painted here rather than read from a file.
-    if (options.look != nullptr) {
-        w.iconSize = 64;
-        w.icon = options.look->Icon(w.iconSize);
-    }
-#endif
-    if (!options.dataFolder.empty()) {
-        w.rendererMemory = options.dataFolder + "renderer.txt";
-    }
-    const bool opened = window_->Open(w, error);
+    const bool opened = window_->Open(WindowOptionsOf(options), error);
     const std::string fontFile = font.get();
     if (opened && fontFile.empty()) {
         error = fontError;
@@ -144,6 +148,11 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     input_ = std::make_unique<SdlInput>();
     input_->SetInPlay(options.inPlay);
     sheet_ = std::make_unique<ShareSheet>();
+    SetPace(options);
+    return true;
+}
+
+void SdlPlayer::SetPace([[maybe_unused]] const SdlPlayerOptions& options) {
     framePeriod_ = 0.0;
     nextFrame_ = 0.0;
 #ifndef __EMSCRIPTEN__  // the browser calls each frame at its own rate
@@ -157,7 +166,6 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
         framePeriod_ = 0.95 / (hz >= 30 && hz <= 500 ? hz : 60);
     }
 #endif
-    return true;
 }
 
 void SdlPlayer::OpenSound(std::unique_ptr<const Clips> bank) {

@@ -114,6 +114,8 @@ class SdlPlayer {
     // Frames are held to the display's rate even when the renderer does not wait for it, so a
     // fast machine does not spin its cores drawing frames nobody sees.
     void Pace();
+    // Holds frames to the display's rate where the renderer may not wait for it.
+    void SetPace(const SdlPlayerOptions& options);
     double framePeriod_{0.0};  // seconds; 0: not held
     double nextFrame_{0.0};
     bool focusLost_{false};

@@ -115,7 +115,7 @@ class SdlRenderer {
     };
     // What a world drawing was drawn from and what it made, so that an unchanged one (most
     // of the pellets, the maze's walls) is taken again as it was rather than worked out anew.
-    struct DrawnFrom {  // compared as bytes: no padding
+    struct DrawnFrom {
         const char* sprite{nullptr};
         std::size_t spriteLength{0};
         Vec3 position{};
@@ -123,6 +123,9 @@ class SdlRenderer {
         Vec3 euler{};
         Vec2 size{};
         float unitPixels{0.0f};
+
+        // Bit for bit, so a drawing is taken again only from exactly what it was made of.
+        [[nodiscard]] bool Matches(const DrawnFrom& o) const noexcept;
     };
     struct Remembered {
         DrawnFrom from{};
@@ -152,10 +155,15 @@ class SdlRenderer {
     void Add(Op& op, std::uint64_t what, std::uint64_t look);
     void Run(const Op& op);
     void DrawList();
+    [[nodiscard]] bool FindChangedAreas();
+    void DrawArea(const SDL_Rect& area, bool all);
     std::uint64_t NumberOf(SDL_Texture* texture);
     std::string_view SpriteOf(const Animator* animator, const SpriteRenderer& r, double now);
     void AddAgain(const Op& op);
     void DrawWorld(const Scene& scene);
+    void RememberView(const Camera& camera);
+    void ListItems(const Scene& scene);
+    std::size_t DrawBackdropOfItems(const Scene& scene, float unitPixels);
     void DrawSprite(const Scene& scene, const WorldItem& item, float unitPixels);
     void DrawRemembered(const Scene& scene, const WorldItem& item, float unitPixels);
     void ListWorld(const Scene& scene);
@@ -169,6 +177,9 @@ class SdlRenderer {
     // Still drawings that nothing below them covers are painted into the backdrop picture,
     // so a changed area costs one copy however many of them it holds.
     void Bake();
+    void BakeInto(SDL_Texture* backdrop);
+    void UnbakeCovered();
+    void BakeSettled();
     void Unbake(std::uint32_t listing);
     void RepaintBackdrop(const SDL_Rect& area);
     [[nodiscard]] bool CoveredBelow(std::uint32_t listing);
@@ -184,6 +195,8 @@ class SdlRenderer {
     // Draws the still backdrop (the items up to and including the maze) from a picture made
     // once; false when the backdrop holds anything that may move or animate.
     bool DrawBackdrop(const Scene& scene, std::size_t count, float unitPixels);
+    bool BackdropKey(const Scene& scene, std::size_t count, float unitPixels, std::size_t& key);
+    SDL_Texture* PaintBackdrop(const Scene& scene, std::size_t count, float unitPixels);
     void DrawInterface(const Scene& scene);
     // How a page's entrance shows an interface element this frame: scaled about `centre` (canvas
     // pixels) and faded.
@@ -250,6 +263,7 @@ class SdlRenderer {
     };
     std::array<Backdrop, 2> backdrops_{};  // the blue maze and the white one of the win flash
     void DropBackdrops();
+    Backdrop& FreeBackdrop();
     std::uint64_t frame_{0};
     double time_{0.0};
     bool software_{false};

@@ -132,8 +132,9 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::SetIcon(const SdlWindowOptions& options) {
-#ifndef __EMSCRIPTEN__                              // the page's favicon is the browser's icon
-    std::vector<std::uint8_t> icon = options.icon;  // SDL wants pixels it may write
+#ifndef __EMSCRIPTEN__  // the page's favicon is the browser's icon
+    // SDL wants pixels it may write.
+    std::vector<std::uint8_t> icon = options.icon;
     const int side = options.iconSize;
     if (side <= 0 || icon.size() != static_cast<std::size_t>(side) * side * 4) {
         return;
@@ -169,20 +170,42 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    const auto create = [&] {
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
-        if (window_ != nullptr) {
-            SDL_SetWindowMinimumSize(window_, 180, 320);
-            SetIcon(options);
-        }
-        return window_ != nullptr;
-    };
-    if (!create()) {
+    if (!MakeWindow(options, width, height, flags)) {
         error = std::string("the window did not open: ") + SDL_GetError();
         Close();
         return false;
     }
+    MakeRenderer(options, width, height, flags);
+    if (window_ == nullptr) {
+        error = std::string("the window did not open: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) {
+        error = std::string("no renderer works for the window: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+bool SdlWindow::MakeWindow(const SdlWindowOptions& options, int width, int height, Uint32 flags) {
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window_ != nullptr) {
+        SDL_SetWindowMinimumSize(window_, 180, 320);
+        SetIcon(options);
+    }
+    return window_ != nullptr;
+}
+
+// A renderer for the window, OpenGL where it is worth trying; none (or no window, where the
+// window had to be made again and could not be) when every try failed.
+void SdlWindow::MakeRenderer(const SdlWindowOptions& options, int width, int height, Uint32 flags) {
     // Trying OpenGL on a machine without a graphics card loads a processor-drawn driver: tens
     // of milliseconds and tens of megabytes, only to be turned down. A driver named by the
     // player (SDL_RENDER_DRIVER) is always tried.
@@ -209,7 +232,7 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
             SDL_DestroyWindow(window_);
             window_ = nullptr;
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            if (create()) {
+            if (MakeWindow(options, width, height, flags)) {
                 renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             }
             if (renderer_ == nullptr && window_ != nullptr) {
@@ -223,21 +246,6 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
         // software GL costs more than the drawing itself.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    if (window_ == nullptr) {
-        error = std::string("the window did not open: ") + SDL_GetError();
-        Close();
-        return false;
-    }
-    if (renderer_ == nullptr) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer_ == nullptr) {
-        error = std::string("no renderer works for the window: ") + SDL_GetError();
-        Close();
-        return false;
-    }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    return true;
 }
 
 void SdlWindow::Close() {

@@ -69,6 +69,8 @@ class SdlWindow {
 
   private:
     void SetIcon(const SdlWindowOptions& options);
+    bool MakeWindow(const SdlWindowOptions& options, int width, int height, Uint32 flags);
+    void MakeRenderer(const SdlWindowOptions& options, int width, int height, Uint32 flags);
 
     SDL_Window* window_{nullptr};
     SDL_Renderer* renderer_{nullptr};

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace engine::sdl {
@@ -107,9 +107,13 @@ void FrameDamage::MarkDifferences() {
     // instructions for a frame's hundreds of pellets that stay as they were.
     using Words = std::array<std::uint64_t, sizeof(Drawing) / sizeof(std::uint64_t)>;
     static_assert(sizeof(Words) == sizeof(Drawing));
-    const auto same = [](const Drawing& a, const Drawing& b) {
-        return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
+    // Copied rather than bit_cast: the browser's standard library has no bit_cast.
+    const auto words = [](const Drawing& d) {
+        Words w{};
+        std::memcpy(w.data(), &d, sizeof w);
+        return w;
     };
+    const auto same = [&words](const Drawing& a, const Drawing& b) { return words(a) == words(b); };
     while (i < before.size() && j < now.size()) {
         if (same(before[i], now[j])) {
             ++i;

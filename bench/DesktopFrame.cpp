@@ -64,41 +64,30 @@ void AddPellets(engine::Scene& scene, int times) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    using Clock = std::chrono::steady_clock;
-    const auto begin = Clock::now();
-    const int frames = argc > 1 ? std::max(0, std::atoi(argv[1])) : 900;
-    const int pellets = argc > 2 ? std::atoi(argv[2]) : 1;
-    const game::look::GameLook look;
-    engine::sdl::SdlPlayer player;
+// A window of the size the benchmark measures, drawn in software and not held to the display.
+bool OpenPlayer(engine::sdl::SdlPlayer& player, const game::look::GameLook& look,
+                std::string& error) {
     engine::sdl::SdlPlayerOptions options;
     options.look = &look;
     options.softwareRenderer = true;
     options.fitToDisplay = false;
     options.vsync = false;  // the cost of a frame, not the display's rate
     options.sound = false;
-    std::string error;
-    if (!player.Open(options, error)) {
-        std::fprintf(stderr, "orbivale-bench-desktop: %s\n", error.c_str());
-        return 1;
-    }
-    engine::SettingsStore store;
-    store.SetInt("playerOneLeveltoken", 1);
-    engine::Engine eng(engine::Services{&store, nullptr, nullptr, nullptr});
-    game::SceneFiles files(game::DefaultDataDir());
-    game::Boot(eng, files);
-    game::GameMenu::endlessMode = true;
-    if (!eng.scenes().LoadNow("Level1", error)) {
-        std::fprintf(stderr, "orbivale-bench-desktop: %s\n", error.c_str());
-        return 1;
-    }
+    return player.Open(options, error);
+}
+
+struct Timings {
+    double startup = 0;         // milliseconds from start to the first drawn frame
+    std::vector<double> costs;  // milliseconds of each frame of play that counts
+};
+
+// Plays the level under the autopilot: 4.25 s of opening, then the frames of play that count.
+Timings Play(engine::Engine& eng, engine::sdl::SdlPlayer& player, int frames, int pellets,
+             std::chrono::steady_clock::time_point begin) {
+    using Clock = std::chrono::steady_clock;
     game::Autopilot autopilot;
     constexpr float kStep = 1.0f / 60.0f;
-    double startup = 0;
-    std::vector<double> costs;
-    // 4.25 s of opening, then the frames of play that count.
+    Timings timings;
     const int opening = 260;
     for (int i = 0; i < opening + frames && player.PumpEvents(eng); ++i) {
         autopilot.Drive(eng);
@@ -114,17 +103,45 @@ int main(int argc, char** argv) {
         }
         const auto t1 = Clock::now();
         if (i == 0) {
-            startup = std::chrono::duration<double, std::milli>(t1 - begin).count();
+            timings.startup = std::chrono::duration<double, std::milli>(t1 - begin).count();
         }
         if (i >= opening) {
-            costs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            timings.costs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         }
     }
+    return timings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto begin = std::chrono::steady_clock::now();
+    const int frames = argc > 1 ? std::max(0, std::atoi(argv[1])) : 900;
+    const int pellets = argc > 2 ? std::atoi(argv[2]) : 1;
+    const game::look::GameLook look;
+    engine::sdl::SdlPlayer player;
+    std::string error;
+    if (!OpenPlayer(player, look, error)) {
+        std::fprintf(stderr, "orbivale-bench-desktop: %s\n", error.c_str());
+        return 1;
+    }
+    engine::SettingsStore store;
+    store.SetInt("playerOneLeveltoken", 1);
+    engine::Engine eng(engine::Services{&store, nullptr, nullptr, nullptr});
+    game::SceneFiles files(game::DefaultDataDir());
+    game::Boot(eng, files);
+    game::GameMenu::endlessMode = true;
+    if (!eng.scenes().LoadNow("Level1", error)) {
+        std::fprintf(stderr, "orbivale-bench-desktop: %s\n", error.c_str());
+        return 1;
+    }
+    Timings timings = Play(eng, player, frames, pellets, begin);
     player.Close();
+    std::vector<double>& costs = timings.costs;
     std::sort(costs.begin(), costs.end());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.3f %.1f %ld\n", costs.empty() ? 0.0 : costs[costs.size() / 2], startup,
+    std::printf("%.3f %.1f %ld\n", costs.empty() ? 0.0 : costs[costs.size() / 2], timings.startup,
                 usage.ru_maxrss);
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -17,20 +16,56 @@ using settings_text::Record;
 
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 constexpr const char* kFromDefaults = "started from defaults";
 
-// The journal that holds more than this is compacted without waiting for the next second.
-constexpr std::size_t kCompactBytes = 16 * 1024;
-// How long saves are gathered before the journal is synced: the most a power loss can cost.
-constexpr auto kSyncEvery = std::chrono::seconds(1);
+// The lines of a journal past what the main file holds, and what is wrong with the rest.
+struct JournalScan {
+    std::uint64_t last{0};  // the last change the journal holds
+    std::vector<Record> records;
+    int damaged{0};
+    int firstDamaged{0};
+    std::string refusal;  // set when the journal cannot be used at all
+};
+
+JournalScan ScanJournal(std::string_view text, const std::string& file, std::uint64_t mainChange) {
+    JournalScan scan;
+    int lineNo = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        ++lineNo;
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.empty()) {
+            continue;
+        }
+        // A line the main file already holds changes nothing, so it is not even checked.
+        std::uint64_t change = 0;
+        const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), change);
+        if (ec == std::errc() && change <= mainChange) {
+            scan.last = std::max(scan.last, change);
+            continue;
+        }
+        Record record;
+        if (!settings_text::ParseRecord(line, record)) {
+            if (scan.damaged++ == 0) {
+                scan.firstDamaged = lineNo;
+            }
+            continue;
+        }
+        if (record.change > FileSettingsStore::kLastChange) {
+            // Counting on from here would wrap, and every later line would look stale.
+            scan.refusal = file + ":" + std::to_string(lineNo) + ": change " +
+                           std::to_string(record.change) + " is past " +
+                           std::to_string(FileSettingsStore::kLastChange) +
+                           ", which no count can go on from";
+            return scan;
+        }
+        scan.last = std::max(scan.last, record.change);
+        scan.records.push_back(std::move(record));
+    }
+    return scan;
+}
 
 }  // namespace
 
@@ -263,52 +298,19 @@ void FileSettingsStore::ReadJournal(int which, DiskState& disk, bool loading) {
         refuse(file + ": its changes cannot be put in order with " + path_ + "'s");
         return;
     }
-    std::uint64_t last = 0;
-    std::vector<Record> found;
-    int damaged = 0;
-    int firstDamaged = 0;
-    int lineNo = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        ++lineNo;
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = std::string_view(text).substr(at, end - at);
-        at = end + 1;
-        if (line.empty()) {
-            continue;
-        }
-        // A line the main file already holds changes nothing, so it is not even checked.
-        std::uint64_t change = 0;
-        const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), change);
-        if (ec == std::errc() && change <= disk.mainChange) {
-            last = std::max(last, change);
-            continue;
-        }
-        Record record;
-        if (!ParseRecord(line, record)) {
-            if (damaged++ == 0) {
-                firstDamaged = lineNo;
-            }
-            continue;
-        }
-        if (record.change > kLastChange) {
-            // Counting on from here would wrap, and every later line would look stale.
-            refuse(file + ":" + std::to_string(lineNo) + ": change " +
-                   std::to_string(record.change) + " is past " + std::to_string(kLastChange) +
-                   ", which no count can go on from");
-            return;
-        }
-        last = std::max(last, record.change);
-        found.push_back(std::move(record));
+    JournalScan scan = ScanJournal(text, file, disk.mainChange);
+    if (!scan.refusal.empty()) {
+        refuse(scan.refusal);
+        return;
     }
-    if (loading && damaged > 0) {
-        report_("settings: " + file + ":" + std::to_string(firstDamaged) + ": dropped " +
-                std::to_string(damaged) + " damaged journal line" + (damaged > 1 ? "s" : "") +
-                " (a save cut short); the rest is kept");
+    if (loading && scan.damaged > 0) {
+        report_("settings: " + file + ":" + std::to_string(scan.firstDamaged) + ": dropped " +
+                std::to_string(scan.damaged) + " damaged journal line" +
+                (scan.damaged > 1 ? "s" : "") + " (a save cut short); the rest is kept");
     }
     disk.bytes[static_cast<std::size_t>(which)] = text.size();
-    disk.last[static_cast<std::size_t>(which)] = last;
-    std::move(found.begin(), found.end(), std::back_inserter(disk.records));
+    disk.last[static_cast<std::size_t>(which)] = scan.last;
+    std::move(scan.records.begin(), scan.records.end(), std::back_inserter(disk.records));
 }
 
 bool FileSettingsStore::KeepAside(const std::string& file, const std::string& reason,
@@ -378,370 +380,6 @@ void FileSettingsStore::StopWorker() {
     }
     wake_.notify_one();
     worker_.join();
-}
-
-void FileSettingsStore::Save() {
-    DeliverReports();
-    if (!prepared_) {
-        Prepare();
-    }
-    if (refused_) {
-        return;  // said once, when the store was opened; savesFailing() tells the player
-    }
-    std::string body;
-    std::vector<std::pair<const std::string*, std::int32_t>> changes;
-    for (const auto& [key, value] : values_) {
-        const auto it = saved_.find(key);
-        // A value whose last line never reached the journal goes in this one again.
-        if (it != saved_.end() && it->second == value && !retryKeys_.contains(key)) {
-            continue;
-        }
-        if (!body.empty()) {
-            body += ", ";
-        }
-        body += Quote(key);
-        body += " = ";
-        body += std::to_string(value);
-        changes.emplace_back(&key, value);
-    }
-    if (changes.empty()) {
-        return;
-    }
-    const std::uint64_t change = ++change_;
-    const std::string record = settings_text::RecordLine(change, body);
-
-    int which = 0;
-    bool open = false;
-    {
-        const std::lock_guard lock(mutex_);
-        which = current_;
-        open = fd_[static_cast<std::size_t>(which)] >= 0;
-    }
-    std::string error;
-    int fresh = -1;
-    if (!open) {
-        // Once a run, or again after a failure: the journal is opened on the first save.
-        fresh = fs_->OpenAppend(JournalPath(which), false, error);
-        if (fresh < 0) {
-            Fail(Op::Open, "settings: could not open " + JournalPath(which) + " (" + error +
-                               "); saves reach " + path_ + " a moment later instead");
-        } else {
-            Succeeded(Op::Open);
-        }
-    }
-    bool appended = false;
-    bool tried = false;
-    bool wake = false;
-    {
-        const std::lock_guard lock(mutex_);
-        auto& fd = fd_[static_cast<std::size_t>(current_)];
-        auto& needsBreak = needsBreak_[static_cast<std::size_t>(current_)];
-        if (fresh >= 0) {
-            // The writer never swaps journals while the current one is closed, so this is it.
-            fd = fresh;
-            needsBreak = currentBytes_ > 0;  // its last line may have been torn by a kill
-            entrySynced_[static_cast<std::size_t>(current_)] = false;
-        }
-        if (fd >= 0) {
-            tried = true;
-            const std::string line = needsBreak ? "\n" + record : record;
-            appended = fs_->Append(fd, line, error);
-            // A failed write may have left part of the line; the next one starts afresh.
-            needsBreak = !appended;
-            currentBytes_ += line.size();
-        }
-        for (const auto& [key, value] : changes) {
-            shared_[*key] = value;
-        }
-        sharedChange_ = change;
-        if (!appended) {
-            // Only memory holds this save, so the main file is rewritten without delay.
-            compactWanted_ = true;
-            wake = true;
-            if (unsavedFrom_ == 0) {
-                unsavedFrom_ = change;
-                unsaved_.store(true, std::memory_order_release);
-            }
-        } else {
-            // This line holds every value an earlier failed line held.
-            unsavedFrom_ = 0;
-            unsaved_.store(false, std::memory_order_release);
-            if (!dirty_) {
-                dirty_ = true;
-                wake = true;
-            }
-            if (currentBytes_ >= compactAt_) {
-                compactAt_ = std::numeric_limits<std::size_t>::max();
-                compactWanted_ = true;
-                wake = true;
-            }
-        }
-    }
-    if (wake) {
-        wake_.notify_one();
-    }
-    if (appended) {
-        Succeeded(Op::Append);
-        retryKeys_.clear();
-    } else if (tried) {
-        Fail(Op::Append, "settings: could not write to " + JournalPath(which) + " (" + error +
-                             "); the values are written again at the next save, and reach " +
-                             path_ + " a moment later instead");
-    }
-    for (const auto& [key, value] : changes) {
-        saved_[*key] = value;
-        if (!appended) {
-            retryKeys_.insert(*key);
-        }
-    }
-    DeliverReports();
-}
-
-void FileSettingsStore::Flush() {
-    if (worker_.joinable()) {
-        std::unique_lock lock(mutex_);
-        const std::uint64_t ticket = ++flushAsked_;
-        wake_.notify_one();
-        done_.wait(lock, [&] { return flushDone_ >= ticket; });
-    }
-    DeliverReports();
-}
-
-void FileSettingsStore::Work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        const auto urgent = [this] { return stop_ || compactWanted_ || flushAsked_ != flushDone_; };
-        if (retry_) {
-            // The main file could not be written: tried again each second, saves or none.
-            wake_.wait_for(lock, kSyncEvery, urgent);
-        } else {
-            wake_.wait(lock, [&] { return urgent() || dirty_; });
-            if (!urgent()) {
-                // Gathers a run of saves into one sync of the device.
-                wake_.wait_for(lock, kSyncEvery, urgent);
-            }
-        }
-        const std::uint64_t ticket = flushAsked_;
-        const bool last = stop_;
-        const bool compact = compactWanted_ || retry_ || ticket != flushDone_ || last;
-        compactWanted_ = false;
-        retry_ = false;
-        lock.unlock();
-        SyncJournal();
-        if (compact) {
-            Compact();
-        }
-        lock.lock();
-        flushDone_ = ticket;
-        done_.notify_all();
-        if (last) {
-            return;
-        }
-    }
-}
-
-void FileSettingsStore::SyncJournal() {
-    int fd = -1;
-    int which = 0;
-    bool entrySynced = true;
-    {
-        const std::lock_guard lock(mutex_);
-        if (!dirty_) {
-            return;
-        }
-        dirty_ = false;
-        which = current_;
-        fd = fd_[static_cast<std::size_t>(current_)];
-        entrySynced = entrySynced_[static_cast<std::size_t>(current_)];
-    }
-    if (fd < 0) {
-        return;
-    }
-    // Only this thread closes or swaps journals, so `fd` stays open while it is synced.
-    std::string error;
-    if (fs_->SyncOpen(fd, error)) {
-        Succeeded(Op::SyncJournal);
-        if (entrySynced) {
-            return;
-        }
-        // A journal made since the folder was last synced could vanish whole in a power loss.
-        if (fs_->SyncDirectory(DirectoryOf(path_), error)) {
-            Succeeded(Op::SyncFolder);
-            const std::lock_guard lock(mutex_);
-            if (current_ == which) {
-                entrySynced_[static_cast<std::size_t>(which)] = true;
-            }
-            return;
-        }
-        Fail(Op::SyncFolder, "settings: could not sync the folder of " + JournalPath(which) + " (" +
-                                 error +
-                                 "); saves survive a crash of the game but not "
-                                 "yet a power loss");
-        const std::lock_guard lock(mutex_);
-        dirty_ = true;  // tried again a second later
-        return;
-    }
-    Fail(Op::SyncJournal, "settings: could not sync " + JournalPath(which) + " (" + error +
-                              "); saves survive a crash of the game but not yet a power loss");
-    const std::lock_guard lock(mutex_);
-    dirty_ = true;  // tried again a second later
-}
-
-void FileSettingsStore::Compact() {
-    int from = 0;
-    bool rotate = false;
-    bool waitedForOther = false;
-    {
-        const std::lock_guard lock(mutex_);
-        if (sharedChange_ == mainChange_ && !rewriteMain_) {
-            return;
-        }
-        from = current_;
-        // A journal that could not be read is never emptied to take turns with.
-        rotate = fd_[static_cast<std::size_t>(from)] >= 0 && currentBytes_ > 0 && otherRedundant_ &&
-                 trusted_;
-        waitedForOther = !otherRedundant_;
-    }
-    std::string error;
-    int fresh = -1;
-    if (rotate) {
-        fresh = fs_->OpenAppend(JournalPath(1 - from), true, error);
-        if (fresh < 0) {
-            Fail(Op::Open, "settings: could not open " + JournalPath(1 - from) + " (" + error +
-                               "); " + JournalPath(from) + " keeps growing meanwhile");
-            rotate = false;
-        } else {
-            Succeeded(Op::Open);
-        }
-    }
-    Values snapshot;
-    std::uint64_t change = 0;
-    int left = -1;
-    {
-        const std::lock_guard lock(mutex_);
-        snapshot = shared_;
-        change = sharedChange_;
-        if (rotate) {
-            left = fd_[static_cast<std::size_t>(from)];
-            fd_[static_cast<std::size_t>(from)] = -1;
-            current_ = 1 - from;
-            fd_[static_cast<std::size_t>(current_)] = fresh;
-            needsBreak_[static_cast<std::size_t>(current_)] = false;
-            entrySynced_[static_cast<std::size_t>(current_)] = false;
-            currentBytes_ = 0;
-            otherRedundant_ = false;
-            dirty_ = false;
-        }
-        compactAt_ = currentBytes_ + kCompactBytes;
-    }
-    if (left >= 0) {
-        // The journal left behind holds the lines until the main file is durable.
-        if (fs_->SyncOpen(left, error)) {
-            Succeeded(Op::SyncJournal);
-        } else {
-            Fail(Op::SyncJournal, "settings: could not sync " + JournalPath(from) + " (" + error +
-                                      "); saves survive a crash of the game but not "
-                                      "yet a power loss");
-        }
-        fs_->Close(left);
-    }
-    if (!WriteMain(snapshot, change)) {
-        const std::lock_guard lock(mutex_);
-        retry_ = true;
-        return;
-    }
-    mainChange_ = change;
-    int other = 0;
-    {
-        const std::lock_guard lock(mutex_);
-        other = 1 - current_;
-        otherRedundant_ = true;
-        rewriteMain_ = false;
-        if (unsavedFrom_ != 0 && change >= unsavedFrom_) {
-            unsavedFrom_ = 0;
-            unsaved_.store(false, std::memory_order_release);
-        }
-        // The journal in use may still be long with lines the main file now has; the next
-        // round swaps it out without waiting for more saves.
-        if (waitedForOther && currentBytes_ >= kCompactBytes) {
-            compactWanted_ = true;
-        }
-    }
-    if (trusted_) {
-        fs_->Remove(JournalPath(other));
-    }
-}
-
-bool FileSettingsStore::WriteMain(const Values& snapshot, std::uint64_t change) {
-    SettingsStore copy;
-    for (const auto& [k, v] : snapshot) {
-        copy.SetInt(k, v);
-    }
-    std::string data = Serialise(copy);
-    data.insert(data.find('\n') + 1,
-                std::string(settings_text::kThroughMark) + std::to_string(change) + "\n");
-    const std::string temp = path_ + ".tmp";
-    // Whether the journal holds what the main file cannot, as of this attempt.
-    const std::string held = unsaved_.load(std::memory_order_acquire)
-                                 ? "the new values are only in memory, and tried again each second"
-                                 : "the journal holds the new values";
-    std::string error;
-    if (!fs_->Write(temp, data, error)) {
-        fs_->Remove(temp);
-        Fail(Op::Write,
-             "settings: could not write " + temp + " (" + error + "); " + path_ + " kept, " + held);
-        return false;
-    }
-    Succeeded(Op::Write);
-    if (!fs_->SyncFile(temp, error)) {
-        fs_->Remove(temp);
-        Fail(Op::SyncFile,
-             "settings: could not sync " + temp + " (" + error + "); " + path_ + " kept, " + held);
-        return false;
-    }
-    Succeeded(Op::SyncFile);
-    if (!fs_->Rename(temp, path_, error)) {
-        fs_->Remove(temp);
-        Fail(Op::Rename,
-             "settings: could not replace " + path_ + " (" + error + "); old file kept, " + held);
-        return false;
-    }
-    Succeeded(Op::Rename);
-    if (!fs_->SyncDirectory(DirectoryOf(path_), error)) {
-        Fail(Op::SyncFolder, "settings: saved " + path_ + " but could not sync its folder (" +
-                                 error + "); the journal is kept until it can");
-        return false;
-    }
-    Succeeded(Op::SyncFolder);
-    return true;
-}
-
-void FileSettingsStore::Fail(Op op, std::string message) {
-    if (failing_[static_cast<std::size_t>(op)].exchange(true)) {
-        return;
-    }
-    const std::lock_guard lock(reportMutex_);
-    pending_.push_back(std::move(message));
-    hasPending_.store(true, std::memory_order_release);
-}
-
-void FileSettingsStore::Succeeded(Op op) {
-    failing_[static_cast<std::size_t>(op)].store(false, std::memory_order_relaxed);
-}
-
-void FileSettingsStore::DeliverReports() {
-    if (!hasPending_.load(std::memory_order_acquire)) {
-        return;
-    }
-    std::vector<std::string> lines;
-    {
-        const std::lock_guard lock(reportMutex_);
-        lines.swap(pending_);
-        hasPending_.store(false, std::memory_order_relaxed);
-    }
-    for (const std::string& line : lines) {
-        report_(line);
-    }
 }
 
 }  // namespace engine

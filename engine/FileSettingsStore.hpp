@@ -102,6 +102,14 @@ class FileSettingsStore final : public SettingsStore {
     using Values = std::map<std::string, std::int32_t, std::less<>>;
     enum class Op { Open, Append, SyncJournal, Write, SyncFile, Rename, SyncFolder, Count };
     struct DiskState;
+    // The journal that holds more than this is compacted without waiting for the next second.
+    static constexpr std::size_t kCompactBytes = std::size_t{16} * 1024;
+    using Changes = std::vector<std::pair<const std::string*, std::int32_t>>;
+    struct Appended {
+        bool appended{false};  // the line is in the journal
+        bool tried{false};     // a journal was open to take it
+        bool wake{false};      // the writer has work
+    };
 
     [[nodiscard]] std::string JournalPath(int which) const;
     DiskState ReadDisk(bool loading);
@@ -114,9 +122,19 @@ class FileSettingsStore final : public SettingsStore {
     void Prepare();
     void StartWorker();
     void StopWorker();
+    Changes PendingChanges(std::string& body) const;
+    int OpenJournal(int which, std::string& error);
+    Appended AppendRecord(const std::string& record, int fresh, const Changes& changes,
+                          std::uint64_t change, std::string& error);
+    bool NoteAppended();
+    bool NoteUnsaved(std::uint64_t change);
     void Work();
     void SyncJournal();
     void Compact();
+    int OpenOther(int from);
+    int SwapJournals(int from, int fresh);
+    void CloseLeftBehind(int left, int from);
+    int NoteMainWritten(std::uint64_t change, bool waitedForOther);
     bool WriteMain(const Values& snapshot, std::uint64_t change);
     void Fail(Op op, std::string message);
     void Succeeded(Op op);

@@ -48,6 +48,12 @@ class Pictures {
     [[nodiscard]] virtual bool KeepsWorldSize(std::string_view name) const = 0;
     // The controller `name`, or null for one the game lacks.
     [[nodiscard]] virtual const Animation* Controller(std::string_view name) const = 0;
+    // The pictures of the backend's own share sheet and notices: its panel and its button.
+    struct SheetPictures {
+        std::string_view panel;
+        std::string_view button;
+    };
+    [[nodiscard]] virtual SheetPictures Sheet() const = 0;
     // The entrance a controller names, or null for a controller of frames.
     [[nodiscard]] virtual const Entrance* EntranceOf(std::string_view controller) const = 0;
     // The draw-time scale of a sprite that breathes at game time `time`; 1 for still ones.

@@ -151,10 +151,14 @@ class Raster {
     [[nodiscard]] std::vector<std::uint32_t> ToArgb() const { return pixels_; }
     [[nodiscard]] const std::vector<std::uint32_t>& argb() const noexcept { return pixels_; }
 
-  private:
+    // A channel of 0..1 as a byte, half up. Floor of the float sum rather than std::lround: the
+    // two differ for one input (a channel a hair under 0.5/255, whose sum the float add rounds
+    // up to 1), and the pictures the tests pin were made this way.
     [[nodiscard]] static std::uint32_t Byte(float v) noexcept {
-        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+        return static_cast<std::uint32_t>(std::floor(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f));
     }
+
+  private:
     template <class F>
     void Visit(Bounds b, float grow, const F& f) {
         const float x0 = b.x0 - grow, x1 = b.x1 + grow, y0 = b.y0 - grow, y1 = b.y1 + grow;

@@ -119,31 +119,69 @@ inline std::map<std::string, std::int32_t, std::less<>> Written(
     return back.values();
 }
 
-// The input: main file, journal, second journal and a run of changes, split at zero bytes. Each
-// byte of the run is a step: a change of one of a few keys, a save or a flush.
-inline void Journal(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+// The input split at its first three zero bytes: main file, journal and second journal (empty
+// when missing), then the run of changes.
+struct JournalInput {
     std::vector<std::string_view> parts;
+    std::string_view steps;
+};
+
+inline JournalInput SplitInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    JournalInput split;
     std::size_t at = 0;
-    while (parts.size() < 3) {
+    while (split.parts.size() < 3) {
         const std::size_t end = input.find('\0', at);
         if (end == std::string_view::npos) {
             break;
         }
-        parts.push_back(input.substr(at, end - at));
+        split.parts.push_back(input.substr(at, end - at));
         at = end + 1;
     }
-    const std::string_view steps = at <= input.size() ? input.substr(at) : std::string_view();
-    parts.resize(3);
+    split.steps = at <= input.size() ? input.substr(at) : std::string_view();
+    split.parts.resize(3);
+    return split;
+}
+
+// Each byte of the run is a step: a change of one of a few keys, a save or a flush. `expected`
+// follows every change.
+inline void ApplySteps(engine::FileSettingsStore& store, std::string_view steps,
+                       std::map<std::string, std::int32_t, std::less<>>& expected) {
+    static const char* const kKeys[] = {"highscore",   "MusicToken", "say \"hi\"", "two\nlines",
+                                        "caf\xc3\xa9", "bad \xff",   "",           "a = 1"};
+    std::int32_t value = 1;
+    for (std::size_t i = 0; i < steps.size() && i < 512; ++i) {
+        const auto step = static_cast<unsigned char>(steps[i]);
+        if (step == 0xFE) {
+            store.Save();
+        } else if (step == 0xFF) {
+            store.Flush();
+        } else {
+            const std::string key = kKeys[step % 8];
+            value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) * 31u + step);
+            store.SetInt(key, value);
+            expected[key] = value;
+            if (step & 0x80) {
+                store.Save();
+            }
+        }
+    }
+}
+
+// The input: main file, journal, second journal and a run of changes, split at zero bytes. Each
+// byte of the run is a step: a change of one of a few keys, a save or a flush.
+inline void Journal(const std::uint8_t* data, std::size_t size) {
+    const JournalInput input = SplitInput(data, size);
+    const std::string_view steps = input.steps;
 
     const std::string path = "/saves/settings.toml";
     MemoryFileSystem files;
-    files.Put(path, std::string(parts[0]));
-    if (!parts[1].empty()) {
-        files.Put(path + ".journal", std::string(parts[1]));
+    files.Put(path, std::string(input.parts[0]));
+    if (!input.parts[1].empty()) {
+        files.Put(path + ".journal", std::string(input.parts[1]));
     }
-    if (!parts[2].empty()) {
-        files.Put(path + ".journal-b", std::string(parts[2]));
+    if (!input.parts[2].empty()) {
+        files.Put(path + ".journal-b", std::string(input.parts[2]));
     }
     std::vector<std::string> reports;
     const auto report = [&reports](std::string_view line) {
@@ -158,25 +196,7 @@ inline void Journal(const std::uint8_t* data, std::size_t size) {
         engine::FileSettingsStore store(path, report, files);
         store.Load();
         expected = store.values();
-        static const char* const kKeys[] = {"highscore",   "MusicToken", "say \"hi\"", "two\nlines",
-                                            "caf\xc3\xa9", "bad \xff",   "",           "a = 1"};
-        std::int32_t value = 1;
-        for (std::size_t i = 0; i < steps.size() && i < 512; ++i) {
-            const auto step = static_cast<unsigned char>(steps[i]);
-            if (step == 0xFE) {
-                store.Save();
-            } else if (step == 0xFF) {
-                store.Flush();
-            } else {
-                const std::string key = kKeys[step % 8];
-                value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) * 31u + step);
-                store.SetInt(key, value);
-                expected[key] = value;
-                if (step & 0x80) {
-                    store.Save();
-                }
-            }
-        }
+        ApplySteps(store, steps, expected);
         store.Save();
         if (store.values() != expected) {
             std::abort();

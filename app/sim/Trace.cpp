@@ -193,7 +193,30 @@ json Watched(const engine::Scene& scene, const std::vector<std::string>& watched
     return objects;
 }
 
+json Ads(const engine::RecordingAdClient& ads) {
+    const auto* current = ads.current();
+    return json{{"initialised", ads.initialised},
+                {"bannerRequests", ads.bannerRequests},
+                {"interstitialLoads", ads.interstitialLoads},
+                {"interstitialLoaded", current != nullptr && current->IsLoaded()},
+                {"interstitialShows", ads.interstitialShows}};
+}
+
 }  // namespace
+
+// The addresses opened and the bridge's calls since the last frame.
+json Tracer::Services() {
+    json services{{"opened", json::array()}, {"android", json::array()}};
+    if (urls != nullptr) {
+        services["opened"] = urls->opened.Since(urlsSeen_);
+        urlsSeen_ = urls->opened.total();
+    }
+    if (android != nullptr) {
+        services["android"] = android->calls.Since(callsSeen_);
+        callsSeen_ = android->calls.total();
+    }
+    return services;
+}
 
 json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
     json out;
@@ -225,23 +248,9 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
     }
     out["objects"] = objects;
     if (ads != nullptr) {
-        const auto* current = ads->current();
-        out["ads"] = json{{"initialised", ads->initialised},
-                          {"bannerRequests", ads->bannerRequests},
-                          {"interstitialLoads", ads->interstitialLoads},
-                          {"interstitialLoaded", current != nullptr && current->IsLoaded()},
-                          {"interstitialShows", ads->interstitialShows}};
+        out["ads"] = Ads(*ads);
     }
-    json services{{"opened", json::array()}, {"android", json::array()}};
-    if (urls != nullptr) {
-        services["opened"] = urls->opened.Since(urlsSeen_);
-        urlsSeen_ = urls->opened.total();
-    }
-    if (android != nullptr) {
-        services["android"] = android->calls.Since(callsSeen_);
-        callsSeen_ = android->calls.total();
-    }
-    out["services"] = services;
+    out["services"] = Services();
     return out;
 }
 

@@ -29,6 +29,8 @@ class Tracer {
     nlohmann::json Frame(engine::Engine& engine, std::uint64_t frame, double time);
 
   private:
+    nlohmann::json Services();
+
     std::uint64_t urlsSeen_{0};   // of all the addresses ever opened
     std::uint64_t callsSeen_{0};  // of all the bridge's calls
 };

@@ -208,7 +208,9 @@ void CapPixelRatio(double cap) {
         {
             var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
                       Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
-            var capped = function() { return Math.min(own.get.call(window) || 1, $0); };
+            var capped = function() {
+                return Math.min(own.get.call(window) || 1, $0);
+            };
             if (own && own.get && own.configurable)
                 Object.defineProperty(window, 'devicePixelRatio',
                                       {configurable : true, get : capped});

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Engine;
+struct Screen;
 
 // A timed input script: one event a line, `TIME VERB ARGS`, `#` starts a comment. TIME is
 // unscaled seconds from the start of the run; an event applies on the first frame that starts
@@ -45,6 +46,10 @@ class InputScript {
     [[nodiscard]] const std::vector<Event>& events() const noexcept { return events_; }
 
   private:
+    void SetTouch(Input& input, int count, Touch t);
+    void Defer(Event e, const Screen& screen);
+    void KeepOrLift(Input& input);
+
     std::vector<Event> events_;
     std::size_t next_{0};
     std::deque<Event> deferred_;  // touch phases waiting for a frame of their own

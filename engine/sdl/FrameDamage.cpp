@@ -1,8 +1,9 @@
 #include "engine/sdl/FrameDamage.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace engine::sdl {
@@ -96,28 +97,18 @@ bool FrameDamage::Touches(Tiles t) const noexcept {
     return false;
 }
 
-bool FrameDamage::Finish(std::vector<Rect>& changed) {
-    changed.clear();
-    const bool comparable = shownValid_ && width_ == shownWidth_ && height_ == shownHeight_;
-    if (!comparable || width_ == 0 || height_ == 0) {
-        shown_.swap(drawings_);
-        shownWidth_ = width_;
-        shownHeight_ = height_;
-        shownValid_ = width_ > 0 && height_ > 0;
-        return false;
-    }
-    const int columns = (width_ + kTile - 1) / kTile;
-    const int rows = (height_ + kTile - 1) / kTile;
-    tiles_.assign(static_cast<std::size_t>(columns) * rows, 0);
-    // Walk both lists in step; pairs are only ever matched in order, so whatever a matched
-    // drawing covers is drawn the same way over the same drawings in both frames.
+// Walks both lists in step; pairs are only ever matched in order, so whatever a matched
+// drawing covers is drawn the same way over the same drawings in both frames.
+void FrameDamage::MarkDifferences() {
     const auto& before = shown_;
     const auto& now = drawings_;
     std::size_t i = 0, j = 0;
     // Compared as bytes: drawings made the same way are the same bytes, and that test is a few
     // instructions for a frame's hundreds of pellets that stay as they were.
+    using Words = std::array<std::uint64_t, sizeof(Drawing) / sizeof(std::uint64_t)>;
+    static_assert(sizeof(Words) == sizeof(Drawing));
     const auto same = [](const Drawing& a, const Drawing& b) {
-        return std::memcmp(&a, &b, sizeof(Drawing)) == 0;
+        return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
     };
     while (i < before.size() && j < now.size()) {
         if (same(before[i], now[j])) {
@@ -146,6 +137,10 @@ bool FrameDamage::Finish(std::vector<Rect>& changed) {
     for (; j < now.size(); ++j) {
         Mark(now[j]);
     }
+}
+
+// The areas the caller said changed outside the list.
+void FrameDamage::MarkExtra(int columns, int rows) {
     for (const Rect& r : extra_) {
         const int x1 = std::min(r.x + r.w, width_), y1 = std::min(r.y + r.h, height_);
         for (int ty = std::max(r.y, 0) / kTile; ty < rows && ty * kTile < y1; ++ty) {
@@ -155,8 +150,10 @@ bool FrameDamage::Finish(std::vector<Rect>& changed) {
         }
     }
     extra_.clear();
-    shown_.swap(drawings_);
+}
 
+// The marked tiles as rectangles, joined along each band of rows; returns their area.
+std::size_t FrameDamage::JoinTiles(int columns, int rows, std::vector<Rect>& changed) const {
     std::size_t area = 0;
     for (int ty = 0; ty < rows; ++ty) {
         const int top = ty * kTile;
@@ -176,6 +173,26 @@ bool FrameDamage::Finish(std::vector<Rect>& changed) {
             }
         }
     }
+    return area;
+}
+
+bool FrameDamage::Finish(std::vector<Rect>& changed) {
+    changed.clear();
+    const bool comparable = shownValid_ && width_ == shownWidth_ && height_ == shownHeight_;
+    if (!comparable || width_ == 0 || height_ == 0) {
+        shown_.swap(drawings_);
+        shownWidth_ = width_;
+        shownHeight_ = height_;
+        shownValid_ = width_ > 0 && height_ > 0;
+        return false;
+    }
+    const int columns = (width_ + kTile - 1) / kTile;
+    const int rows = (height_ + kTile - 1) / kTile;
+    tiles_.assign(static_cast<std::size_t>(columns) * rows, 0);
+    MarkDifferences();
+    MarkExtra(columns, rows);
+    shown_.swap(drawings_);
+    const std::size_t area = JoinTiles(columns, rows, changed);
     // Past half the window, many small sends cost more than one whole one.
     if (area * 2 > static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
         changed.clear();

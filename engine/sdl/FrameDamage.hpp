@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -77,6 +78,9 @@ class FrameDamage {
 
   private:
     void Mark(const Drawing& d);
+    void MarkDifferences();
+    void MarkExtra(int columns, int rows);
+    std::size_t JoinTiles(int columns, int rows, std::vector<Rect>& changed) const;
 
     std::vector<Drawing> drawings_;
     std::vector<Rect> extra_;

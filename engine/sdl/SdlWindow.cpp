@@ -132,7 +132,7 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::SetIcon(const SdlWindowOptions& options) {
-#ifndef __EMSCRIPTEN__  // the page's favicon is the browser's icon
+#ifndef __EMSCRIPTEN__                              // the page's favicon is the browser's icon
     std::vector<std::uint8_t> icon = options.icon;  // SDL wants pixels it may write
     const int side = options.iconSize;
     if (side <= 0 || icon.size() != static_cast<std::size_t>(side) * side * 4) {

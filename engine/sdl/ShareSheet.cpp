@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -158,8 +159,8 @@ void Label(SDL_Renderer* renderer, const CanvasLayout& layout, LabelCache& label
     SDL_RenderSetClipRect(renderer, clipped ? &outer : nullptr);
 }
 
-void Picture(SDL_Renderer* renderer, const CanvasLayout& layout, ArtBook& art, const char* sprite,
-             const CanvasRect& box) {
+void Picture(SDL_Renderer* renderer, const CanvasLayout& layout, ArtBook& art,
+             std::string_view sprite, const CanvasRect& box) {
     const SDL_FRect dst = OnOutput(layout, box);
     SDL_Texture* t = art.Sprite(sprite, static_cast<int>(dst.w), static_cast<int>(dst.h), 0.0f);
     if (t != nullptr) {
@@ -244,14 +245,15 @@ void ShareSheet::Draw(SDL_Renderer* renderer, const CanvasLayout& layout, LabelC
     SDL_RenderFillRectF(renderer, &canvas);
     SDL_SetRenderDrawBlendMode(renderer, mode);
 
-    Picture(renderer, layout, art, "sharePanel", kPanel);
+    const Pictures::SheetPictures pictures = art.art().Sheet();
+    Picture(renderer, layout, art, pictures.panel, kPanel);
     Label(renderer, layout, labels, title_, {40.0f, 32.0f}, kTitleColour, kTitle);
     Label(renderer, layout, labels, subject_, {26.0f, 20.0f}, kSubjectColour, kSubject);
     Label(renderer, layout, labels, text_, {20.0f, 17.0f, 14.0f}, kTextColour, kText);
     if (!notice_) {
         Label(renderer, layout, labels, kCopied, {18.0f}, kCopiedColour, kCopiedLine);
     }
-    Picture(renderer, layout, art, "button", kCloseButton);
+    Picture(renderer, layout, art, pictures.button, kCloseButton);
     Label(renderer, layout, labels, kClose, {28.0f}, kTitleColour, kCloseButton);
 }
 

@@ -192,88 +192,121 @@ Node* NodeOf(const FieldContext& ctx, const toml::node& value, std::string_view 
     return node;
 }
 
-// One setter per field type; the member pointer picks it.
+// One reader per field type; the type of the member picks it.
+void ReadField(bool& f, std::string_view field, const toml::node& v, FieldContext& ctx) {
+    if (const auto* b = As<bool>(v)) {
+        f = b->get();
+    } else {
+        ctx.Fail(v, std::string(field) + " must be true or false");
+    }
+}
+
+void ReadField(std::int32_t& f, std::string_view field, const toml::node& v, FieldContext& ctx) {
+    const auto* i = As<std::int64_t>(v);
+    if (i == nullptr || i->get() < std::numeric_limits<std::int32_t>::min() ||
+        i->get() > std::numeric_limits<std::int32_t>::max()) {
+        ctx.Fail(v, std::string(field) + " must be a whole number in the 32-bit range");
+    } else if (const std::string fault = PaceFault(field, static_cast<double>(i->get()));
+               !fault.empty()) {
+        ctx.Fail(v, fault);
+    } else {
+        f = static_cast<std::int32_t>(i->get());
+    }
+}
+
+void ReadField(float& f, std::string_view field, const toml::node& v, FieldContext& ctx) {
+    float read = 0.0f;
+    if (!ReadFloat(v, read)) {
+        ctx.Fail(v, std::string(field) + " must be a number");
+    } else if (const std::string fault = PaceFault(field, read); !fault.empty()) {
+        ctx.Fail(v, fault);
+    } else {
+        f = read;
+    }
+}
+
+// A picture, a clip or a controller, by name.
+template <class T>
+void ReadAssetName(T& f, std::string_view field, const toml::node& v, FieldContext& ctx) {
+    if (const auto* s = v.as_string()) {
+        f = T(s->get());
+    } else {
+        ctx.Fail(v, std::string(field) + " names a picture, clip or controller: give it as text");
+    }
+}
+
+void ReadField(engine::Sprite& f, std::string_view field, const toml::node& v, FieldContext& ctx) {
+    ReadAssetName(f, field, v, ctx);
+}
+
+void ReadField(engine::AudioClip& f, std::string_view field, const toml::node& v,
+               FieldContext& ctx) {
+    ReadAssetName(f, field, v, ctx);
+}
+
+void ReadField(engine::AnimatorController& f, std::string_view field, const toml::node& v,
+               FieldContext& ctx) {
+    ReadAssetName(f, field, v, ctx);
+}
+
+void ReadField(engine::SceneObject*& f, std::string_view field, const toml::node& v,
+               FieldContext& ctx) {
+    f = ctx.Object(v, field);
+}
+
+void ReadField(engine::TextLabel*& f, std::string_view field, const toml::node& v,
+               FieldContext& ctx) {
+    f = ComponentOf<engine::TextLabel>(ctx, v, field, "text label");
+}
+
+void ReadField(engine::Image*& f, std::string_view field, const toml::node& v, FieldContext& ctx) {
+    f = ComponentOf<engine::Image>(ctx, v, field, "image");
+}
+
+void ReadField(engine::SoundSource*& f, std::string_view field, const toml::node& v,
+               FieldContext& ctx) {
+    f = ComponentOf<engine::SoundSource>(ctx, v, field, "sound source");
+}
+
+void ReadField(Node*& f, std::string_view field, const toml::node& v, FieldContext& ctx) {
+    f = NodeOf(ctx, v, field);
+}
+
+// A list of objects, or of their images, each read as a field of its own.
+template <class P>
+void ReadField(std::vector<P*>& f, std::string_view field, const toml::node& v, FieldContext& ctx) {
+    const auto* list = v.as_array();
+    if (list == nullptr) {
+        ctx.Fail(v, std::string(field) + " takes a list of scene object names");
+        return;
+    }
+    f.clear();
+    for (const auto& item : *list) {
+        P* one = nullptr;
+        ReadField(one, field, item, ctx);
+        f.push_back(one);
+    }
+}
+
+void ReadField(GhostType& f, std::string_view field, const toml::node& v, FieldContext& ctx) {
+    const auto* s = v.as_string();
+    const std::string name = s != nullptr ? s->get() : std::string();
+    if (const auto type = GhostTypeNamed(name)) {
+        f = *type;
+        return;
+    }
+    std::string names;
+    for (std::size_t i = 0; i < kGhostTypeNames.size(); ++i) {
+        names += i == 0 ? "" : i + 1 == kGhostTypeNames.size() ? " or " : ", ";
+        names += '"' + std::string(kGhostTypeNames[i].second) + '"';
+    }
+    ctx.Fail(v, std::string(field) + " must be " + names);
+}
+
 template <class C, class T>
 FieldSetter Setter(std::string_view field, T C::*member) {
     return [field, member](engine::Component& comp, const toml::node& v, FieldContext& ctx) {
-        C& c = static_cast<C&>(comp);
-        T& f = c.*member;
-        const std::string where = std::string(field);
-        if constexpr (std::is_same_v<T, bool>) {
-            if (const auto* b = As<bool>(v)) {
-                f = b->get();
-            } else {
-                ctx.Fail(v, where + " must be true or false");
-            }
-        } else if constexpr (std::is_same_v<T, std::int32_t>) {
-            const auto* i = As<std::int64_t>(v);
-            if (i == nullptr || i->get() < std::numeric_limits<std::int32_t>::min() ||
-                i->get() > std::numeric_limits<std::int32_t>::max()) {
-                ctx.Fail(v, where + " must be a whole number in the 32-bit range");
-            } else if (const std::string fault = PaceFault(field, static_cast<double>(i->get()));
-                       !fault.empty()) {
-                ctx.Fail(v, fault);
-            } else {
-                f = static_cast<std::int32_t>(i->get());
-            }
-        } else if constexpr (std::is_same_v<T, float>) {
-            float read = 0.0f;
-            if (!ReadFloat(v, read)) {
-                ctx.Fail(v, where + " must be a number");
-            } else if (const std::string fault = PaceFault(field, read); !fault.empty()) {
-                ctx.Fail(v, fault);
-            } else {
-                f = read;
-            }
-        } else if constexpr (std::is_same_v<T, engine::Sprite> ||
-                             std::is_same_v<T, engine::AudioClip> ||
-                             std::is_same_v<T, engine::AnimatorController>) {
-            if (const auto* s = v.as_string()) {
-                f = T(s->get());
-            } else {
-                ctx.Fail(v, where + " names a picture, clip or controller: give it as text");
-            }
-        } else if constexpr (std::is_same_v<T, engine::SceneObject*>) {
-            f = ctx.Object(v, where);
-        } else if constexpr (std::is_same_v<T, engine::TextLabel*>) {
-            f = ComponentOf<engine::TextLabel>(ctx, v, where, "text label");
-        } else if constexpr (std::is_same_v<T, engine::Image*>) {
-            f = ComponentOf<engine::Image>(ctx, v, where, "image");
-        } else if constexpr (std::is_same_v<T, engine::SoundSource*>) {
-            f = ComponentOf<engine::SoundSource>(ctx, v, where, "sound source");
-        } else if constexpr (std::is_same_v<T, Node*>) {
-            f = NodeOf(ctx, v, where);
-        } else if constexpr (std::is_same_v<T, std::vector<engine::SceneObject*>> ||
-                             std::is_same_v<T, std::vector<engine::Image*>>) {
-            const auto* list = v.as_array();
-            if (list == nullptr) {
-                ctx.Fail(v, where + " takes a list of scene object names");
-                return;
-            }
-            f.clear();
-            for (const auto& item : *list) {
-                if constexpr (std::is_same_v<T, std::vector<engine::SceneObject*>>) {
-                    f.push_back(ctx.Object(item, where));
-                } else {
-                    f.push_back(ComponentOf<engine::Image>(ctx, item, where, "image"));
-                }
-            }
-        } else if constexpr (std::is_same_v<T, GhostType>) {
-            const auto* s = v.as_string();
-            const std::string name = s != nullptr ? s->get() : std::string();
-            if (const auto type = GhostTypeNamed(name)) {
-                f = *type;
-            } else {
-                std::string names;
-                for (std::size_t i = 0; i < kGhostTypeNames.size(); ++i) {
-                    names += i == 0 ? "" : i + 1 == kGhostTypeNames.size() ? " or " : ", ";
-                    names += '"' + std::string(kGhostTypeNames[i].second) + '"';
-                }
-                ctx.Fail(v, where + " must be " + names);
-            }
-        } else {
-            static_assert(sizeof(T) == 0, "no setter for this field type");
-        }
+        ReadField(static_cast<C&>(comp).*member, field, v, ctx);
     };
 }
 

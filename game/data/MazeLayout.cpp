@@ -56,10 +56,11 @@ MazeLayout::Square SquareOf(char c) {
 
 }  // namespace
 
-std::optional<MazeLayout> MazeLayout::Parse(std::string_view grid, const std::string& file,
-                                            int firstLine, std::vector<std::string>& errors) {
-    MazeLayout m;
-    m.firstLine_ = firstLine;
+namespace {
+
+// The grid's lines, top first, without their line breaks.
+std::vector<std::string> GridLines(std::string_view grid) {
+    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < grid.size()) {
         const std::size_t nl = grid.find('\n', start);
@@ -68,61 +69,86 @@ std::optional<MazeLayout> MazeLayout::Parse(std::string_view grid, const std::st
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        m.lines_.emplace_back(line);
+        lines.emplace_back(line);
         start = nl == std::string_view::npos ? grid.size() : nl + 1;
     }
-    const std::size_t before = errors.size();
-    const auto fail = [&](int line, const std::string& what) {
-        errors.push_back(file + ':' + std::to_string(line) + ": " + what);
-    };
-    if (m.lines_.empty()) {
-        fail(firstLine, "the maze grid is empty");
-        return std::nullopt;
-    }
-    m.rows_ = static_cast<int>(m.lines_.size());
-    m.columns_ = static_cast<int>(m.lines_.front().size());
-    if (m.rows_ > Board::kRows || m.columns_ > Board::kColumns || m.columns_ == 0) {
-        fail(firstLine, "the maze must be 1 to " + std::to_string(Board::kColumns) +
-                            " columns and 1 to " + std::to_string(Board::kRows) + " rows, not " +
-                            std::to_string(m.columns_) + " by " + std::to_string(m.rows_));
-        return std::nullopt;
-    }
-    m.squares_.resize(static_cast<std::size_t>(m.rows_ * m.columns_));
-    for (int i = 0; i < m.rows_; ++i) {
-        const std::string& line = m.lines_[static_cast<std::size_t>(i)];
-        const int fileLine = firstLine + i;
-        if (static_cast<int>(line.size()) != m.columns_) {
-            fail(fileLine, "maze line is " + std::to_string(line.size()) +
-                               " characters wide; the " + "first line is " +
-                               std::to_string(m.columns_));
+    return lines;
+}
+
+void Fail(std::vector<std::string>& errors, const std::string& file, int line,
+          const std::string& what) {
+    errors.push_back(file + ':' + std::to_string(line) + ": " + what);
+}
+
+}  // namespace
+
+// Every character into its square, the last line as row 0; a character out of the legend is
+// reported and read as a wall.
+void MazeLayout::ReadSquares(const std::string& file, std::vector<std::string>& errors) {
+    squares_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
+    for (int i = 0; i < rows_; ++i) {
+        const std::string& line = lines_[static_cast<std::size_t>(i)];
+        const int fileLine = firstLine_ + i;
+        if (static_cast<int>(line.size()) != columns_) {
+            Fail(errors, file, fileLine,
+                 "maze line is " + std::to_string(line.size()) + " characters wide; the " +
+                     "first line is " + std::to_string(columns_));
             continue;
         }
-        for (int col = 0; col < m.columns_; ++col) {
+        for (int col = 0; col < columns_; ++col) {
             const char c = line[static_cast<std::size_t>(col)];
             Square s = SquareOf(c);
             if (s.symbol == '\0') {
-                fail(fileLine, std::string("'") + c + "' at column " + std::to_string(col) +
-                                   " is not in the maze legend");
+                Fail(errors, file, fileLine,
+                     std::string("'") + c + "' at column " + std::to_string(col) +
+                         " is not in the maze legend");
                 s = SquareOf('#');
             }
-            m.squares_[m.Index({col, m.rows_ - 1 - i})] = s;
+            squares_[Index({col, rows_ - 1 - i})] = s;
         }
     }
+}
+
+// Every tunnel letter must mark exactly two mouths.
+void MazeLayout::CheckTunnels(const std::string& file, std::vector<std::string>& errors) const {
     std::map<char, std::vector<Cell>> mouths;
-    for (int row = 0; row < m.rows_; ++row) {
-        for (int col = 0; col < m.columns_; ++col) {
-            if (IsTunnel(m.At({col, row}).symbol)) {
-                mouths[m.At({col, row}).symbol].push_back({col, row});
+    for (int row = 0; row < rows_; ++row) {
+        for (int col = 0; col < columns_; ++col) {
+            if (IsTunnel(At({col, row}).symbol)) {
+                mouths[At({col, row}).symbol].push_back({col, row});
             }
         }
     }
     for (const auto& [letter, cells] : mouths) {
         if (cells.size() != 2) {
-            fail(m.LineOf(cells.front().row), std::string("tunnel '") + letter + "' has " +
-                                                  std::to_string(cells.size()) +
-                                                  " mouths; each tunnel letter marks exactly two");
+            Fail(errors, file, LineOf(cells.front().row),
+                 std::string("tunnel '") + letter + "' has " + std::to_string(cells.size()) +
+                     " mouths; each tunnel letter marks exactly two");
         }
     }
+}
+
+std::optional<MazeLayout> MazeLayout::Parse(std::string_view grid, const std::string& file,
+                                            int firstLine, std::vector<std::string>& errors) {
+    MazeLayout m;
+    m.firstLine_ = firstLine;
+    m.lines_ = GridLines(grid);
+    const std::size_t before = errors.size();
+    if (m.lines_.empty()) {
+        Fail(errors, file, firstLine, "the maze grid is empty");
+        return std::nullopt;
+    }
+    m.rows_ = static_cast<int>(m.lines_.size());
+    m.columns_ = static_cast<int>(m.lines_.front().size());
+    if (m.rows_ > Board::kRows || m.columns_ > Board::kColumns || m.columns_ == 0) {
+        Fail(errors, file, firstLine,
+             "the maze must be 1 to " + std::to_string(Board::kColumns) + " columns and 1 to " +
+                 std::to_string(Board::kRows) + " rows, not " + std::to_string(m.columns_) +
+                 " by " + std::to_string(m.rows_));
+        return std::nullopt;
+    }
+    m.ReadSquares(file, errors);
+    m.CheckTunnels(file, errors);
     if (errors.size() != before) {
         return std::nullopt;
     }

@@ -72,6 +72,8 @@ class MazeLayout {
         return static_cast<std::size_t>(c.row) * static_cast<std::size_t>(columns_) +
                static_cast<std::size_t>(c.column);
     }
+    void ReadSquares(const std::string& file, std::vector<std::string>& errors);
+    void CheckTunnels(const std::string& file, std::vector<std::string>& errors) const;
     void FindJunctions();
 
     int columns_{0};

@@ -269,51 +269,57 @@ class Checker {
         }
     }
 
-    void CheckMovers() {
+    void CheckHero() {
         const engine::SceneObject* hero = scene_.FindAny("Nomlet");
         if (hero == nullptr || hero->GetComponent<Nomlet>() == nullptr) {
             Fail(hero, "a level needs the hero: a scene object named \"Nomlet\" with a Nomlet");
-        } else {
-            if (!hero->CompareTag("Nomlet")) {
-                Fail(hero, "the hero must carry the tag \"Nomlet\"");
-            }
-            if (JunctionUnder(*hero) == nullptr) {
-                Fail(hero,
-                     "the hero must start on a junction, not at " + At(hero->position().xy()));
-            }
+            return;
         }
+        if (!hero->CompareTag("Nomlet")) {
+            Fail(hero, "the hero must carry the tag \"Nomlet\"");
+        }
+        if (JunctionUnder(*hero) == nullptr) {
+            Fail(hero, "the hero must start on a junction, not at " + At(hero->position().xy()));
+        }
+    }
+
+    // The junction a ghost waiting in the house starts on leads out first, straight up.
+    static bool LeadsOutFirst(const Node& start) {
+        return !start.neigbours.empty() && start.neigbours.front() != nullptr &&
+               start.neigbours.front()->gameObject().position().x ==
+                   start.gameObject().position().x &&
+               start.neigbours.front()->gameObject().position().y > start.gameObject().position().y;
+    }
+
+    void CheckGhost(const engine::SceneObject& owner, const Ghost& ghost) {
+        const engine::SceneObject* o = &owner;
+        const std::string name = "ghost \"" + o->name() + "\"";
+        if (!o->CompareTag("Ghost")) {
+            Fail(o, name + " must carry the tag \"Ghost\"");
+        }
+        const Node* start = JunctionUnder(*o);
+        if (start == nullptr) {
+            Fail(o, name + " must start on a junction, not at " + At(o->position().xy()));
+        } else if (ghost.startingPosition != start) {
+            Fail(o, name + ": its startingPosition must be the junction it starts on");
+        }
+        if (ghost.homeNode == nullptr || ghost.ghostHouse == nullptr) {
+            Fail(o, name + " needs a home junction and a house junction");
+        }
+        if (ghost.isInGhostHouse && start != nullptr && !LeadsOutFirst(*start)) {
+            Fail(o, name +
+                        " waits in the house: its junction's first neighbour must be "
+                        "its way out, straight up");
+        }
+    }
+
+    void CheckMovers() {
+        CheckHero();
         bool anyGhost = false;
         for (const auto& owned : scene_.objects()) {
-            const Ghost* ghost = owned->GetComponent<Ghost>();
-            if (ghost == nullptr) {
-                continue;
-            }
-            anyGhost = true;
-            const engine::SceneObject* o = owned.get();
-            const std::string name = "ghost \"" + o->name() + "\"";
-            if (!o->CompareTag("Ghost")) {
-                Fail(o, name + " must carry the tag \"Ghost\"");
-            }
-            const Node* start = JunctionUnder(*o);
-            if (start == nullptr) {
-                Fail(o, name + " must start on a junction, not at " + At(o->position().xy()));
-            } else if (ghost->startingPosition != start) {
-                Fail(o, name + ": its startingPosition must be the junction it starts on");
-            }
-            if (ghost->homeNode == nullptr || ghost->ghostHouse == nullptr) {
-                Fail(o, name + " needs a home junction and a house junction");
-            }
-            if (ghost->isInGhostHouse && start != nullptr) {
-                const bool up = !start->neigbours.empty() && start->neigbours.front() != nullptr &&
-                                start->neigbours.front()->gameObject().position().x ==
-                                    start->gameObject().position().x &&
-                                start->neigbours.front()->gameObject().position().y >
-                                    start->gameObject().position().y;
-                if (!up) {
-                    Fail(o, name +
-                                " waits in the house: its junction's first neighbour must be "
-                                "its way out, straight up");
-                }
+            if (const Ghost* ghost = owned->GetComponent<Ghost>()) {
+                anyGhost = true;
+                CheckGhost(*owned, *ghost);
             }
         }
         if (anyGhost) {
@@ -335,17 +341,9 @@ class Checker {
         }
     }
 
-    // Every pellet must be reachable by the hero from its start, and no junction a ghost can
-    // reach may be a dead end, where a ghost would stand still for good.
-    void CheckReachable() {
-        if (!info_.maze) {
-            return;
-        }
-        const engine::SceneObject* hero = scene_.FindAny("Nomlet");
-        const Node* start = hero != nullptr ? JunctionUnder(*hero) : nullptr;
-        if (start == nullptr) {
-            return;
-        }
+    // The junctions the hero can reach from `start`: never down into the house, and through
+    // the tunnels.
+    static std::set<const Node*> HeroReach(const Node* start) {
         std::set<const Node*> seen{start};
         std::deque<const Node*> todo{start};
         while (!todo.empty()) {
@@ -372,41 +370,40 @@ class Checker {
                 }
             }
         }
+        return seen;
+    }
+
+    [[nodiscard]] const Node* NodeAt(Cell c) const {
+        const engine::SceneObject* cell =
+            scene_.FindAny("Cell_" + std::to_string(c.column) + "_" + std::to_string(c.row));
+        return cell != nullptr ? cell->GetComponent<Node>() : nullptr;
+    }
+
+    // A pellet between junctions is reached when both ends of its corridor are.
+    [[nodiscard]] bool PelletReached(Cell pellet, const std::set<const Node*>& seen) const {
         const MazeLayout& m = *info_.maze;
-        for (int row = 0; row < m.rows(); ++row) {
-            for (int col = 0; col < m.columns(); ++col) {
-                const MazeLayout::Square& sq = m.At({col, row});
-                if (!(sq.pellet || sq.superPellet)) {
-                    continue;
-                }
-                // A pellet between junctions is reached when both ends of its corridor are.
-                const engine::SceneObject* cell =
-                    scene_.FindAny("Cell_" + std::to_string(col) + "_" + std::to_string(row));
-                const Node* node = cell != nullptr ? cell->GetComponent<Node>() : nullptr;
-                bool reached = node != nullptr && seen.contains(node);
-                if (node == nullptr) {
-                    for (const Cell d : MazeLayout::kDirections) {
-                        Cell at{col, row};
-                        while (m.Walkable({at.column + d.column, at.row + d.row}) &&
-                               m.Connected(at, {at.column + d.column, at.row + d.row})) {
-                            at = {at.column + d.column, at.row + d.row};
-                            if (m.At(at).junction) {
-                                break;
-                            }
-                        }
-                        const engine::SceneObject* end = scene_.FindAny(
-                            "Cell_" + std::to_string(at.column) + "_" + std::to_string(at.row));
-                        const Node* endNode = end != nullptr ? end->GetComponent<Node>() : nullptr;
-                        reached = reached || (endNode != nullptr && seen.contains(endNode));
-                    }
-                }
-                if (!reached) {
-                    errors_.push_back(info_.file + ':' + std::to_string(m.LineOf(row)) +
-                                      ": the pellet at column " + std::to_string(col) +
-                                      " cannot be reached from the hero's start");
+        const Node* node = NodeAt(pellet);
+        if (node != nullptr) {
+            return seen.contains(node);
+        }
+        bool reached = false;
+        for (const Cell d : MazeLayout::kDirections) {
+            Cell at = pellet;
+            while (m.Walkable({at.column + d.column, at.row + d.row}) &&
+                   m.Connected(at, {at.column + d.column, at.row + d.row})) {
+                at = {at.column + d.column, at.row + d.row};
+                if (m.At(at).junction) {
+                    break;
                 }
             }
+            const Node* endNode = NodeAt(at);
+            reached = reached || (endNode != nullptr && seen.contains(endNode));
         }
+        return reached;
+    }
+
+    void CheckDeadEnds(const std::set<const Node*>& seen) {
+        const MazeLayout& m = *info_.maze;
         for (const Node* n : seen) {
             const Tile* t = n->gameObject().GetComponent<Tile>();
             const bool portal = t != nullptr && t->isPortal;
@@ -418,6 +415,32 @@ class Checker {
                     "; a ghost that got there would stand still for good");
             }
         }
+    }
+
+    // Every pellet must be reachable by the hero from its start, and no junction a ghost can
+    // reach may be a dead end, where a ghost would stand still for good.
+    void CheckReachable() {
+        if (!info_.maze) {
+            return;
+        }
+        const engine::SceneObject* hero = scene_.FindAny("Nomlet");
+        const Node* start = hero != nullptr ? JunctionUnder(*hero) : nullptr;
+        if (start == nullptr) {
+            return;
+        }
+        const std::set<const Node*> seen = HeroReach(start);
+        const MazeLayout& m = *info_.maze;
+        for (int row = 0; row < m.rows(); ++row) {
+            for (int col = 0; col < m.columns(); ++col) {
+                const MazeLayout::Square& sq = m.At({col, row});
+                if ((sq.pellet || sq.superPellet) && !PelletReached({col, row}, seen)) {
+                    errors_.push_back(info_.file + ':' + std::to_string(m.LineOf(row)) +
+                                      ": the pellet at column " + std::to_string(col) +
+                                      " cannot be reached from the hero's start");
+                }
+            }
+        }
+        CheckDeadEnds(seen);
     }
 
     const engine::Scene& scene_;

@@ -23,7 +23,7 @@ void Over(std::vector<std::uint8_t>& out, int size, const Raster& top, int x0, i
             for (int k = 0; k < 3; ++k) {
                 const float src = k == 0 ? c.r : (k == 1 ? c.g : c.b);
                 const float v = src * c.a + (static_cast<float>(p[k]) / 255.0f) * (1.0f - c.a);
-                p[k] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+                p[k] = static_cast<std::uint8_t>(Raster::Byte(v));
             }
         }
     }
@@ -40,9 +40,9 @@ std::vector<std::uint8_t> IconArt::Paint(int size) {
         for (int x = 0; x < size; ++x) {
             const Rgba c = sky.At(x, y);
             std::uint8_t* p = &out[(static_cast<std::size_t>(y) * size + x) * 4];
-            p[0] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
-            p[1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
-            p[2] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
+            p[0] = static_cast<std::uint8_t>(Raster::Byte(c.r));
+            p[1] = static_cast<std::uint8_t>(Raster::Byte(c.g));
+            p[2] = static_cast<std::uint8_t>(Raster::Byte(c.b));
             p[3] = 255;
         }
     }

@@ -212,19 +212,9 @@ void Shade(Raster& out, int px, int py, float sd, float door, float ppc, const P
 
 }  // namespace
 
-MazeArt::Looks MazeArt::Paint(float pixelsPerCell, int margin) const {
-    const int cellsX = columns_ + 2 * margin;
-    const int cellsY = rows_ + 2 * margin;
-    const int width = std::max(1, static_cast<int>(std::lround(cellsX * pixelsPerCell)));
-    const int height = std::max(1, static_cast<int>(std::lround(cellsY * pixelsPerCell)));
-    Looks out{Raster(width, height), Raster(width, height)};
-    const float ppcX = static_cast<float>(width) / static_cast<float>(cellsX);
-    const float ppcY = static_cast<float>(height) / static_cast<float>(cellsY);
-    const float ppc = std::min(ppcX, ppcY);
-
-    // Cells whose whole neighbourhood is alike (all wall or all open, no door) are far from
-    // every outline: they need no distance query.
-    const int spanX = cellsX + 2, spanY = cellsY + 2;
+// Cells whose whole neighbourhood is alike (all wall or all open, no door) are far from every
+// outline: they need no distance query. One entry a cell, a ring of cells past the margin too.
+std::vector<char> MazeArt::PlainCells(int margin, int spanX, int spanY) const {
     std::vector<char> plain(static_cast<std::size_t>(spanX) * spanY, 0);
     for (int r = -margin - 1; r < rows_ + margin + 1; ++r) {
         for (int c = -margin - 1; c < columns_ + margin + 1; ++c) {
@@ -239,34 +229,55 @@ MazeArt::Looks MazeArt::Paint(float pixelsPerCell, int margin) const {
                 alike ? 1 : 0;
         }
     }
-    ForRowBands(height, [&](int y0, int y1) {
-        for (int py = y0; py < y1; ++py) {
-            const float y =
-                static_cast<float>(rows_ + margin) - 0.5f - (static_cast<float>(py) + 0.5f) / ppcY;
-            const int row = static_cast<int>(std::floor(y + 0.5f));
-            for (int px = 0; px < width; ++px) {
-                const float x =
-                    -0.5f - static_cast<float>(margin) + (static_cast<float>(px) + 0.5f) / ppcX;
-                const int column = static_cast<int>(std::floor(x + 0.5f));
-                const std::size_t cell =
-                    static_cast<std::size_t>(std::clamp(row + margin + 1, 0, spanY - 1)) * spanX +
-                    static_cast<std::size_t>(std::clamp(column + margin + 1, 0, spanX - 1));
-                float sd = kReach;
-                float door = kReach;
-                if (plain[cell] != 0) {
-                    if (!Wall(column, row)) {
-                        continue;
-                    }
-                    sd = -kReach;
-                } else {
-                    sd = OutlineDistance(x, y, kReach);
-                    door = DoorDistance(x, y);
+    return plain;
+}
+
+void MazeArt::PaintRows(Looks& out, int y0, int y1, const Sampling& s) const {
+    const int width = out.blue.width();
+    for (int py = y0; py < y1; ++py) {
+        const float y =
+            static_cast<float>(rows_ + s.margin) - 0.5f - (static_cast<float>(py) + 0.5f) / s.ppcY;
+        const int row = static_cast<int>(std::floor(y + 0.5f));
+        for (int px = 0; px < width; ++px) {
+            const float x =
+                -0.5f - static_cast<float>(s.margin) + (static_cast<float>(px) + 0.5f) / s.ppcX;
+            const int column = static_cast<int>(std::floor(x + 0.5f));
+            const std::size_t cell =
+                static_cast<std::size_t>(std::clamp(row + s.margin + 1, 0, s.spanY - 1)) * s.spanX +
+                static_cast<std::size_t>(std::clamp(column + s.margin + 1, 0, s.spanX - 1));
+            float sd = kReach;
+            float door = kReach;
+            if ((*s.plain)[cell] != 0) {
+                if (!Wall(column, row)) {
+                    continue;
                 }
-                Shade(out.blue, px, py, sd, door, ppc, kBlue);
-                Shade(out.white, px, py, sd, door, ppc, kWhite);
+                sd = -kReach;
+            } else {
+                sd = OutlineDistance(x, y, kReach);
+                door = DoorDistance(x, y);
             }
+            Shade(out.blue, px, py, sd, door, s.ppc, kBlue);
+            Shade(out.white, px, py, sd, door, s.ppc, kWhite);
         }
-    });
+    }
+}
+
+MazeArt::Looks MazeArt::Paint(float pixelsPerCell, int margin) const {
+    const int cellsX = columns_ + 2 * margin;
+    const int cellsY = rows_ + 2 * margin;
+    const int width = std::max(1, static_cast<int>(std::lround(cellsX * pixelsPerCell)));
+    const int height = std::max(1, static_cast<int>(std::lround(cellsY * pixelsPerCell)));
+    Looks out{Raster(width, height), Raster(width, height)};
+    Sampling s;
+    s.margin = margin;
+    s.ppcX = static_cast<float>(width) / static_cast<float>(cellsX);
+    s.ppcY = static_cast<float>(height) / static_cast<float>(cellsY);
+    s.ppc = std::min(s.ppcX, s.ppcY);
+    s.spanX = cellsX + 2;
+    s.spanY = cellsY + 2;
+    const std::vector<char> plain = PlainCells(margin, s.spanX, s.spanY);
+    s.plain = &plain;
+    ForRowBands(height, [&](int y0, int y1) { PaintRows(out, y0, y1, s); });
     return out;
 }
 

@@ -42,6 +42,18 @@ class MazeArt {
     static constexpr float kCorner = 0.26f;
 
   private:
+    // How the picture's pixels map to cells.
+    struct Sampling {
+        int margin{0};
+        float ppcX{1.0f};  // pixels a cell across
+        float ppcY{1.0f};  // and up
+        float ppc{1.0f};   // the smaller of the two
+        int spanX{0};      // cells of the plain-cell table across, a ring past the margin
+        int spanY{0};
+        const std::vector<char>* plain{nullptr};
+    };
+    [[nodiscard]] std::vector<char> PlainCells(int margin, int spanX, int spanY) const;
+    void PaintRows(Looks& out, int y0, int y1, const Sampling& s) const;
     [[nodiscard]] char At(int column, int row) const noexcept;
     [[nodiscard]] bool Inside(float x, float y) const noexcept;
     // Distance in cells to the nearest house door bar.

@@ -151,77 +151,93 @@ std::vector<float> Chomp(float from, float to) {
 // The tune under play: eight bars at 120 beats a minute, two four-bar phrases over different
 // chords, a melody that answers itself, an arpeggio that doubles its pace in the second half, a
 // beat with a fill into the loop point. The track wraps every tail round, so it loops unseen.
+constexpr float kBeat = 0.5f;
+constexpr int kBars = 8;
+struct Chord {
+    float root;  // MIDI note of the bass
+    float tones[4];
+};
+constexpr Chord kChords[kBars] = {
+    {48, {72, 76, 79, 84}}, {45, {69, 72, 76, 81}}, {41, {65, 69, 72, 77}}, {43, {67, 71, 74, 79}},
+    {48, {72, 76, 79, 84}}, {45, {69, 72, 76, 81}}, {50, {69, 74, 77, 81}}, {43, {67, 71, 74, 77}}};
+constexpr float kMelody[kBars][4] = {{76, 79, 84, 79}, {81, 76, 72, 76}, {77, 81, 84, 81},
+                                     {79, 83, 86, 83}, {88, 86, 84, 79}, {81, 84, 88, 84},
+                                     {86, 81, 77, 81}, {79, 77, 74, 71}};
+constexpr int kArp[8] = {0, 1, 2, 3, 2, 1, 2, 1};
+
+// Eighth notes of the root, every other one an octave up.
+void Bass(Track& t, float bar, const Chord& chord) {
+    for (int i = 0; i < 8; ++i) {
+        const float f = Midi(chord.root + ((i & 1) != 0 ? 12.0f : 0.0f));
+        t.Note(bar + static_cast<float>(i) * 0.25f, 0.23f, f, f, Wave::Saw, 0.32f, 0.16f);
+    }
+}
+
+void Arpeggio(Track& t, float bar, const Chord& chord, bool quick) {
+    const int steps = quick ? 16 : 8;
+    for (int i = 0; i < steps; ++i) {
+        const float f = Midi(chord.tones[kArp[i % 8]]);
+        const float step = 2.0f / static_cast<float>(steps);
+        t.Note(bar + static_cast<float>(i) * step, step * 0.9f, f, f, Wave::Pulse, 0.07f, 0.06f);
+    }
+}
+
+void Melody(Track& t, float bar, int c) {
+    for (int i = 0; i < 4; ++i) {
+        const float f = Midi(kMelody[c][i]);
+        // The last beat of every other bar is split in two, a small skip in the line.
+        if (i == 3 && c % 2 == 1) {
+            t.Note(bar + 1.5f, 0.23f, f, f, Wave::Square, 0.14f, 0.18f, 0.008f, 0.15f);
+            const float g = Midi(kMelody[c][i] + 2.0f);
+            t.Note(bar + 1.75f, 0.23f, g, g, Wave::Square, 0.14f, 0.18f, 0.008f, 0.15f);
+            continue;
+        }
+        t.Note(bar + static_cast<float>(i) * kBeat, 0.47f, f, f, Wave::Square, 0.14f, 0.3f, 0.008f,
+               0.15f);
+        t.Note(bar + static_cast<float>(i) * kBeat, 0.47f, f * 2.0f, f * 2.0f, Wave::Sine, 0.05f,
+               0.2f, 0.008f);
+    }
+}
+
+void Drums(Track& t, float bar, int c, bool quick) {
+    for (int b = 0; b < 4; ++b) {
+        const float at = bar + static_cast<float>(b) * kBeat;
+        const auto seed = static_cast<std::uint32_t>(c * 8 + b);
+        if (b % 2 == 0) {
+            t.Kick(at, 0.6f);
+        } else {
+            t.Snare(at, 0.22f, 101u + seed);
+        }
+        t.Noise(at + 0.25f, 0.05f, 0.09f, 17u + seed);
+        t.Noise(at, 0.03f, 0.05f, 57u + seed);
+    }
+    if (c % 2 == 1) {
+        t.Kick(bar + 2.5f * kBeat, 0.45f);
+    }
+    if (quick) {
+        t.Kick(bar + 1.5f * kBeat, 0.4f);
+        for (int i = 0; i < 4; ++i) {
+            t.Noise(bar + (static_cast<float>(i) + 0.75f) * kBeat, 0.03f, 0.06f,
+                    301u + static_cast<std::uint32_t>(c * 4 + i));
+        }
+    }
+    if (c == kBars - 1) {
+        for (const float at : {3.25f, 3.5f, 3.75f}) {
+            t.Snare(bar + at * kBeat, 0.16f, 211u + static_cast<std::uint32_t>(at * 4.0f));
+        }
+    }
+}
+
 std::vector<float> MusicNormal() {
-    constexpr float kBeat = 0.5f;
-    constexpr int kBars = 8;
     Track t(static_cast<float>(kBars) * 4.0f * kBeat, true);
-    struct Chord {
-        float root;  // MIDI note of the bass
-        float tones[4];
-    };
-    constexpr Chord kChords[kBars] = {{48, {72, 76, 79, 84}}, {45, {69, 72, 76, 81}},
-                                      {41, {65, 69, 72, 77}}, {43, {67, 71, 74, 79}},
-                                      {48, {72, 76, 79, 84}}, {45, {69, 72, 76, 81}},
-                                      {50, {69, 74, 77, 81}}, {43, {67, 71, 74, 77}}};
-    constexpr float kMelody[kBars][4] = {{76, 79, 84, 79}, {81, 76, 72, 76}, {77, 81, 84, 81},
-                                         {79, 83, 86, 83}, {88, 86, 84, 79}, {81, 84, 88, 84},
-                                         {86, 81, 77, 81}, {79, 77, 74, 71}};
-    constexpr int kArp[8] = {0, 1, 2, 3, 2, 1, 2, 1};
+    // Every part of a bar is mixed before the next bar's, in this order.
     for (int c = 0; c < kBars; ++c) {
         const float bar = static_cast<float>(c) * 4.0f * kBeat;
-        const Chord& chord = kChords[c];
-        for (int i = 0; i < 8; ++i) {
-            const float f = Midi(chord.root + ((i & 1) != 0 ? 12.0f : 0.0f));
-            t.Note(bar + static_cast<float>(i) * 0.25f, 0.23f, f, f, Wave::Saw, 0.32f, 0.16f);
-        }
         const bool quick = c >= 4;
-        const int steps = quick ? 16 : 8;
-        for (int i = 0; i < steps; ++i) {
-            const float f = Midi(chord.tones[kArp[i % 8]]);
-            const float step = 2.0f / static_cast<float>(steps);
-            t.Note(bar + static_cast<float>(i) * step, step * 0.9f, f, f, Wave::Pulse, 0.07f,
-                   0.06f);
-        }
-        for (int i = 0; i < 4; ++i) {
-            const float f = Midi(kMelody[c][i]);
-            // The last beat of every other bar is split in two, a small skip in the line.
-            if (i == 3 && c % 2 == 1) {
-                t.Note(bar + 1.5f, 0.23f, f, f, Wave::Square, 0.14f, 0.18f, 0.008f, 0.15f);
-                const float g = Midi(kMelody[c][i] + 2.0f);
-                t.Note(bar + 1.75f, 0.23f, g, g, Wave::Square, 0.14f, 0.18f, 0.008f, 0.15f);
-                continue;
-            }
-            t.Note(bar + static_cast<float>(i) * kBeat, 0.47f, f, f, Wave::Square, 0.14f, 0.3f,
-                   0.008f, 0.15f);
-            t.Note(bar + static_cast<float>(i) * kBeat, 0.47f, f * 2.0f, f * 2.0f, Wave::Sine,
-                   0.05f, 0.2f, 0.008f);
-        }
-        for (int b = 0; b < 4; ++b) {
-            const float at = bar + static_cast<float>(b) * kBeat;
-            const auto seed = static_cast<std::uint32_t>(c * 8 + b);
-            if (b % 2 == 0) {
-                t.Kick(at, 0.6f);
-            } else {
-                t.Snare(at, 0.22f, 101u + seed);
-            }
-            t.Noise(at + 0.25f, 0.05f, 0.09f, 17u + seed);
-            t.Noise(at, 0.03f, 0.05f, 57u + seed);
-        }
-        if (c % 2 == 1) {
-            t.Kick(bar + 2.5f * kBeat, 0.45f);
-        }
-        if (quick) {
-            t.Kick(bar + 1.5f * kBeat, 0.4f);
-            for (int i = 0; i < 4; ++i) {
-                t.Noise(bar + (static_cast<float>(i) + 0.75f) * kBeat, 0.03f, 0.06f,
-                        301u + static_cast<std::uint32_t>(c * 4 + i));
-            }
-        }
-        if (c == kBars - 1) {
-            for (const float at : {3.25f, 3.5f, 3.75f}) {
-                t.Snare(bar + at * kBeat, 0.16f, 211u + static_cast<std::uint32_t>(at * 4.0f));
-            }
-        }
+        Bass(t, bar, kChords[c]);
+        Arpeggio(t, bar, kChords[c], quick);
+        Melody(t, bar, c);
+        Drums(t, bar, c, quick);
     }
     return t.samples();
 }

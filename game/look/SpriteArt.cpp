@@ -239,7 +239,14 @@ constexpr int kDeathFrames = 23;  // 1.9 seconds at 12 frames a second
 
 }  // namespace
 
+// The catalogue, family by family; the order is the order tools and tests list the names in.
 SpriteArt::SpriteArt() {
+    AddHero();
+    AddGhosts();
+    AddInterface();
+}
+
+void SpriteArt::AddHero() {
     Add("pellet", [](Raster& r, float ppw) { PaintPellet(r, ppw, false); });
     Add("superPellet", [](Raster& r, float ppw) { PaintPellet(r, ppw, true); });
     Add("heroIdle", [](Raster& r, float) { PaintHero(r, HeroLook{}); });
@@ -268,7 +275,9 @@ SpriteArt::SpriteArt() {
         death.frames.push_back(name);
     }
     AddClip("heroDeath", death);
+}
 
+void SpriteArt::AddGhosts() {
     for (const auto& g : kGhosts) {
         for (int d = 0; d < 4; ++d) {
             Clip walk{{}, 7.0f, true};
@@ -308,6 +317,9 @@ SpriteArt::SpriteArt() {
         Add(std::string("arrow") + kDirections[static_cast<std::size_t>(d)],
             [d](Raster& r, float) { PaintArrow(r, d); });
     }
+}
+
+void SpriteArt::AddInterface() {
     for (int i = 0; i < ItemArt::kCount; ++i) {
         Add("bonus" + std::to_string(i), [i](Raster& r, float) { ItemArt::Paint(i, r); });
     }

@@ -56,6 +56,9 @@ class SpriteArt {
             return std::hash<std::string_view>{}(s);
         }
     };
+    void AddHero();       // the pellets, the hero, its lives, its chomp and its death
+    void AddGhosts();     // every ghost's walk, the frightened looks, the eyes and the arrows
+    void AddInterface();  // the bonus items and the pictures of the pages
     void Add(std::string name, Painter painter, bool listed = true);
     void AddClip(std::string name, Clip clip);
 

@@ -212,12 +212,10 @@ TEST(SceneFrame, StartRunsOnceOnTheFirstActiveFrameBeforeTheFirstUpdate) {
     w.Load("S", [&](engine::Scene& s) {
         // The switch is listed first, so the object it turns on could update the same frame.
         s.CreateObject("Switch").AddComponent<Probe>().onUpdate = [&](Probe& self) {
-            if (self.frame() == 3) {
+            if (self.frame() == 3 || self.frame() == 7) {
                 late->SetActive(true);
             } else if (self.frame() == 5) {
                 late->SetActive(false);
-            } else if (self.frame() == 7) {
-                late->SetActive(true);
             }
         };
         late = &s.CreateObject("Late");

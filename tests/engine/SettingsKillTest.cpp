@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -72,7 +72,7 @@ Child Start(const std::string& path) {
 // Reads acknowledgements until `want` whole ones have come or the pipe is closed, and returns
 // how many came; `last` is the last whole one. Bytes of a number not yet whole wait in `pending`.
 std::size_t ReadAcks(int fd, std::size_t want, std::string& pending, std::int32_t& last) {
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     std::size_t whole = 0;
     while (whole < want) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());

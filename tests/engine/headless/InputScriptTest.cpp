@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Input.hpp"
+#include "tests/engine/EngineFixture.hpp"
 
 namespace {
 

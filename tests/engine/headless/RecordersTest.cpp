@@ -40,7 +40,7 @@ TEST(Recorders, CallsAndAddressesKeepARecentWindowAndACountOfAll) {
         bridge.CurrentActivity();
         urls.OpenURL("https://example.org/" + std::to_string(i));
     }
-    EXPECT_LT(soak::HeapInUse(), before + 64 * 1024);
+    EXPECT_LT(soak::HeapInUse(), before + std::size_t{64} * 1024);
     EXPECT_EQ(urls.opened.total(), kLevelStarts + 1u);
     EXPECT_EQ(urls.opened.size(), engine::RecentLines::kKept);
     EXPECT_EQ(urls.opened[urls.opened.size() - 1],

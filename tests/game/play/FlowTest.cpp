@@ -10,7 +10,7 @@
 #include "engine/Ui.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/Prefrence.hpp"
-#include "tests/game/FlowWorld.hpp"
+#include "tests/game/play/FlowWorld.hpp"
 
 namespace {
 

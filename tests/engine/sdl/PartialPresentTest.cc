@@ -109,7 +109,8 @@ TEST(PartialPresent, TheDisplayAlwaysHoldsTheWholeFrame) {
         }
         for (int y = 0; y < kHeight; ++y) {
             const std::size_t at = static_cast<std::size_t>(y) * kWidth;
-            if (std::memcmp(display.data() + at, expected.data() + at, kWidth * 4) != 0) {
+            if (std::memcmp(display.data() + at, expected.data() + at, std::size_t{kWidth} * 4) !=
+                0) {
                 int x = 0;
                 while (display[at + x] == expected[at + x]) {
                     ++x;

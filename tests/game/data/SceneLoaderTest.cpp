@@ -2,10 +2,10 @@
 // and missing files named at the line that includes them, the search path that reaches the
 // game's own shared files, and speeds and durations the game cannot play.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

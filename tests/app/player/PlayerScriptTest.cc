@@ -1,6 +1,7 @@
 // The desktop player takes a scripted key as a real one, in the frame the script names: Escape
 // in the input script pauses the level.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -24,7 +25,8 @@ TEST(PlayerScript, AScriptedEscapePausesTheLevel) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
-    const fs::path dir = fs::temp_directory_path() / "orbivale-player-script";
+    const fs::path dir =
+        fs::temp_directory_path() / ("orbivale-player-script-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     // Into the maze; the hero is on its way from 4.25 s. Paused at 6 s, time stops half a
@@ -46,7 +48,8 @@ TEST(PlayerScript, AScriptedEscapePausesTheLevel) {
 
 // As the headless runner's, the player's numbers are refused, not wrapped or run for ever.
 TEST(PlayerScript, ScreenshotTimesThatAreNotSecondsExitTwoWithOneLine) {
-    const fs::path err = fs::temp_directory_path() / "orbivale-player-options.txt";
+    const fs::path err = fs::temp_directory_path() /
+                         ("orbivale-player-options-" + std::to_string(::getpid()) + ".txt");
     for (const char* t : {"nan", "-nan", "inf", "-1", "1e400", "1e7", "abc", "''"}) {
         const std::string command = std::string("timeout 20 ") + ORBIVALE_PLAYER +
                                     " --screenshot " + t + " /dev/null >/dev/null 2>" +

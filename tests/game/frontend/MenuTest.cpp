@@ -5,7 +5,7 @@
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/LevelPage.hpp"
 #include "game/frontend/Prefrence.hpp"
-#include "tests/game/FlowWorld.hpp"
+#include "tests/game/play/FlowWorld.hpp"
 
 namespace {
 

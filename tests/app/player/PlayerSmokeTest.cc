@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "SdlTestSupport.hpp"
+#include "tests/engine/sdl/SdlTestSupport.hpp"
 
 namespace {
 
@@ -63,7 +63,8 @@ TEST(PlayerSmoke, PlaysFromTheHomeMenuIntoTheMazeAndDrawsIt) {
     if (!Have("xvfb-run")) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
-    const fs::path dir = fs::temp_directory_path() / "orbivale-smoke";
+    const fs::path dir =
+        fs::temp_directory_path() / ("orbivale-smoke-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "input.txt") << "0.5 button PlayButton\n1.0 button EndlessButton\n";
@@ -123,7 +124,8 @@ TEST(PlayerSmoke, SavesThatCannotReachTheDiskAreShownInTheGameAndPrinted) {
     if (!Have("xvfb-run")) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
-    const fs::path dir = fs::temp_directory_path() / "orbivale-smoke-saves";
+    const fs::path dir =
+        fs::temp_directory_path() / ("orbivale-smoke-saves-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "input.txt") << "0.5 button PlayButton\n1.0 button EndlessButton\n";

@@ -12,7 +12,7 @@
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/maze/Node.hpp"
-#include "tests/game/FlowWorld.hpp"
+#include "tests/game/play/FlowWorld.hpp"
 
 namespace {
 

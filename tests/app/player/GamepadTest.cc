@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "SdlTestSupport.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
@@ -19,6 +18,7 @@
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/play/GameBoard.hpp"
+#include "tests/engine/sdl/SdlTestSupport.hpp"
 
 namespace {
 

@@ -54,7 +54,7 @@ TEST(PngWriter, PixelsComeBackRowByRow) {
         ASSERT_EQ(pic.width, kW);
         ASSERT_EQ(pic.height, kH);
         for (int y = 0; y < kH; ++y) {
-            EXPECT_EQ(std::memcmp(pic.At(0, y), pixels.data() + y * stride, kW * 4), 0)
+            EXPECT_EQ(std::memcmp(pic.At(0, y), pixels.data() + y * stride, std::size_t{kW} * 4), 0)
                 << "row " << y;
         }
     }
@@ -62,16 +62,17 @@ TEST(PngWriter, PixelsComeBackRowByRow) {
 
 TEST(PngWriter, LargeImagesComeBackWholeAndScreenshotsAreCompressed) {
     constexpr int kSide = 200;
-    std::vector<std::uint8_t> noise(kSide * kSide * 4);
+    std::vector<std::uint8_t> noise(std::size_t{kSide} * kSide * 4);
     for (std::size_t i = 0; i < noise.size(); ++i) {
         noise[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
     }
-    const auto pic = sdltest::ReadPng(PngWriter::Encode(kSide, kSide, noise.data(), kSide * 4));
+    const auto pic =
+        sdltest::ReadPng(PngWriter::Encode(kSide, kSide, noise.data(), std::size_t{kSide} * 4));
     ASSERT_EQ(pic.rgba.size(), noise.size());
     EXPECT_EQ(pic.rgba, noise);
 
     // A screen is mostly flat night sky and thin lines: it must not be stored pixel for pixel.
-    std::vector<std::uint8_t> screen(kSide * kSide * 4);
+    std::vector<std::uint8_t> screen(std::size_t{kSide} * kSide * 4);
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             std::uint8_t* p = &screen[(static_cast<std::size_t>(y) * kSide + x) * 4];
@@ -82,7 +83,7 @@ TEST(PngWriter, LargeImagesComeBackWholeAndScreenshotsAreCompressed) {
             p[3] = 0xFF;
         }
     }
-    const auto png = PngWriter::Encode(kSide, kSide, screen.data(), kSide * 4);
+    const auto png = PngWriter::Encode(kSide, kSide, screen.data(), std::size_t{kSide} * 4);
     EXPECT_LT(png.size(), screen.size() / 10);
     EXPECT_EQ(sdltest::ReadPng(png).rgba, screen);
 }

@@ -1,0 +1,129 @@
+#pragma once
+
+// The scene loader's own parts, shared by the files it is split over: SceneLoader.cpp reads the
+// declarations and applies them, LoaderFiles.cpp finds and parses the files, LoaderMaze.cpp
+// builds the maze's cells and LoaderParts.cpp the engine's parts of an object.
+
+#include <toml++/toml.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Scene.hpp"
+#include "game/data/Fields.hpp"
+#include "game/data/SceneLoader.hpp"
+
+namespace engine {
+class Button;
+struct Colour;
+struct UiRect;
+struct Vec2;
+}  // namespace engine
+
+namespace game::loader {
+
+// One declaration of an object: a table of a file. Later declarations of the same name add to
+// or override earlier ones, so a level can adjust what a shared file lays out.
+struct Layer {
+    const toml::table* table{nullptr};
+    std::string file;
+};
+struct Declaration {
+    std::string name;
+    std::vector<Layer> layers;
+    SourceLine origin;
+};
+
+bool SafeRelativePath(std::string_view p);
+bool SafeSceneName(std::string_view name);
+bool ParseColour(std::string_view s, engine::Colour& out);
+bool ReadNumber(const toml::node* n, float& out);
+bool ReadPair(const toml::node& n, engine::Vec2& out);
+// The path with every link and "..", or the path itself when it cannot be resolved.
+std::string CanonicalPath(const std::string& path);
+
+class Loader {
+  public:
+    Loader(std::vector<std::string> searchPath, engine::Engine& engine)
+        : searchPath_(std::move(searchPath)), engine_(engine) {}
+
+    LoadResult Load(const std::string& path, std::string name, int buildIndex);
+
+  private:
+    using Files = std::vector<std::pair<const toml::table*, std::string>>;
+    class Part;  // reads the settings of one engine part
+
+    static constexpr std::size_t kMaxIncludeDepth = 8;
+    void ReadIncludes(const toml::table& doc, const std::string& file, Files& files);
+    void ReadInclude(const toml::node& item, const std::string& file, Files& files);
+    bool FindInclude(const toml::node& item, const std::string& file, const std::string& name,
+                     std::string& found);
+    bool IncludeFits(const toml::node& item, const std::string& file, const std::string& name,
+                     const std::string& canonical);
+    std::shared_ptr<const toml::table> ParseFile(const std::string& path);
+    void Fail(const std::string& file, const toml::node& at, const std::string& what) {
+        const int line =
+            at.source().begin.line != 0 ? static_cast<int>(at.source().begin.line) : currentLine_;
+        result_.errors.push_back(file + ':' + std::to_string(line) + ": " + what);
+    }
+    int currentLine_{0};  // the declaration being applied
+    void FailLine(const std::string& file, int line, const std::string& what) {
+        result_.errors.push_back(file + ':' + std::to_string(line) + ": " + what);
+    }
+    bool ReadFiles(const std::string& path, Files& files);
+    void ReadSections(const Files& files, const std::string& path);
+    void CreateObjects();
+    void SetParents();
+    void SetParent(engine::SceneObject& o, const Layer& layer);
+    void ApplyDeclarations();
+    void BindButtons();
+    Declaration& DeclarationFor(const std::string& name, const SourceLine& origin);
+    void CollectObjects(const toml::table& root, const std::string& file);
+    void ReadCamera(const toml::table& root, const std::string& file);
+    void BuildMaze(const toml::table& root, const std::string& file);
+    void BuildCells(const std::string& file);
+    void BuildCell(engine::SceneObject& o, const MazeLayout::Square& sq);
+    void ReadHero(const toml::table& root, const std::string& file);
+    void ReadGhosts(const toml::table& root, const std::string& file);
+    void Apply(engine::SceneObject& o, const Layer& layer);
+    void ApplyComponents(engine::SceneObject& o, const Layer& layer, bool fields);
+    void ApplyPosition(engine::SceneObject& o, const toml::node& v, const std::string& file);
+    void ApplyUiRect(engine::UiRect& rect, const toml::table& t, const std::string& file);
+    void ApplyEngineParts(engine::SceneObject& o, const toml::table& t, const std::string& file);
+    void ApplySprite(engine::SceneObject& o, const Part& part);
+    void ApplyAnimator(engine::SceneObject& o, const Part& part);
+    void ApplySound(engine::SceneObject& o, const Part& part);
+    void ApplyLabel(engine::SceneObject& o, const Part& part);
+    void ApplyImage(engine::SceneObject& o, const Part& part);
+    void ApplyButton(engine::SceneObject& o, const Part& part);
+    void ApplyTrigger(engine::SceneObject& o, const Part& part);
+    void LinkMaze();
+
+    std::vector<std::string> searchPath_;  // where includes are looked for, in order
+    std::vector<std::string> chain_;       // the files being read, outermost first
+    std::set<std::string> included_;       // every file included so far
+    engine::Engine& engine_;
+    LoadResult result_;
+    std::vector<std::shared_ptr<const toml::table>> documents_;
+    std::vector<Declaration> declarations_;
+    std::unordered_map<std::string, std::size_t> declarationIndex_;      // looked up, never walked
+    std::vector<std::pair<const toml::table*, std::string>> generated_;  // tables made here
+    std::vector<std::unique_ptr<toml::table>> owned_;
+    struct PendingButton {
+        engine::Button* button;
+        const Operation* op;
+        engine::SceneObject* target;
+        std::string text;
+        std::string file;
+        int line;
+        std::string component;
+    };
+    std::vector<PendingButton> pendingButtons_;
+    std::vector<engine::SceneObject*> cells_;  // the maze's cell objects, row by row
+};
+
+}  // namespace game::loader

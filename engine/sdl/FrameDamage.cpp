@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace engine::sdl {
@@ -107,8 +107,10 @@ void FrameDamage::MarkDifferences() {
     // instructions for a frame's hundreds of pellets that stay as they were.
     using Words = std::array<std::uint64_t, sizeof(Drawing) / sizeof(std::uint64_t)>;
     static_assert(sizeof(Words) == sizeof(Drawing));
+    // memcmp rather than std::bit_cast, which the browser build's C++ library lacks; with its
+    // size known it compiles to the same few word compares.
     const auto same = [](const Drawing& a, const Drawing& b) {
-        return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
+        return std::memcmp(&a, &b, sizeof(Words)) == 0;
     };
     while (i < before.size() && j < now.size()) {
         if (same(before[i], now[j])) {

@@ -17,6 +17,12 @@ void Raster::Blend(int x, int y, Rgba colour, float coverage) {
         return;
     }
     std::uint32_t& px = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    if (a >= 1.0f) {
+        // Nothing below shows: the same bytes as the sum below, without its divide, for the
+        // grounds that cover whole pictures and are painted on the way to the first frame.
+        px = Byte(1.0f) << 24 | Byte(colour.r) << 16 | Byte(colour.g) << 8 | Byte(colour.b);
+        return;
+    }
     const auto channel = [px](int shift) {
         return static_cast<float>((px >> shift) & 0xFFu) / 255.0f;
     };

@@ -137,6 +137,20 @@ void SdlRenderer::Copy(SDL_Texture* texture, const SDL_FRect& dst, float turn,
     Add(op, op.what, op.look);
 }
 
+// A part of a picture of the window's size, put where it lies in the window.
+void SdlRenderer::CopyPart(SDL_Texture* texture, const SDL_Rect& part) {
+    Op op;
+    op.texture = texture;
+    op.part = part;
+    op.dst = SDL_FRect{static_cast<float>(part.x), static_cast<float>(part.y),
+                       static_cast<float>(part.w), static_cast<float>(part.h)};
+    SDL_GetTextureColorMod(texture, &op.colour.r, &op.colour.g, &op.colour.b);
+    SDL_GetTextureAlphaMod(texture, &op.colour.a);
+    op.what = NumberOf(texture);
+    op.look = LookOf(op.colour, 0);
+    Add(op, op.what, op.look);
+}
+
 void SdlRenderer::Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode blend) {
     Op op;
     op.dst = box;
@@ -185,7 +199,9 @@ void SdlRenderer::Run(const Op& op) {
         SDL_SetTextureColorMod(op.texture, op.colour.r, op.colour.g, op.colour.b);
         SDL_SetTextureAlphaMod(op.texture, op.colour.a);
     }
-    if (op.turn == 0.0f && op.flip == SDL_FLIP_NONE) {
+    if (op.part.w > 0 && op.part.h > 0) {
+        SDL_RenderCopyF(renderer_, op.texture, &op.part, &op.dst);
+    } else if (op.turn == 0.0f && op.flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(renderer_, op.texture, nullptr, &op.dst);
     } else {
         SDL_RenderCopyExF(renderer_, op.texture, nullptr, &op.dst, -op.turn, nullptr, op.flip);
@@ -314,18 +330,20 @@ void SdlRenderer::BeginCanvas() {
     const bool anyBar = std::any_of(bars.begin(), bars.end(),
                                     [](const SDL_Rect& bar) { return bar.w > 0 && bar.h > 0; });
     // The night sky goes on past the canvas, so a screen of any shape is the game's all over;
-    // painted once at the window's size, it costs a frame nothing after that.
+    // painted once at the window's size, it costs a frame nothing after that. Only the bars
+    // are copied from it: under the canvas it would be drawn over, and a phone's screen of
+    // pixels filled twice a frame is more than its browser draws at the screen's rate.
     SDL_Texture* sky = anyBar ? art_->Sprite("background", ow, oh, 0.0f) : nullptr;
-    if (sky != nullptr) {
-        Copy(sky, SDL_FRect{0.0f, 0.0f, static_cast<float>(ow), static_cast<float>(oh)}, 0.0f,
-             SDL_FLIP_NONE);
-    } else {
-        for (const SDL_Rect& bar : bars) {
-            if (bar.w > 0 && bar.h > 0) {
-                Fill(SDL_FRect{static_cast<float>(bar.x), static_cast<float>(bar.y),
-                               static_cast<float>(bar.w), static_cast<float>(bar.h)},
-                     kLetterbox, SDL_BLENDMODE_NONE);
-            }
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w <= 0 || bar.h <= 0) {
+            continue;
+        }
+        if (sky != nullptr) {
+            CopyPart(sky, bar);
+        } else {
+            Fill(SDL_FRect{static_cast<float>(bar.x), static_cast<float>(bar.y),
+                           static_cast<float>(bar.w), static_cast<float>(bar.h)},
+                 kLetterbox, SDL_BLENDMODE_NONE);
         }
     }
     clipToCanvas_ = true;

@@ -101,6 +101,7 @@ class SdlRenderer {
     struct Op {
         SDL_Texture* texture{nullptr};  // null for a fill
         SDL_FRect dst{};
+        SDL_Rect part{};   // of the picture, landed unstretched at dst; all of it when empty
         float turn{0.0f};  // degrees, counter-clockwise as seen
         SDL_RendererFlip flip{SDL_FLIP_NONE};
         SDL_Color colour{255, 255, 255, 255};  // a picture's tint and alpha, or the fill's colour
@@ -151,6 +152,7 @@ class SdlRenderer {
     // Every drawing goes through these, which keep it in the frame's list.
     void Blit(SDL_Texture* texture, SDL_FPoint centre, float w, float h, const Pose& pose);
     void Copy(SDL_Texture* texture, const SDL_FRect& dst, float turn, SDL_RendererFlip flip);
+    void CopyPart(SDL_Texture* texture, const SDL_Rect& part);
     void Fill(const SDL_FRect& box, SDL_Color colour, SDL_BlendMode blend);
     void Add(Op& op, std::uint64_t what, std::uint64_t look);
     void Run(const Op& op);

@@ -187,12 +187,15 @@ void InterfaceArt::Lock(Raster& r) {
 void InterfaceArt::Background(Raster& r) {
     const float hh = r.halfHeight(), hw = r.halfWidth();
     const float glowReach = 0.55f * std::min(hw, hh);
+    // The colours worked out once, not once a pixel of a picture the size of the screen.
+    static constexpr Rgba kTop = Hex(0x141C52), kMiddle = Hex(0x0C1238), kBottom = Hex(0x060A22),
+                          kGlow = Hex(0x4A2F9A);
     r.Cover([=](P p) {
         const float t = std::clamp((hh - p.y) / (2.0f * hh), 0.0f, 1.0f);
-        const Rgba sky = t < 0.5f ? Mix(Hex(0x141C52), Hex(0x0C1238), t / 0.5f)
-                                  : Mix(Hex(0x0C1238), Hex(0x060A22), (t - 0.5f) / 0.5f);
+        const Rgba sky =
+            t < 0.5f ? Mix(kTop, kMiddle, t / 0.5f) : Mix(kMiddle, kBottom, (t - 0.5f) / 0.5f);
         const float d = std::max(sdf::Length(p.x, p.y - 0.35f * hh) - 0.1f, 0.0f);
-        return Mix(sky, Hex(0x4A2F9A), 0.18f * std::exp(-d / glowReach));
+        return Mix(sky, kGlow, 0.18f * std::exp(-d / glowReach));
     });
     // Stars from a fixed seed: the same sky at every size.
     std::uint32_t seed = 0x9E3779B9u;

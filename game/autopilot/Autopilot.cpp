@@ -83,7 +83,7 @@ bool Safe(const std::vector<float>& ghost, int n, float heroTime) {
 }
 
 bool Opens(const Node& n, Vec2 d) {
-    return std::ranges::find(n.ValidDirection, d) != n.ValidDirection.end();
+    return std::find(n.ValidDirection.begin(), n.ValidDirection.end(), d) != n.ValidDirection.end();
 }
 
 bool Travelling(const Nomlet& hero) {

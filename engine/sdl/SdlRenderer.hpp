@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include <SDL.h>
@@ -232,6 +233,21 @@ class SdlRenderer {
     int rememberedWidth_{0};
     int rememberedHeight_{0};
     std::vector<std::uint32_t> touched_;  // the drawings of the frame that meet changed areas
+    // Hands `visit` the bucket of every tile of `t` the still layer has, until it answers true;
+    // true when it did.
+    template <typename Visit>
+    bool ForEachBucket(const FrameDamage::Tiles& t, Visit&& visit) {
+        const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
+        const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
+        for (int ty = t.y0; ty <= y1; ++ty) {
+            for (int tx = t.x0; tx <= x1; ++tx) {
+                if (visit(buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx])) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
     std::vector<std::vector<std::uint32_t>> buckets_;  // still drawings by tile
     int bucketColumns_{0};
     int bucketRows_{0};

@@ -20,14 +20,10 @@ using paint::Meet;
 
 void SdlRenderer::MakeStill(std::uint32_t listing) {
     Remembered& m = remembered_[listing];
-    const FrameDamage::Tiles t = m.op.tiles;
-    const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
-    const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
-    for (int ty = t.y0; ty <= y1; ++ty) {
-        for (int tx = t.x0; tx <= x1; ++tx) {
-            buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx].push_back(listing);
-        }
-    }
+    ForEachBucket(m.op.tiles, [listing](std::vector<std::uint32_t>& bucket) {
+        bucket.push_back(listing);
+        return false;
+    });
     m.still = true;
     ++stillCount_;
     ++seenStill_;
@@ -40,19 +36,13 @@ void SdlRenderer::Unstill(std::uint32_t listing) {
         Unbake(listing);
     }
     Remembered& m = remembered_[listing];
-    const FrameDamage::Tiles t = m.op.tiles;
-    const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
-    const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
-    for (int ty = t.y0; ty <= y1; ++ty) {
-        for (int tx = t.x0; tx <= x1; ++tx) {
-            auto& bucket = buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx];
-            if (const auto it = std::find(bucket.begin(), bucket.end(), listing);
-                it != bucket.end()) {
-                *it = bucket.back();
-                bucket.pop_back();
-            }
+    ForEachBucket(m.op.tiles, [listing](std::vector<std::uint32_t>& bucket) {
+        if (const auto it = std::find(bucket.begin(), bucket.end(), listing); it != bucket.end()) {
+            *it = bucket.back();
+            bucket.pop_back();
         }
-    }
+        return false;
+    });
     m.still = false;
     --stillCount_;
     const SDL_Rect& b = m.op.bounds;
@@ -151,21 +141,12 @@ bool SdlRenderer::CoveredBelow(std::uint32_t listing) {
             return true;
         }
     }
-    const FrameDamage::Tiles t = m.op.tiles;
-    const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
-    const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
-    for (int ty = t.y0; ty <= y1; ++ty) {
-        for (int tx = t.x0; tx <= x1; ++tx) {
-            for (const std::uint32_t i :
-                 buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx]) {
-                const Remembered& o = remembered_[i];
-                if (!o.baked && o.rank < m.rank && Cross(o.op.bounds, m.op.bounds)) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    return ForEachBucket(m.op.tiles, [this, &m](const std::vector<std::uint32_t>& bucket) {
+        return std::any_of(bucket.begin(), bucket.end(), [this, &m](std::uint32_t i) {
+            const Remembered& o = remembered_[i];
+            return !o.baked && o.rank < m.rank && Cross(o.op.bounds, m.op.bounds);
+        });
+    });
 }
 
 // Out of the backdrop, and with it every baked drawing above it that it overlaps.
@@ -178,21 +159,16 @@ void SdlRenderer::Unbake(std::uint32_t listing) {
         unbaking_.pop_back();
         const Remembered& m = remembered_[u];
         repaints_.push_back(m.op.bounds);
-        const FrameDamage::Tiles t = m.op.tiles;
-        const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
-        const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
-        for (int ty = t.y0; ty <= y1; ++ty) {
-            for (int tx = t.x0; tx <= x1; ++tx) {
-                for (const std::uint32_t i :
-                     buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx]) {
-                    Remembered& o = remembered_[i];
-                    if (o.baked && o.rank > m.rank && Cross(o.op.bounds, m.op.bounds)) {
-                        o.baked = false;
-                        unbaking_.push_back(i);
-                    }
+        ForEachBucket(m.op.tiles, [this, &m](const std::vector<std::uint32_t>& bucket) {
+            for (const std::uint32_t i : bucket) {
+                Remembered& o = remembered_[i];
+                if (o.baked && o.rank > m.rank && Cross(o.op.bounds, m.op.bounds)) {
+                    o.baked = false;
+                    unbaking_.push_back(i);
                 }
             }
-        }
+            return false;
+        });
     }
 }
 
@@ -241,21 +217,16 @@ void SdlRenderer::UnbakeCovered() {
         if (op.rank < 0 || op.rank == std::numeric_limits<int>::max()) {
             continue;
         }
-        const FrameDamage::Tiles t = op.tiles;
-        const int x1 = std::min<int>(t.x1, bucketColumns_ - 1);
-        const int y1 = std::min<int>(t.y1, bucketRows_ - 1);
-        for (int ty = t.y0; ty <= y1; ++ty) {
-            for (int tx = t.x0; tx <= x1; ++tx) {
-                // Unbaking files nothing anew: the bucket stays as it is while it is walked.
-                for (const std::uint32_t i :
-                     buckets_[static_cast<std::size_t>(ty) * bucketColumns_ + tx]) {
-                    const Remembered& o = remembered_[i];
-                    if (o.baked && o.rank > op.rank && Cross(o.op.bounds, op.bounds)) {
-                        Unbake(i);
-                    }
+        // Unbaking files nothing anew: the bucket stays as it is while it is walked.
+        ForEachBucket(op.tiles, [this, &op](const std::vector<std::uint32_t>& bucket) {
+            for (const std::uint32_t i : bucket) {
+                const Remembered& o = remembered_[i];
+                if (o.baked && o.rank > op.rank && Cross(o.op.bounds, op.bounds)) {
+                    Unbake(i);
                 }
             }
-        }
+            return false;
+        });
     }
 }
 

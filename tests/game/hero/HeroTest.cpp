@@ -33,7 +33,8 @@ class HeroLevel : public ::testing::Test {
     void Load(const std::string& name) {
         game::ResetStatics();
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
-        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false);
+        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
+                                                    ORBIVALE_SCENES_DIR);
         game::Boot(*eng_, *files_);
         std::string err;
         ASSERT_TRUE(eng_->scenes().LoadNow(name, err)) << err;

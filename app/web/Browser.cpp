@@ -132,7 +132,7 @@ void PublishState(App& app, engine::Engine& eng) {
             s.inPlay = $5 != 0;
             s.sheet = $6 != 0;
             // The hero's way, and the frame it last changed in: what the steering bench reads.
-            if (s.way !== $7) {
+            if (s.way != = $7) {
                 s.way = $7;
                 s.wayFrame = $3;
             }

@@ -35,7 +35,8 @@ struct InputFrame {
 // motion, Ended on release, each phase in a frame of its own. A press on a button that is
 // released within kTapSlop canvas pixels presses that button and is no swipe; the arrow keys
 // (and W, A, S, D beside them) steer that way on the frame after they go down (Input::steer,
-// a whole swipe in one frame) and report their key release, and press no button. P is the pause key: a release of Escape, as the back key is.
+// a whole swipe in one frame) and report their key release, and press no button. P is the pause
+// key: a release of Escape, as the back key is.
 //
 // Gamepads come through SDL's game controller layer, plugged in or out at any time. In play
 // the d-pad and the left stick swipe as the arrow keys do, and Start is the pause key. On a
@@ -43,7 +44,7 @@ struct InputFrame {
 // on it does, and B goes back as Escape. Tab and Shift+Tab move the same focus, Space presses.
 class SdlInput {
   public:
-    static constexpr float kTapSlop = 10.0f;   // canvas pixels
+    static constexpr float kTapSlop = 10.0f;  // canvas pixels
     // The stick swipes once pushed past kStickPush of its travel and is ready to swipe again
     // once back inside kStickRest, so a stick held over stays one swipe.
     static constexpr float kStickPush = 0.6f;

@@ -205,9 +205,10 @@ TEST_F(SdlInputTest, TwoKeysBetweenFramesSteerOneFrameEachAndLeaveADragAlone) {
 }
 
 TEST_F(SdlInputTest, EveryArrowSteersItsOwnWay) {
-    for (const auto& [code, key, way] : {std::tuple{SDL_SCANCODE_UP, Key::Up, Vec2::Up()},
-                                         std::tuple{SDL_SCANCODE_DOWN, Key::Down, Vec2::Down()},
-                                         std::tuple{SDL_SCANCODE_RIGHT, Key::Right, Vec2::Right()}}) {
+    for (const auto& [code, key, way] :
+         {std::tuple{SDL_SCANCODE_UP, Key::Up, Vec2::Up()},
+          std::tuple{SDL_SCANCODE_DOWN, Key::Down, Vec2::Down()},
+          std::tuple{SDL_SCANCODE_RIGHT, Key::Right, Vec2::Right()}}) {
         Frame({KeyEvent(SDL_KEYDOWN, code), KeyEvent(SDL_KEYUP, code)});
         EXPECT_TRUE(world.engine.input().GetKeyUp(key));
         EXPECT_EQ(SteerNow(), way);

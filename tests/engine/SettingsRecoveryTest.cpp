@@ -162,6 +162,9 @@ TEST_F(SettingsRecovery, AJournalThatCannotBeFoldedInStopsGrowingAndSaysSo) {
     auto store = Store(files);
     store.Load();
     files.Arm(Op::Rename, true);  // as on a settings file bind-mounted in place: EBUSY
+    store.SetInt("highscore", 1);
+    store.Save();
+    store.Flush();  // the first replacement has failed
     // Long keys fill the journal in a few thousand saves.
     const std::string key(200, 'k');
     const std::size_t most = engine::FileSettingsStore::kStuckJournalBytes;

@@ -88,7 +88,7 @@ class Feel : public ::testing::Test {
 struct Level {
     engine::SettingsStore store;
     engine::Engine eng{engine::Services{&store, nullptr, nullptr, nullptr}};
-    game::SceneFiles files{game::DefaultDataDir()};
+    game::SceneFiles files{ORBIVALE_SCENES_DIR};
 
     Level() {
         game::Boot(eng, files);
@@ -224,7 +224,7 @@ TEST_F(Feel, DrawingTransitionsMovesNoStepOfTheRules) {
         game::ResetStatics();
         engine::SettingsStore store;
         engine::Engine eng{engine::Services{&store, nullptr, nullptr, nullptr}, 7};
-        game::SceneFiles files{game::DefaultDataDir()};
+        game::SceneFiles files{ORBIVALE_SCENES_DIR};
         game::Boot(eng, files);
         std::string error;
         EXPECT_TRUE(eng.scenes().LoadNow("GameMenu", error)) << error;

@@ -181,15 +181,13 @@ bool SdlInput::InPlay(const Scene* scene) const {
     return !inPlay_ || (scene != nullptr && inPlay_(*scene));
 }
 
-void SdlInput::Swipe(Vec2 dir) {
-    const Vec2 centre{0.5f * kCanvasWidth, 0.5f * kCanvasHeight};
-    queued_.push_back(Touch{TouchPhase::Began, centre});
-    queued_.push_back(Touch{TouchPhase::Ended, centre + dir * kKeySwipe});
+void SdlInput::Steer(Vec2 dir) {
+    steers_.push_back(dir);
 }
 
 void SdlInput::Direction(const Scene* scene, Vec2 dir, Key key) {
     if (InPlay(scene)) {
-        Swipe(dir);
+        Steer(dir);
         Release(key);
     } else {
         MoveFocus(scene, dir);
@@ -261,6 +259,7 @@ void SdlInput::CancelPointer() {
 void SdlInput::Interrupt() {
     CancelPointer();
     queued_.clear();
+    steers_.clear();
     released_.fill(false);
     swallowed_.insert(held_.begin(), held_.end());
     focus_ = nullptr;
@@ -309,7 +308,7 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& k, const Scene* scene, InputFram
         default:
             return;
     }
-    Swipe(dir);
+    Steer(dir);
 }
 
 void SdlInput::KeyUp(const SDL_KeyboardEvent& k) {
@@ -556,6 +555,11 @@ void SdlInput::Finish(Engine& engine) {
         input.SetTouches(1, Touch{TouchPhase::Stationary, last_});
     } else {
         input.SetTouches(0, Touch{TouchPhase::Ended, last_});
+    }
+    // One press a frame, so that two keys pressed between frames are both turns.
+    if (!steers_.empty()) {
+        input.Steer(steers_.front());
+        steers_.pop_front();
     }
     for (std::size_t k = 0; k < released_.size(); ++k) {
         if (released_[k]) {

@@ -26,6 +26,30 @@ void GameMenu::Start() {
     if (click_ != nullptr) {
         click_->clip = clicksound;
     }
+    engine::SettingsStore& store = engine().store();
+    SetText(bestText, store.GetInt(keys::kHighScore));
+    SetText(puzzleBestText, store.GetInt(keys::kHighScorePuzzle));
+    ShowSoundSwitch();
+}
+
+void GameMenu::ShowSoundSwitch() {
+    if (SoundButton == nullptr) {
+        return;
+    }
+    if (auto* image = SoundButton->GetComponent<engine::Image>()) {
+        image->sprite = Prefrence::Read(keys::kSound) != 0 ? soundOff : soundOn;
+    }
+}
+
+void GameMenu::Sound() {
+    // The press that turns the sound off is still heard; the one that turns it on is not.
+    if (Prefrence::Read(keys::kSound) != 0) {
+        Prefrence::Write(keys::kSound, 0);
+    } else {
+        Click();
+        Prefrence::Write(keys::kSound, 1);
+    }
+    ShowSoundSwitch();
 }
 
 void GameMenu::Click() {

@@ -179,6 +179,11 @@ void Nomlet::Restart() {
 
 void Nomlet::TouchInp() {
     const engine::Input& input = engine().input();
+    // A key, d-pad or stick press is a whole swipe at once: it turns on the frame it arrives.
+    if (const Vec2 way = input.steer(); !(way == Vec2::Zero())) {
+        ChangePosition(way);
+        ShowMarker(way);
+    }
     if (input.touchCount() != 1) {
         return;
     }

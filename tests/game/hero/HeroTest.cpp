@@ -91,6 +91,22 @@ TEST_F(HeroLevel, StandsWhenTheStartHasNoWayLeft) {
     EXPECT_FLOAT_EQ(At().y, start.y);
 }
 
+// A key, d-pad or stick press is a whole swipe: the hero turns in the frame it arrives, and
+// it lasts that frame only.
+TEST_F(HeroLevel, ASteerTurnsInTheFrameItArrives) {
+    Load("Loop");
+    Run(5);
+    const float before = At().x;
+    eng_->input().Steer(Vec2::Right());
+    eng_->RunFrame(kFrame);
+    EXPECT_EQ(hero_->direction, Vec2::Right());
+    EXPECT_GT(At().x, before);
+    EXPECT_EQ(eng_->input().steer(), Vec2::Zero());
+    hero_->ChangePosition(Vec2::Left());
+    eng_->RunFrame(kFrame);
+    EXPECT_EQ(hero_->direction, Vec2::Left()) << "the press is not read again";
+}
+
 // A reversal between junctions must not wait for the next junction.
 TEST_F(HeroLevel, ReversesMidCorridorInTheSameFrame) {
     Load("Loop");

@@ -80,6 +80,31 @@ TEST_F(LevelStart, LogsAndShowsTheBuildIndex) {
     EXPECT_EQ(Text("LevelNumber"), "7");
 }
 
+// Endless play reloads one scene level after level, so its build index says nothing there: the
+// label follows the level number, while a puzzle scene's index is the puzzle level itself.
+TEST_F(LevelStart, TheLevelLabelShowsTheLevelThePlayerIsOn) {
+    struct Case {
+        bool endless;
+        bool puzzle;
+        std::int32_t level;
+        const char* shown;
+    };
+    for (const Case c : {Case{true, false, 1, "1"}, Case{true, false, 6, "6"},
+                         Case{false, true, 14, "7"}, Case{false, false, 6, "7"}}) {
+        SCOPED_TRACE(c.shown);
+        game::ResetStatics();
+        game::GameMenu::endlessMode = c.endless;
+        game::GameMenu::puzzleMode = c.puzzle;
+        game::GameBoard::playerOneLevel = c.level;
+        Load();
+        EXPECT_EQ(Text("LevelNumber"), c.shown);
+        // A won endless level moves the label on with the level it loads.
+        game::GameBoard::playerOneLevel += 1;
+        Load();
+        EXPECT_EQ(Text("LevelNumber"), c.endless ? std::to_string(c.level + 1) : c.shown);
+    }
+}
+
 TEST_F(LevelStart, EndlessModeShowsTheStoredHighScore) {
     game::GameMenu::endlessMode = true;
     Load([](engine::Engine& e) { e.store().SetInt("highscore", 4321); });

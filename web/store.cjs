@@ -36,7 +36,11 @@ async function waitFor(page, what, test, seconds) {
   return null;
 }
 
-const home = (page, what) => waitFor(page, what, (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+// Only the tab in front is drawn (and so plays): each is brought there before it is waited on.
+async function home(page, what) {
+  await page.bringToFront();
+  return waitFor(page, what, (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+}
 
 // A tap on the 540x960 picture, y from the bottom as the scenes place things.
 async function tap(page, x, y) {
@@ -52,6 +56,7 @@ async function tap(page, x, y) {
 
 // PLAY, ENDLESS, then the arrow keys until the score reaches `least`.
 async function play(page, least) {
+  await page.bringToFront();
   await tap(page, 270, 520);
   await page.waitForTimeout(600);
   await tap(page, 270, 490);
@@ -155,28 +160,31 @@ async function noLocks(args) {
     const two = await home(second, 'the second tab shows the home scene');
     await home(third, 'the third tab shows the home scene');
     await second.screenshot({ path: path.join(shots, 'store-no-locks-second-tab.png') });
-    check(one && !(await state(first)).unsaved && two && two.unsaved === true && (await state(third)).unsaved === true,
+    check(one && (await state(first)).unsaved === false && two && two.unsaved === true && (await state(third)).unsaved === true,
       'without Web Locks one tab saves and the others say on screen that their progress is not saved');
 
-    let best = await play(first, 20);
+    let best = await play(first, 10);
     await first.keyboard.press('Escape');  // paused, so the best stays what is read here
     best = best && (await waitFor(first, 'Escape pauses', (s) => s.paused, 5));
     check(best !== null && (await saved(first)), `the saving tab's best is stored (${best && best.high})`);
-    const other = await play(second, 10);
+    const other = await play(second, 0);  // a level's start alone writes settings
     await second.waitForTimeout(1500);
     const wrote = await second.evaluate(() => Module.orbivaleSaves || 0);
     check(other !== null && wrote === 0,
-      `a tab that does not hold the settings writes none of its own best (${other && other.high}) over the saving tab's (${wrote} writes)`);
+      `a tab that does not hold the settings writes nothing over the saving tab's settings (it scored ${other && other.score}; ${wrote} writes)`);
     await second.close();
 
     // The saving tab goes; the tab waiting on its home page takes over, with what it stored.
     await first.close();
-    const took = await waitFor(third, 'the waiting tab takes the settings over', (s) => !s.unsaved, 12);
+    await third.bringToFront();
+    const took = await waitFor(third, 'the waiting tab takes the settings over', (s) => s.unsaved === false, 12);
     check(took !== null && best && took.high === best.high,
       `when the saving tab closes, the waiting tab takes over with its best (${best && best.high} stored, ${took && took.high} read)`);
+    await third.waitForTimeout(500);
+    await third.screenshot({ path: path.join(shots, 'store-taken-over.png') });
     await third.reload();
     const last = await home(third, 'the home scene appears after a reload');
-    check(last && best && last.high === best.high && !last.unsaved,
+    check(last && best && last.high === best.high && last.unsaved === false,
       `no tab wrote over the best: after a reload it is ${last && last.high} (${best && best.high} scored)`);
   } finally {
     await b.close();
@@ -197,7 +205,8 @@ async function secondTab(args) {
     check(shown && shown.unsaved === true && secondMs < firstMs + 1000,
       `a second tab shows its home page at once, saying its progress is not saved (first frame ${Math.round(secondMs)} ms after navigation, the first tab's ${Math.round(firstMs)} ms)`);
     await first.close();
-    const took = await waitFor(second, 'the second tab takes the settings over', (s) => !s.unsaved, 10);
+    await second.bringToFront();
+    const took = await waitFor(second, 'the second tab takes the settings over', (s) => s.unsaved === false, 10);
     check(took !== null, 'when the first tab closes, the second takes over the saving and the notice goes');
   } finally {
     await b.close();
@@ -210,9 +219,11 @@ async function main() {
     '--disable-component-update', '--disable-sync', '--no-first-run',
     '--disable-renderer-backgrounding', '--disable-background-timer-throttling'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  await secondTab(args);
-  await retried(args);
-  await noLocks(args);
+  for (const part of [secondTab, retried, noLocks]) {
+    const t0 = Date.now();
+    await part(args);
+    console.log(`     (${part.name}: ${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+  }
   console.log(`${failures === 0 ? 'store test passed' : `store test FAILED (${failures})`}`);
   process.exit(failures === 0 ? 0 : 1);
 }

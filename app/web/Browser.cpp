@@ -174,9 +174,13 @@ void RunFrame(App& app) {
     }
     app.driver.Step(eng, 0.0);
     // Settings handed over by another tab are taken up only between levels: a level's game
-    // keeps the best it is racing to itself, and would write it over the one just read.
+    // keeps the best it is racing to itself, and would write it over the one just read. A menu
+    // page shows the values it read when it loaded, so one whose values changed is loaded again.
     const engine::Scene* scene = eng.activeScene();
-    app.store->Tend(scene == nullptr || scene->Find("PauseButton") == nullptr);
+    if (app.store->Tend(scene == nullptr || scene->Find("PauseButton") == nullptr) &&
+        scene != nullptr && !eng.scenes().HasPendingLoad()) {
+        eng.scenes().LoadScene(scene->name());
+    }
     ++app.frames;
     PublishState(app, eng);
 }

@@ -113,25 +113,24 @@ void PersistedStore::WriteFile() {
     EM_ASM({ Module.orbivaleHolder.write(); });
 }
 
-void PersistedStore::Tend(bool quiet) {
+bool PersistedStore::Tend(bool quiet) {
     if (holding_ && !HeldHere()) {
         holding_ = false;
         report_("another tab of the game took the settings over; this tab's progress is not saved");
     }
     if (!holding_) {
-        if (quiet && HeldHere() && EM_ASM_INT({ return Module.orbivaleHolder.reread(); }) == 2) {
-            TakeOver();
-        }
-        return;
+        return quiet && HeldHere() && EM_ASM_INT({ return Module.orbivaleHolder.reread(); }) == 2 &&
+               TakeOver();
     }
     if (failing_ && emscripten_get_now() >= retryAt_) {
         Save();
     }
+    return false;
 }
 
 // What the other tab stored is the ground; a value this tab changed goes on top of it only
 // where the other tab left that value as this tab last saw it, so nothing it saved is undone.
-void PersistedStore::TakeOver() {
+bool PersistedStore::TakeOver() {
     holding_ = true;
     engine::SettingsStore stored;
     const bool keptAside = ReadFile(stored);
@@ -148,16 +147,18 @@ void PersistedStore::TakeOver() {
             ++lost;
         }
     }
-    const bool changed = keptAside || merged != stored.values();
+    const bool rewrite = keptAside || merged != stored.values();
+    const bool changed = merged != values_;
     values_ = std::move(merged);
     base_ = stored.values();
     report_("this tab now holds the settings and saves its progress" +
             (lost > 0 ? "; " + std::to_string(lost) +
                             " values changed in both tabs are kept as the other tab saved them"
                       : std::string()));
-    if (changed) {
+    if (rewrite) {
         Save();
     }
+    return changed;
 }
 
 }  // namespace web

@@ -37,8 +37,9 @@ class PersistedStore final : public engine::SettingsStore {
     // Once this tab is handed the settings and `quiet` (no level in play, whose game keeps
     // values of its own, such as the best it is racing), reads them again, keeps this tab's own
     // changes where the other tab left a value alone, and saves from then on. A tab that lost
-    // the settings stops saving and says so.
-    void Tend(bool quiet);
+    // the settings stops saving and says so. True when a takeover changed the values, so what
+    // the page shows of them is out of date.
+    bool Tend(bool quiet);
 
   private:
     using Values = std::map<std::string, std::int32_t, std::less<>>;
@@ -46,7 +47,7 @@ class PersistedStore final : public engine::SettingsStore {
     // Reads the stored file into `into`; true when it holds a value that could not be read,
     // which the holder keeps aside.
     bool ReadFile(engine::SettingsStore& into);
-    void TakeOver();
+    bool TakeOver();
     void WriteFile();
 
     Report report_;

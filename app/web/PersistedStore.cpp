@@ -2,13 +2,15 @@
 
 #include <emscripten.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "engine/FileSettingsStore.hpp"
+#include "engine/FileSystem.hpp"
 
 namespace web {
 namespace {
@@ -43,14 +45,15 @@ void PersistedStore::Load() {
 }
 
 bool PersistedStore::ReadFile(engine::SettingsStore& into) {
-    std::ifstream in(kSettings, std::ios::binary);
-    if (!in) {
+    if (::access(kSettings, F_OK) != 0) {
         return false;  // a fresh browser profile
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    // Bounded as on the desktop: the stored file could have been put there by anything.
+    std::string text;
     std::string error;
-    if (engine::FileSettingsStore::Parse(text.str(), kSettings, into, error)) {
+    if (!engine::ReadBounded(kSettings, engine::FileSettingsStore::kMostFileBytes, text, error)) {
+        error = std::string(kSettings) + ": cannot be read (" + error + ")";
+    } else if (engine::FileSettingsStore::Parse(text, kSettings, into, error)) {
         return false;
     }
     if (!holding_) {

@@ -84,11 +84,28 @@ std::vector<SceneObject*> SdlInput::FocusOrder(const Scene& scene) {
         Vec2 centre;
     };
     std::vector<Placed> placed;
-    for (const auto& o : scene.objects()) {
-        if (const Button* button = LiveButton(*o)) {
-            placed.push_back({o.get(), PlaceOnCanvas(*o, button->rect).centre});
+    // Only the buttons a tap on their middle reaches: a page over others (the settings page
+    // over the pause page) keeps the focus, and Space, from the buttons under it. Walked from
+    // the top down, as ButtonAt walks, gathering what covers the objects below.
+    std::vector<CanvasRect> above;
+    for (const auto& owned : Backward(scene.objects())) {
+        SceneObject& o = *owned;
+        if (const Button* button = LiveButton(o)) {
+            const CanvasRect r = PlaceOnCanvas(o, button->rect);
+            const bool covered = std::any_of(above.begin(), above.end(), [&r](const CanvasRect& a) {
+                return a.Contains(r.centre);
+            });
+            if (!covered) {
+                placed.push_back({&o, r.centre});
+            }
+            above.push_back(r);
+        }
+        const auto* image = o.GetComponent<Image>();
+        if (image != nullptr && image->enabled && o.activeInHierarchy()) {
+            above.push_back(PlaceOnCanvas(o, image->rect));
         }
     }
+    std::reverse(placed.begin(), placed.end());  // listing order, which the sort keeps for ties
     // Buttons in one row (centres in the same band of 16 pixels) read left to right.
     const auto row = [](const Placed& p) { return std::lround(p.centre.y / 16.0f); };
     std::stable_sort(placed.begin(), placed.end(), [&row](const Placed& a, const Placed& b) {

@@ -86,8 +86,9 @@ class SdlInput {
     // The topmost active, enabled button of `scene` whose rect (grown to at least `minimum`
     // canvas pixels each way) holds canvas point `p`, unless an active picture lies over it there.
     [[nodiscard]] static SceneObject* ButtonAt(const Scene& scene, Vec2 p, float minimum = 0.0f);
-    // The active, enabled buttons of `scene`, in reading order: top to bottom, then left to
-    // right. The focus steps through them.
+    // The active, enabled buttons of `scene` that no page covers (ButtonAt finds each at its
+    // middle), in reading order: top to bottom, then left to right. The focus steps through
+    // them.
     [[nodiscard]] static std::vector<SceneObject*> FocusOrder(const Scene& scene);
 
   private:

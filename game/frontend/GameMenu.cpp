@@ -22,6 +22,8 @@ void GameMenu::ResetStatics() {
 
 void GameMenu::Start() {
     body = settings::kStoreUrl;
+    // The choice outlives the scene; the selector is drawn where the designer left it.
+    MoveSelector(isOnePlayerGame ? playerText1 : playerText2);
     click_ = gameObject().GetComponent<engine::SoundSource>();
     if (click_ != nullptr) {
         click_->clip = clicksound;
@@ -71,6 +73,9 @@ void GameMenu::Update() {
             MoveSelector(playerText2);
         }
     } else if (input.GetKeyUp(engine::Key::Return)) {
+        // A game starts with a full set of lives, whatever the last one ended with (none, after
+        // a game over); the mode and the difficulty stay as they are.
+        GameBoard::nomletLives = 3;
         engine().scenes().LoadScene("Level1");
     }
 }

@@ -28,7 +28,7 @@ using engine::sdl::SdlInput;
 struct Game {
     engine::SettingsStore store;
     engine::Engine eng{engine::Services{&store, nullptr, nullptr, nullptr}};
-    game::SceneFiles files{game::DefaultDataDir()};
+    game::SceneFiles files{ORBIVALE_SCENES_DIR};
 
     explicit Game(const char* scene) {
         game::ResetStatics();

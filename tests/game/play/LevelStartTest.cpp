@@ -35,7 +35,8 @@ class LevelStart : public ::testing::Test {
     // Loads the fixture level and runs its first frame; `before` may set stored values first.
     void Load(const std::function<void(engine::Engine&)>& before = {}) {
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
-        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false);
+        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
+                                                    ORBIVALE_SCENES_DIR);
         game::Boot(*eng_, *files_);
         if (before) {
             before(*eng_);

@@ -2,12 +2,14 @@
 
 #include <emscripten.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/FileSettingsStore.hpp"
+#include "engine/FileSystem.hpp"
 
 namespace web {
 namespace {
@@ -24,21 +26,22 @@ void PersistedStore::Load() {
             "the settings are held by another tab of the game; this tab's progress is "
             "not saved");
     }
-    std::ifstream in(kSettings, std::ios::binary);
-    if (!in) {
+    if (::access(kSettings, F_OK) != 0) {
         return;  // a fresh browser profile
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    // Bounded as on the desktop: the stored file could have been put there by anything.
+    std::string text;
     std::string error;
-    if (!engine::FileSettingsStore::Parse(text.str(), kSettings, *this, error)) {
-        // Kept aside rather than overwritten, so what it held can still be looked at; every
-        // value that could be read is kept, and written back at once.
-        report_(error + " (kept as " + std::string(kSettings) +
-                ".unreadable; every other value kept)");
-        std::rename(kSettings, (std::string(kSettings) + ".unreadable").c_str());
-        Save();
+    if (!engine::ReadBounded(kSettings, engine::FileSettingsStore::kMostFileBytes, text, error)) {
+        error = std::string(kSettings) + ": cannot be read (" + error + ")";
+    } else if (engine::FileSettingsStore::Parse(text, kSettings, *this, error)) {
+        return;
     }
+    // Kept aside rather than overwritten, so what it held can still be looked at; every value
+    // that could be read is kept, and written back at once.
+    report_(error + " (kept as " + std::string(kSettings) + ".unreadable; every other value kept)");
+    std::rename(kSettings, (std::string(kSettings) + ".unreadable").c_str());
+    Save();
 }
 
 bool PersistedStore::savesFailing() const {

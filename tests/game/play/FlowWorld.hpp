@@ -44,12 +44,14 @@ struct FlowWorld {
     engine::RecordingAdClient ads{true};
     engine::RecordingUrlOpener urls;
     engine::RecordingAndroidBridge bridge;
-    engine::Engine eng{engine::Services{nullptr, &urls, &ads, &bridge}};
+    engine::Engine eng;
     FlowScenes files;
     game::Game game{eng, files.real_};
     std::vector<std::string> log;
 
-    FlowWorld() {
+    // With no store of its own the engine keeps the settings in memory.
+    explicit FlowWorld(engine::SettingsStore* store = nullptr)
+        : eng{engine::Services{store, &urls, &ads, &bridge}} {
         eng.scenes().SetSource(&files);
         eng.log().SetSink([this](std::string_view line) { log.emplace_back(line); });
     }

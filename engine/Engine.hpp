@@ -9,6 +9,7 @@
 #include "engine/Camera.hpp"
 #include "engine/DebugLog.hpp"
 #include "engine/Input.hpp"
+#include "engine/Moments.hpp"
 #include "engine/Random.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Services.hpp"
@@ -59,6 +60,10 @@ class Engine {
     // The running game's state, or null before a game is set up on this engine.
     [[nodiscard]] GameData* game() const noexcept { return game_; }
     void SetGame(GameData* game) noexcept { game_ = game; }
+    // What just happened that the player should see and feel; a new scene starts with none.
+    [[nodiscard]] Moments& moments() noexcept { return moments_; }
+    // Posts `m` at this frame's real time.
+    void Post(const Moment& m) noexcept { moments_.Post(m, time_.unscaledTime); }
 
     // What the sound sources were asked to do during the last frame.
     [[nodiscard]] const std::vector<SoundEvent>& soundEvents() const noexcept {
@@ -97,6 +102,7 @@ class Engine {
     GameData* game_{nullptr};
     SceneManager scenes_;
     std::vector<SoundEvent> soundEvents_;
+    Moments moments_;
     std::vector<SceneObject*> presses_;
     bool sceneChanged_{false};
 };

@@ -25,6 +25,10 @@ struct GameState final : engine::GameData {
     bool pause{false};  // the pause page is open
     bool isPlayerOneUp{true};
     std::int32_t nomletLives{3};  // lives left, the one in play included
+    // For NEW BEST alone, read by no rule: the stored best when the game began (a level opened
+    // with the score at 0), and whether this game has said it beat it yet.
+    std::int32_t bestAtGameStart{0};
+    bool saidNewBest{false};
 
     // The home menu's (GameMenu) mode flags, which every level scene reads.
     bool isOnePlayerGame{true};

@@ -11,6 +11,7 @@
 #include "game/frontend/Prefrence.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
+#include "game/play/Feel.hpp"
 #include "game/play/Show.hpp"
 
 namespace game {
@@ -62,6 +63,11 @@ void GameBoard::Start() {
     }
     if (EndlessMode(state()) && highScoreText != nullptr) {
         SetText(highScoreText, e.store().GetInt(keys::kHighScore));
+    }
+    if (state().playerOneScore == 0) {
+        state().bestAtGameStart =
+            e.store().GetInt(PuzzleMode(state()) ? keys::kHighScorePuzzle : keys::kHighScore);
+        state().saidNewBest = false;
     }
     if (audio_ != nullptr) {
         audio_->SetVolume(e.store().GetInt(keys::kMusic) != 0 ? 0.0f : 1.0f);
@@ -162,6 +168,11 @@ void GameBoard::CheckHighScore(const char* key) {
         store.SetInt(key, state().playerOneScore);
         store.Save();
         best_ = store.GetInt(key);
+        // A first game has no best to beat; later ones say so once, as it happens.
+        if (!state().saidNewBest && state().bestAtGameStart > 0) {
+            state().saidNewBest = true;
+            feel::NewBest(engine(), false);
+        }
     }
     Show(failhighsc, shownBest_, best_);
 }

@@ -118,6 +118,7 @@ class GameBoard final : public engine::Behaviour {
 
     void UpdateUI();
     void CheckHighScore(const char* key);
+    [[nodiscard]] std::int32_t LevelThisWinUnlocks();
     void CheckPelletsConsumed();
     void PlayerWin(std::int32_t playerNum);
     void CheckShouldBlink();
@@ -171,6 +172,7 @@ class GameBoard final : public engine::Behaviour {
 
     engine::SoundSource* audio_{nullptr};  // the first sound source on "Game"
     bool didStartNextLevel_{false};        // a won level moves on once
+    bool didPostWin_{false};               // LEVEL CLEAR is shown once a win
     std::uint64_t pauseGeneration_{0};     // a freeze acts only for the pause that asked for it
     std::uint64_t soundGeneration_{0};     // the sound switch's last press wins
     // What the pause took, given back by resume: set from the pause press to the resume.

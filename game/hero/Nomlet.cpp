@@ -12,6 +12,7 @@
 #include "game/ghosts/Ghost.hpp"
 #include "game/maze/Node.hpp"
 #include "game/maze/Tile.hpp"
+#include "game/play/Feel.hpp"
 #include "game/play/GameBoard.hpp"
 #include "game/play/Show.hpp"
 
@@ -34,7 +35,7 @@ void Nomlet::Start() {
     UpdateOrientation();
     SetDifficultyForLevel(engine().store().GetInt(keys::kLevelToken));
     engine().log().Log("NomletGameBoard.playerOneLevel======" +
-                       std::to_string(GameBoard::playerOneLevel));
+                       std::to_string(State(engine()).playerOneLevel));
     tempspeed = speed;
 }
 
@@ -245,14 +246,15 @@ void Nomlet::ConsumePellet() {
     ShowSprite(*cell, false);
     tile->didConsume = true;
     GameBoard* board = Board();
-    const bool playerOne = GameMenu::isOnePlayerGame || GameBoard::isPlayerOneUp;
+    GameState& s = State(engine());
+    const bool playerOne = s.isOnePlayerGame || s.isPlayerOneUp;
     if (playerOne) {
-        GameBoard::playerOneScore += 10;
+        s.playerOneScore += 10;
         if (board != nullptr) {
             ++board->playerOnePelletsConsume;
         }
     } else {
-        GameBoard::playerTwoScore += 10;
+        s.playerTwoScore += 10;
         if (board != nullptr) {
             ++board->playerTwoPelletsConsume;
         }
@@ -260,6 +262,7 @@ void Nomlet::ConsumePellet() {
     PlayChompSound();
     if (tile->isSuperPellet) {
         engine().log().Log("foodddddddd");
+        feel::SuperPellet(engine(), cell->position().xy());
         ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.StartFrightenedMode(); });
     }
 }
@@ -323,10 +326,11 @@ void Nomlet::OnTriggerEnter(engine::SceneObject& other) {
 
 void Nomlet::ConsumedBonusItem(std::int32_t playernum, Tile* bonusItem) {
     engine().log().Log("bonussss");
+    GameState& s = State(engine());
     if (playernum == 1) {
-        GameBoard::playerOneScore += bonusItem->pointValue;
+        s.playerOneScore += bonusItem->pointValue;
     } else {
-        GameBoard::playerTwoScore += bonusItem->pointValue;
+        s.playerTwoScore += bonusItem->pointValue;
     }
     if (GameBoard* board = Board()) {
         board->StartConsumedBonusItem(&bonusItem->gameObject(), bonusItem->pointValue);

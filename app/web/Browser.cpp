@@ -96,7 +96,7 @@ bool Start(App& app) {
 
 // What the page (and its test) can read of the game: the scene shown, the scores, the stored
 // best, how many frames have been drawn, whether the pause page shows, whether a level is in
-// play, and what a notice or share sheet shows over it.
+// play, whether a notice or share sheet shows over it, and the lives left.
 void PublishState(App& app, engine::Engine& eng) {
     const engine::Scene* scene = eng.activeScene();
     EM_ASM(
@@ -110,13 +110,15 @@ void PublishState(App& app, engine::Engine& eng) {
             s.paused = $4 != 0;
             s.inPlay = $5 != 0;
             s.sheet = $6 != 0;
+            s.lives = $7;
             if ($3 == 1 && Module.orbivaleFirstFrame)
                 Module.orbivaleFirstFrame();
         },
         scene != nullptr ? scene->name().c_str() : "", game::GameBoard::playerOneScore,
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
-        scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0);
+        scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
+        static_cast<int>(game::GameBoard::nomletLives));
 }
 
 void RunFrame(App& app) {

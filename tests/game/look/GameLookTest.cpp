@@ -50,4 +50,16 @@ TEST(GameLook, ClipsAreTheSoundBanks) {
     EXPECT_EQ(clips->Wav("noSuchClip"), nullptr);
 }
 
+TEST(GameLook, ClipsMadeInStepsAreTheSoundBanks) {
+    const GameLook look;
+    const auto making = look.StartClips();
+    while (making->Step()) {
+    }
+    const auto clips = making->Take();
+    ASSERT_NE(clips, nullptr);
+    const game::look::SoundBank bank;
+    EXPECT_EQ(clips->names(), bank.names());
+    EXPECT_EQ(*clips->Wav("musicNormal"), *bank.Wav("musicNormal"));
+}
+
 }  // namespace

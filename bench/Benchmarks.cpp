@@ -54,7 +54,7 @@ BENCHMARK(BM_Level1Frame);
 void BM_LoadLevel1(benchmark::State& state) {
     soak::PlayRun run;
     game::GameMenu::endlessMode = true;
-    const std::string dir = game::DefaultDataDir();
+    const std::string dir = ORBIVALE_SCENES_DIR;
     for (auto _ : state) {
         game::LoadResult r = game::LoadScene(dir, "Level1", 10, *run.eng);
         if (!r.scene) {
@@ -89,7 +89,8 @@ void BM_LoadLevel1Objects1600(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        game::LoadResult r = game::LoadScene(dir, "Level1Objects1600", 10, *run.eng);
+        game::LoadResult r =
+            game::LoadScene(dir, "Level1Objects1600", 10, *run.eng, ORBIVALE_SCENES_DIR);
         if (!r.scene) {
             state.SkipWithError(r.errors.empty() ? "no scene" : r.errors.front().c_str());
             return;
@@ -103,7 +104,7 @@ BENCHMARK(BM_LoadLevel1Objects1600)->Unit(benchmark::kMicrosecond);
 // same level with 16 ghosts; the scene as it stands after the opening and a second of play.
 void Contacts(benchmark::State& state, const std::string& folder) {
     soak::PlayRun run;
-    game::SceneFiles files(folder, false);
+    game::SceneFiles files(folder, false, ORBIVALE_SCENES_DIR);
     run.eng->scenes().SetSource(&files);
     std::string error;
     if (folder.empty() || !run.Start(soak::Mode::Endless, error)) {
@@ -119,7 +120,7 @@ void Contacts(benchmark::State& state, const std::string& folder) {
     }
 }
 void BM_ContactsLevel1(benchmark::State& state) {
-    Contacts(state, game::DefaultDataDir());
+    Contacts(state, std::string(ORBIVALE_SCENES_DIR));
 }
 void BM_Contacts16Ghosts(benchmark::State& state) {
     Contacts(state, TheFixtures().ghosts);

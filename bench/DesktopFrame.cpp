@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     engine::SettingsStore store;
     store.SetInt("playerOneLeveltoken", 1);
     engine::Engine eng(engine::Services{&store, nullptr, nullptr, nullptr});
-    game::SceneFiles files(game::DefaultDataDir());
+    game::SceneFiles files(ORBIVALE_SCENES_DIR);
     game::Boot(eng, files);
     game::GameMenu::endlessMode = true;
     if (!eng.scenes().LoadNow("Level1", error)) {

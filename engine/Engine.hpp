@@ -62,10 +62,14 @@ class Engine {
 
     // One frame of `dt` real seconds, in this order: time, scene start of behaviours that have
     // not started, button presses, frame ticks in listing order, timed sequences, trigger
-    // contacts, then a scene load asked for during the frame.
+    // contacts, then a scene load asked for during the frame. A press that asks for a load
+    // ends the frame's play there: the presses after it, the frame ticks, the sequences and
+    // the contacts do not run.
     void RunFrame(float dt);
 
   private:
+    // The frame's queued presses; true when one of them asked for a scene load.
+    bool PressButtons();
     struct Owned;
     std::unique_ptr<Owned> owned_;  // the stand-ins for services left null
     Time time_{};

@@ -31,12 +31,20 @@ class Input {
         firstTouch_ = first;
     }
     void ReleaseKey(Key k) noexcept { released_[static_cast<std::size_t>(k)] = true; }
-    // Key releases last one frame.
-    void ClearReleases() noexcept { released_.fill(false); }
+    // A way pressed this frame on a key, d-pad or stick: a whole swipe that way at once, taken
+    // as a swipe's end is, so the hero turns on the frame the press arrives. Zero: none.
+    [[nodiscard]] Vec2 steer() const noexcept { return steer_; }
+    void Steer(Vec2 way) noexcept { steer_ = way; }
+    // Key releases and steering last one frame.
+    void ClearReleases() noexcept {
+        released_.fill(false);
+        steer_ = Vec2{};
+    }
 
   private:
     int touchCount_{0};
     Touch firstTouch_{};
+    Vec2 steer_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> released_{};
 };
 

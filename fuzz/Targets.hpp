@@ -40,7 +40,7 @@ class SceneFolder {
             std::abort();
         }
         dir_ = tmpl;
-        std::filesystem::copy(game::DefaultDataDir() + "/common", dir_ + "/common",
+        std::filesystem::copy(std::string(ORBIVALE_SCENES_DIR) + "/common", dir_ + "/common",
                               std::filesystem::copy_options::recursive);
         engine_ = std::make_unique<engine::Engine>(engine::Services{});
     }
@@ -67,7 +67,7 @@ class SceneFolder {
         if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
             std::abort();
         }
-        game::LoadResult r = game::LoadSceneFile(path, 10, *engine_);
+        game::LoadResult r = game::LoadSceneFile(path, 10, *engine_, ORBIVALE_SCENES_DIR);
         // A scene comes with no faults, a refusal with at least one.
         if (r.scene == nullptr && r.errors.empty()) {
             std::abort();
@@ -158,7 +158,7 @@ class ScenePlay {
             if (name != "Fuzz") {
                 return real.Build(name, buildIndex, engine, error);
             }
-            game::LoadResult r = game::LoadSceneFile(path, 10, engine);
+            game::LoadResult r = game::LoadSceneFile(path, 10, engine, ORBIVALE_SCENES_DIR);
             if (r.scene) {
                 r.errors = game::CheckScene(*r.scene, r.info);
                 if (!r.errors.empty()) {
@@ -173,7 +173,7 @@ class ScenePlay {
         }
         std::string path;
         std::vector<std::string> errors;
-        game::SceneFiles real{game::DefaultDataDir()};
+        game::SceneFiles real{ORBIVALE_SCENES_DIR};
     };
 
     // "FILE:LINE: what", with a line number of digits.

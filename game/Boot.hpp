@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace engine {
 class Engine;
 }
@@ -15,8 +13,5 @@ void Boot(engine::Engine& engine, SceneFiles& scenes);
 
 // Every static of the game back to its program-start value, as at a fresh launch.
 void ResetStatics();
-
-// The scenes folder of this build, or of an installed game.
-std::string DefaultDataDir();
 
 }  // namespace game

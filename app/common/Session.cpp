@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/common/DataDir.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SettingsStore.hpp"
 #include "game/Boot.hpp"
@@ -11,7 +12,7 @@
 namespace common {
 
 Session::Session(SessionOptions options, const StoreMaker& makeStore)
-    : options_(std::move(options)), files_(options_.data) {
+    : options_(std::move(options)), files_(options_.data, /*check=*/true, InstalledDataDir()) {
     store_ = makeStore([this](std::string_view line) { reports_.Report(line); });
     engine::Services services = options_.services;
     services.store = store_.get();

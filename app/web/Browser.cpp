@@ -17,6 +17,7 @@
 #include "engine/sdl/SdlPlayer.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/hero/Nomlet.hpp"
 #include "game/look/GameLook.hpp"
 #include "game/play/GameBoard.hpp"
 
@@ -94,6 +95,26 @@ bool Start(App& app) {
     return true;
 }
 
+// The way the hero goes: 0 none (or no hero), 1 up, 2 down, 3 left, 4 right.
+int HeroWay(const engine::Scene* scene) {
+    const engine::SceneObject* o = scene != nullptr ? scene->Find("Nomlet") : nullptr;
+    const auto* hero = o != nullptr ? o->GetComponent<game::Nomlet>() : nullptr;
+    if (hero == nullptr) {
+        return 0;
+    }
+    const engine::Vec2 d = hero->direction;
+    if (d == engine::Vec2::Up()) {
+        return 1;
+    }
+    if (d == engine::Vec2::Down()) {
+        return 2;
+    }
+    if (d == engine::Vec2::Left()) {
+        return 3;
+    }
+    return d == engine::Vec2::Right() ? 4 : 0;
+}
+
 // What the page (and its test) can read of the game: the scene shown, the scores, the stored
 // best, how many frames have been drawn, whether the pause page shows, whether a level is in
 // play, whether a notice or share sheet shows over it, and the lives left.
@@ -110,7 +131,15 @@ void PublishState(App& app, engine::Engine& eng) {
             s.paused = $4 != 0;
             s.inPlay = $5 != 0;
             s.sheet = $6 != 0;
+<<<<<<< HEAD
             s.lives = $7;
+=======
+            // The hero's way, and the frame it last changed in: what the steering bench reads.
+            if (s.way != = $7) {
+                s.way = $7;
+                s.wayFrame = $3;
+            }
+>>>>>>> main
             if ($3 == 1 && Module.orbivaleFirstFrame)
                 Module.orbivaleFirstFrame();
         },
@@ -118,7 +147,11 @@ void PublishState(App& app, engine::Engine& eng) {
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
+<<<<<<< HEAD
         static_cast<int>(game::GameBoard::nomletLives));
+=======
+        HeroWay(scene));
+>>>>>>> main
 }
 
 void RunFrame(App& app) {

@@ -84,11 +84,28 @@ std::vector<SceneObject*> SdlInput::FocusOrder(const Scene& scene) {
         Vec2 centre;
     };
     std::vector<Placed> placed;
-    for (const auto& o : scene.objects()) {
-        if (const Button* button = LiveButton(*o)) {
-            placed.push_back({o.get(), PlaceOnCanvas(*o, button->rect).centre});
+    // Only the buttons a tap on their middle reaches: a page over others (the settings page
+    // over the pause page) keeps the focus, and Space, from the buttons under it. Walked from
+    // the top down, as ButtonAt walks, gathering what covers the objects below.
+    std::vector<CanvasRect> above;
+    for (const auto& owned : Backward(scene.objects())) {
+        SceneObject& o = *owned;
+        if (const Button* button = LiveButton(o)) {
+            const CanvasRect r = PlaceOnCanvas(o, button->rect);
+            const bool covered = std::any_of(above.begin(), above.end(), [&r](const CanvasRect& a) {
+                return a.Contains(r.centre);
+            });
+            if (!covered) {
+                placed.push_back({&o, r.centre});
+            }
+            above.push_back(r);
+        }
+        const auto* image = o.GetComponent<Image>();
+        if (image != nullptr && image->enabled && o.activeInHierarchy()) {
+            above.push_back(PlaceOnCanvas(o, image->rect));
         }
     }
+    std::reverse(placed.begin(), placed.end());  // listing order, which the sort keeps for ties
     // Buttons in one row (centres in the same band of 16 pixels) read left to right.
     const auto row = [](const Placed& p) { return std::lround(p.centre.y / 16.0f); };
     std::stable_sort(placed.begin(), placed.end(), [&row](const Placed& a, const Placed& b) {
@@ -181,15 +198,13 @@ bool SdlInput::InPlay(const Scene* scene) const {
     return !inPlay_ || (scene != nullptr && inPlay_(*scene));
 }
 
-void SdlInput::Swipe(Vec2 dir) {
-    const Vec2 centre{0.5f * kCanvasWidth, 0.5f * kCanvasHeight};
-    queued_.push_back(Touch{TouchPhase::Began, centre});
-    queued_.push_back(Touch{TouchPhase::Ended, centre + dir * kKeySwipe});
+void SdlInput::Steer(Vec2 dir) {
+    steers_.push_back(dir);
 }
 
 void SdlInput::Direction(const Scene* scene, Vec2 dir, Key key) {
     if (InPlay(scene)) {
-        Swipe(dir);
+        Steer(dir);
         Release(key);
     } else {
         MoveFocus(scene, dir);
@@ -261,6 +276,7 @@ void SdlInput::CancelPointer() {
 void SdlInput::Interrupt() {
     CancelPointer();
     queued_.clear();
+    steers_.clear();
     released_.fill(false);
     swallowed_.insert(held_.begin(), held_.end());
     focus_ = nullptr;
@@ -309,7 +325,7 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& k, const Scene* scene, InputFram
         default:
             return;
     }
-    Swipe(dir);
+    Steer(dir);
 }
 
 void SdlInput::KeyUp(const SDL_KeyboardEvent& k) {
@@ -556,6 +572,11 @@ void SdlInput::Finish(Engine& engine) {
         input.SetTouches(1, Touch{TouchPhase::Stationary, last_});
     } else {
         input.SetTouches(0, Touch{TouchPhase::Ended, last_});
+    }
+    // One press a frame, so that two keys pressed between frames are both turns.
+    if (!steers_.empty()) {
+        input.Steer(steers_.front());
+        steers_.pop_front();
     }
     for (std::size_t k = 0; k < released_.size(); ++k) {
         if (released_[k]) {

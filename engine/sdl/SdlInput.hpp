@@ -34,8 +34,9 @@ struct InputFrame {
 // The mouse (left button) and a real finger both drive the one touch: Began on press, Moved on
 // motion, Ended on release, each phase in a frame of its own. A press on a button that is
 // released within kTapSlop canvas pixels presses that button and is no swipe; the arrow keys
-// (and W, A, S, D beside them) make a swipe from the canvas centre and their key release, and
-// press no button. P is the pause key: a release of Escape, as the back key is.
+// (and W, A, S, D beside them) steer that way on the frame after they go down (Input::steer,
+// a whole swipe in one frame) and report their key release, and press no button. P is the pause
+// key: a release of Escape, as the back key is.
 //
 // Gamepads come through SDL's game controller layer, plugged in or out at any time. In play
 // the d-pad and the left stick swipe as the arrow keys do, and Start is the pause key. On a
@@ -43,8 +44,7 @@ struct InputFrame {
 // on it does, and B goes back as Escape. Tab and Shift+Tab move the same focus, Space presses.
 class SdlInput {
   public:
-    static constexpr float kTapSlop = 10.0f;   // canvas pixels
-    static constexpr float kKeySwipe = 80.0f;  // canvas pixels
+    static constexpr float kTapSlop = 10.0f;  // canvas pixels
     // The stick swipes once pushed past kStickPush of its travel and is ready to swipe again
     // once back inside kStickRest, so a stick held over stays one swipe.
     static constexpr float kStickPush = 0.6f;
@@ -86,8 +86,9 @@ class SdlInput {
     // The topmost active, enabled button of `scene` whose rect (grown to at least `minimum`
     // canvas pixels each way) holds canvas point `p`, unless an active picture lies over it there.
     [[nodiscard]] static SceneObject* ButtonAt(const Scene& scene, Vec2 p, float minimum = 0.0f);
-    // The active, enabled buttons of `scene`, in reading order: top to bottom, then left to
-    // right. The focus steps through them.
+    // The active, enabled buttons of `scene` that no page covers (ButtonAt finds each at its
+    // middle), in reading order: top to bottom, then left to right. The focus steps through
+    // them.
     [[nodiscard]] static std::vector<SceneObject*> FocusOrder(const Scene& scene);
 
   private:
@@ -98,7 +99,7 @@ class SdlInput {
     void Queue(Touch t);
     void KeyDown(const SDL_KeyboardEvent& k, const Scene* scene, InputFrame& frame);
     void KeyUp(const SDL_KeyboardEvent& k);
-    void Swipe(Vec2 dir);
+    void Steer(Vec2 dir);
     void Release(Key key) { released_[static_cast<std::size_t>(key)] = true; }
     [[nodiscard]] bool InPlay(const Scene* scene) const;
     // Steps the focus `step` places along the reading order (Tab, Shift+Tab).
@@ -117,6 +118,7 @@ class SdlInput {
     void Finger(const SDL_Event& e, const Scene* scene, Vec2 at, InputFrame& frame);
 
     std::deque<Touch> queued_;  // phases waiting for a frame each
+    std::deque<Vec2> steers_;   // key, d-pad and stick presses waiting for a frame each
     Pointer pointer_{Pointer::None};
     SDL_FingerID finger_{0};
     Vec2 start_{};

@@ -423,14 +423,16 @@ ComponentKind GameMenuKind() {
             {ORBIVALE_FIELD(M, playerText1), ORBIVALE_FIELD(M, playerText2),
              ORBIVALE_FIELD(M, playerSelector), ORBIVALE_FIELD(M, HomePage),
              ORBIVALE_FIELD(M, levelPage), ORBIVALE_FIELD(M, SelectionMode),
-             ORBIVALE_FIELD(M, clicksound)}};
+             ORBIVALE_FIELD(M, clicksound), ORBIVALE_FIELD(M, bestText),
+             ORBIVALE_FIELD(M, puzzleBestText), ORBIVALE_FIELD(M, SoundButton),
+             ORBIVALE_FIELD(M, soundOn), ORBIVALE_FIELD(M, soundOff)}};
 }
 
 ComponentKind LevelPageKind() {
     using L = LevelPage;
     return {"LevelPage",
             AddOrGet<L>,
-            {ORBIVALE_FIELD(L, lvlfont), ORBIVALE_FIELD(L, locker),
+            {ORBIVALE_FIELD(L, lvlfont), ORBIVALE_FIELD(L, locker), ORBIVALE_FIELD(L, finished),
              ORBIVALE_FIELD(L, LevelSelectMenu), ORBIVALE_FIELD(L, Loading)}};
 }
 
@@ -496,6 +498,7 @@ const std::vector<Operation>& Operations() {
         Op("GameMenu.MoreApp", &GameMenu::MoreApp),
         Op("GameMenu.RateIt", &GameMenu::RateIt),
         Op("GameMenu.SheareIt", &GameMenu::SheareIt),
+        Op("GameMenu.Sound", &GameMenu::Sound),
         Op("MainMenu.Exit", &MainMenu::Exit),
         Operation{"MainMenu.LoadLevel", true,
                   [](const engine::SceneObject& target) {

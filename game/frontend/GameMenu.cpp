@@ -22,10 +22,36 @@ void GameMenu::ResetStatics() {
 
 void GameMenu::Start() {
     body = settings::kStoreUrl;
+    // The choice outlives the scene; the selector is drawn where the designer left it.
+    MoveSelector(isOnePlayerGame ? playerText1 : playerText2);
     click_ = gameObject().GetComponent<engine::SoundSource>();
     if (click_ != nullptr) {
         click_->clip = clicksound;
     }
+    engine::SettingsStore& store = engine().store();
+    SetText(bestText, store.GetInt(keys::kHighScore));
+    SetText(puzzleBestText, store.GetInt(keys::kHighScorePuzzle));
+    ShowSoundSwitch();
+}
+
+void GameMenu::ShowSoundSwitch() {
+    if (SoundButton == nullptr) {
+        return;
+    }
+    if (auto* image = SoundButton->GetComponent<engine::Image>()) {
+        image->sprite = Prefrence::Read(keys::kSound) != 0 ? soundOff : soundOn;
+    }
+}
+
+void GameMenu::Sound() {
+    // The press that turns the sound off is still heard; the one that turns it on is not.
+    if (Prefrence::Read(keys::kSound) != 0) {
+        Prefrence::Write(keys::kSound, 0);
+    } else {
+        Click();
+        Prefrence::Write(keys::kSound, 1);
+    }
+    ShowSoundSwitch();
 }
 
 void GameMenu::Click() {
@@ -47,6 +73,9 @@ void GameMenu::Update() {
             MoveSelector(playerText2);
         }
     } else if (input.GetKeyUp(engine::Key::Return)) {
+        // A game starts with a full set of lives, whatever the last one ended with (none, after
+        // a game over); the mode and the difficulty stay as they are.
+        GameBoard::nomletLives = 3;
         engine().scenes().LoadScene("Level1");
     }
 }

@@ -29,6 +29,12 @@ class GameMenu final : public engine::Behaviour {
     engine::SceneObject* levelPage{nullptr};
     engine::SceneObject* SelectionMode{nullptr};
     engine::AudioClip clicksound;
+    // The foot of the home page: the best score of each mode and the click sound's switch.
+    engine::TextLabel* bestText{nullptr};
+    engine::TextLabel* puzzleBestText{nullptr};
+    engine::SceneObject* SoundButton{nullptr};  // with an image showing the switch
+    engine::Sprite soundOn;
+    engine::Sprite soundOff;
 
     void Start() override;
     void Update() override;
@@ -41,6 +47,8 @@ class GameMenu final : public engine::Behaviour {
     void MoreApp();
     void RateIt();
     void SheareIt();
+    // The sound switch of the home page, toggled as the settings page's is.
+    void Sound();
 
     [[nodiscard]] const std::string& shareSubject() const noexcept { return subject; }
     [[nodiscard]] const std::string& shareBody() const noexcept { return body; }
@@ -50,6 +58,7 @@ class GameMenu final : public engine::Behaviour {
     // The sound check of the three buttons that lead out of the game; false while sound is off.
     bool ClickIfSoundOn();
     void MoveSelector(const engine::TextLabel* to);
+    void ShowSoundSwitch();
 
     std::string subject{"Orbivale"};
     std::string body;  // the store listing address, a build setting

@@ -27,6 +27,10 @@ void LevelPage::ShowProgress() {
     for (std::size_t i = 0; static_cast<std::int64_t>(i) < unlocked && i < locker.size(); ++i) {
         SetActive(locker[i], false);
     }
+    // A level is won once the one after it is open (all nine once the count passes nine).
+    for (std::size_t i = 0; i < finished.size(); ++i) {
+        SetActive(finished[i], static_cast<std::int64_t>(i) + 1 < unlocked);
+    }
 }
 
 void LevelPage::Press(int button) {

@@ -14,8 +14,9 @@ namespace game {
 // The puzzle level-select page: first-run progress, the locks, and the nine level buttons.
 class LevelPage final : public engine::Behaviour {
   public:
-    std::vector<engine::SceneObject*> lvlfont;  // number marks of the buttons
-    std::vector<engine::SceneObject*> locker;   // element i covers puzzle level i + 1
+    std::vector<engine::SceneObject*> lvlfont;   // number marks of the buttons
+    std::vector<engine::SceneObject*> locker;    // element i covers puzzle level i + 1
+    std::vector<engine::SceneObject*> finished;  // element i marks puzzle level i + 1 as won
     engine::SceneObject* LevelSelectMenu{nullptr};
     engine::SceneObject* Loading{nullptr};
 

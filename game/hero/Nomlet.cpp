@@ -167,6 +167,11 @@ void Nomlet::Restart() {
     SetActive(arrowRight, false);
     SetActive(arrowDown, false);
     currentNode = startingPosition;
+    // The corridor run cut short by the death is over: where the start has no way in the
+    // current direction, the hero stands on it, as at scene start, rather than running on
+    // toward the junction it was heading for before it died.
+    previousNode = nullptr;
+    targetNode = nullptr;
     nextDirection = Vec2::Left();
     if (auto* a = gameObject().GetComponent<engine::Animator>()) {
         a->controller = chompAnimation;
@@ -179,6 +184,11 @@ void Nomlet::Restart() {
 
 void Nomlet::TouchInp() {
     const engine::Input& input = engine().input();
+    // A key, d-pad or stick press is a whole swipe at once: it turns on the frame it arrives.
+    if (const Vec2 way = input.steer(); !(way == Vec2::Zero())) {
+        ChangePosition(way);
+        ShowMarker(way);
+    }
     if (input.touchCount() != 1) {
         return;
     }

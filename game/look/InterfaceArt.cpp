@@ -25,6 +25,63 @@ void InterfaceArt::Button(Raster& r) {
     r.Stroke(shape, Hex(0xA4BDFF, 0.9f), 0.025f);
 }
 
+void InterfaceArt::ButtonDown(Raster& r) {
+    const float bx = r.halfWidth() - 0.1f, by = r.halfHeight() - 0.1f;
+    const float radius = std::min(bx, by) * 0.6f;
+    const auto shape = [&](P p) { return sdf::Box(p, {}, bx, by, radius); };
+    r.Fill(shape, [&](P p) {
+        return Mix(Hex(0x1A145C), Hex(0x3B30A8), std::clamp((by - p.y) / (2.0f * by), 0.0f, 1.0f));
+    });
+    // A shade along the top edge reads as the button pushed in below the page.
+    r.FillSoft(
+        [&](P p) {
+            return sdf::Box(p, {0.0f, by - 0.04f}, bx - 0.05f, 0.05f, 0.05f);
+        },
+        Hex(0x000000, 0.35f), 0.06f);
+    r.Stroke(shape, Hex(0xFFD84A, 0.95f), 0.03f);
+}
+
+void InterfaceArt::ButtonLit(Raster& r) {
+    const float bx = r.halfWidth() - 0.1f, by = r.halfHeight() - 0.1f;
+    const float radius = std::min(bx, by) * 0.6f;
+    const auto shape = [&](P p) { return sdf::Box(p, {}, bx, by, radius); };
+    r.Glow(shape, Hex(0x8FA6FF, 0.6f), 0.08f);
+    r.Fill(shape, [&](P p) {
+        return Mix(Hex(0x6E5EF0), Hex(0x2E2690), std::clamp((by - p.y) / (2.0f * by), 0.0f, 1.0f));
+    });
+    r.FillSoft(
+        [&](P p) {
+            return sdf::Box(p, {0.0f, by * 0.45f}, bx - 0.07f, by * 0.42f, radius * 0.8f);
+        },
+        WithAlpha(kWhite, 0.2f), 0.05f);
+    r.Stroke(shape, Hex(0xDCE6FF, 1.0f), 0.03f);
+}
+
+void InterfaceArt::FocusRing(Raster& r) {
+    const float px = 1.0f / r.unit();  // one pixel, in local units
+    const float line = std::max(2.5f * px, 0.035f);
+    const float bx = r.halfWidth() - line - px, by = r.halfHeight() - line - px;
+    const float radius = std::min(bx, by) * 0.62f;
+    const auto ring = [&](P p) { return std::abs(sdf::Box(p, {}, bx, by, radius)) - line; };
+    r.Fill([&](P p) { return ring(p) - 0.6f * line; }, Hex(0x04061A, 0.7f));
+    r.Fill(ring, Hex(0xFFD84A));
+}
+
+void InterfaceArt::LevelDone(Raster& r) {
+    const auto disk = [](P p) { return sdf::Circle(p, {}, 0.86f); };
+    r.Glow(disk, WithAlpha(kSwitchOn, 0.5f), 0.08f);
+    r.Fill(disk, [](P p) {
+        return Mix(Hex(0x5BF29A), Hex(0x1E9E5A), std::clamp((0.9f - p.y) / 1.8f, 0.0f, 1.0f));
+    });
+    r.Stroke(disk, Hex(0xE9FFF1), 0.06f);
+    r.Fill(
+        [](P p) {
+            return std::min(sdf::Segment(p, {-0.42f, 0.02f}, {-0.12f, -0.3f}, 0.12f),
+                            sdf::Segment(p, {-0.12f, -0.3f}, {0.44f, 0.34f}, 0.12f));
+        },
+        Hex(0x07351C));
+}
+
 void InterfaceArt::SharePanel(Raster& r) {
     const float bx = r.halfWidth() - 0.03f, by = r.halfHeight() - 0.03f;
     const float radius = std::min(0.14f, std::min(bx, by));

@@ -11,6 +11,13 @@ class InterfaceArt {
   public:
     // A rounded, glossy panel with a neon edge, for any button's shape.
     static void Button(Raster& r);
+    // The same button held down: sunk, darker, its gloss gone; and lit under a mouse.
+    static void ButtonDown(Raster& r);
+    static void ButtonLit(Raster& r);
+    // The ring round the button the keyboard or gamepad is on, rounded as the buttons are.
+    static void FocusRing(Raster& r);
+    // The mark of a won puzzle level: a green badge with a tick.
+    static void LevelDone(Raster& r);
     // The round switches of the settings page: lit green with an ON tag, or dimmed with OFF.
     static void SoundSwitch(Raster& r, bool on);
     static void MusicSwitch(Raster& r, bool on);

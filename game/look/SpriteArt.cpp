@@ -326,6 +326,10 @@ void SpriteArt::AddInterface() {
     Add("levelIcon", [](Raster& r, float) { ItemArt::Paint(0, r); });
     Add("button", [](Raster& r, float) { InterfaceArt::Button(r); });
     Add("lock", [](Raster& r, float) { InterfaceArt::Lock(r); });
+    Add("buttonDown", [](Raster& r, float) { InterfaceArt::ButtonDown(r); });
+    Add("buttonLit", [](Raster& r, float) { InterfaceArt::ButtonLit(r); });
+    Add("focusRing", [](Raster& r, float) { InterfaceArt::FocusRing(r); });
+    Add("levelDone", [](Raster& r, float) { InterfaceArt::LevelDone(r); });
     Add("background", [](Raster& r, float) { InterfaceArt::Background(r); });
     Add("soundOn", [](Raster& r, float) { InterfaceArt::SoundSwitch(r, true); });
     Add("soundOff", [](Raster& r, float) { InterfaceArt::SoundSwitch(r, false); });

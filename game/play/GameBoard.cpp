@@ -62,7 +62,9 @@ void GameBoard::Start() {
     const int buildIndex = scene().buildIndex();
     Prefrence::setcompletelevel(buildIndex);
     e.log().Log("levelstart" + std::to_string(Prefrence::getCompleteLevel()));
-    SetText(levelno, buildIndex);
+    // Endless play replays one scene, whose build index would read 10 on every level: there the
+    // label shows the level the player is on, and a puzzle scene's index is its level number.
+    SetText(levelno, EndlessMode() ? playerOneLevel : buildIndex);
     if (PuzzleMode()) {
         nomletLives = 3;
         playerOneLevel = 14;

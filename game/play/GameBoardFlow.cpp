@@ -206,9 +206,12 @@ engine::Sequence GameBoard::ProcessDeathAnimation(float delay) {
 }
 
 engine::Sequence GameBoard::ProcessRestart(float delay) {
-    --nomletLives;
+    // A death with no life left ends the game: the count never goes below none.
+    if (nomletLives > 0) {
+        --nomletLives;
+    }
     Nomlet* hero = Hero();
-    if (nomletLives != 0) {
+    if (nomletLives > 0) {
         Enable(PlayerText, true);
         Enable(ReadyText, true);
         if (hero != nullptr) {
@@ -283,7 +286,10 @@ engine::Sequence GameBoard::ProcessGameOverFinal(float delay) {
 // ---------------------------------------------------------------- eating a ghost
 
 void GameBoard::StartConsumed(Ghost* consumedGhost) {
-    if (didStartConsumed || consumedGhost == nullptr) {
+    // A death already holds everyone (a chasing and a frightened ghost met the hero in one
+    // frame, the chaser first): the ghost has its points and its eyes, but a freeze of its own
+    // would end before the death does and set everyone going in the middle of it.
+    if (didStartConsumed || didStartDeath || consumedGhost == nullptr) {
         return;
     }
     didStartConsumed = true;

@@ -258,12 +258,13 @@ void GameBoard::ResetScene() {
     engine::Engine& e = engine();
     e.log().Log(std::string("ResetendlessMode===") + TrueFalse(GameMenu::endlessMode));
     e.log().Log(std::string("ResetpuzzleMode===") + TrueFalse(GameMenu::puzzleMode));
-    if (GameMenu::endlessMode || GameMenu::puzzleMode) {
-        ++pauseGeneration_;  // a freeze due in this very frame must not stop the next scene
-    }
+    ++pauseGeneration_;  // a freeze due in this very frame must not stop the next scene
     if (GameMenu::endlessMode) {
         e.scenes().LoadScene(10);
-    } else if (GameMenu::puzzleMode) {
+    } else {
+        // With no mode chosen (Return on a fresh home page) the level restarts as a puzzle
+        // level does: staying put would leave the pause page up over a level running at full
+        // time.
         e.scenes().LoadScene(scene().buildIndex());
     }
     e.time().timeScale = 1.0f;

@@ -23,7 +23,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 bool TurnsTowardTheGhostsJunction(float ghostSpeed) {
     game::ResetStatics();
     engine::Engine eng(engine::Services{});
-    game::SceneFiles files(ORBIVALE_TEST_FIXTURES, /*check=*/false);
+    game::SceneFiles files(ORBIVALE_TEST_FIXTURES, /*check=*/false, ORBIVALE_SCENES_DIR);
     game::Boot(eng, files);
     eng.store().SetInt(game::keys::kLevelToken, 1);
     std::string error;

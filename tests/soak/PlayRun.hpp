@@ -34,7 +34,7 @@ struct PlayRun {
     engine::RecordingUrlOpener urls;
     engine::RecordingAndroidBridge bridge;
     std::unique_ptr<engine::Engine> eng;
-    game::SceneFiles files{game::DefaultDataDir()};
+    game::SceneFiles files{ORBIVALE_SCENES_DIR};
 
     explicit PlayRun(std::uint64_t seed = 1) {
         game::ResetStatics();

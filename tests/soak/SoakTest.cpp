@@ -70,8 +70,9 @@ class Mazes {
     const game::MazeLayout* For(const engine::Scene& scene, engine::Engine& e) {
         auto it = mazes_.find(scene.name());
         if (it == mazes_.end()) {
-            game::LoadResult r = game::LoadSceneFile(
-                game::DefaultDataDir() + "/" + scene.name() + ".toml", scene.buildIndex(), e);
+            game::LoadResult r =
+                game::LoadSceneFile(std::string(ORBIVALE_SCENES_DIR) + "/" + scene.name() + ".toml",
+                                    scene.buildIndex(), e, ORBIVALE_SCENES_DIR);
             it = mazes_.emplace(scene.name(), std::move(r.info.maze)).first;
         }
         return it->second ? &*it->second : nullptr;
@@ -107,8 +108,8 @@ bool OnCorridor(const game::MazeLayout& maze, engine::Vec2 p, const game::Node* 
 // The rule above is only worth checking if it can fail: walls and the space off the grid fail it.
 TEST(Soak, CorridorRuleTellsCorridorFromWall) {
     soak::PlayRun run;
-    game::LoadResult level =
-        game::LoadSceneFile(game::DefaultDataDir() + "/Level1.toml", 10, *run.eng);
+    game::LoadResult level = game::LoadSceneFile(std::string(ORBIVALE_SCENES_DIR) + "/Level1.toml",
+                                                 10, *run.eng, ORBIVALE_SCENES_DIR);
     ASSERT_TRUE(level.info.maze.has_value());
     const game::MazeLayout& maze = *level.info.maze;
     EXPECT_TRUE(OnCorridor(maze, {1.0f, 1.0f}, nullptr, nullptr));

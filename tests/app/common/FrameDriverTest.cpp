@@ -43,7 +43,7 @@ class NotingDriver final : public common::FrameDriver {
 
 std::unique_ptr<common::Session> Level() {
     common::SessionOptions options;
-    options.data = game::DefaultDataDir();
+    options.data = ORBIVALE_SCENES_DIR;
     options.scene = "Level1";
     auto session = std::make_unique<common::Session>(
         std::move(options), [](const common::Session::Report& /*report*/) {

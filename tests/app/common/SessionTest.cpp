@@ -36,7 +36,7 @@ class SessionTest : public ::testing::Test {
     void TearDown() override { game::ResetStatics(); }
 
     std::unique_ptr<common::Session> Make(common::SessionOptions options) {
-        options.data = game::DefaultDataDir();
+        options.data = ORBIVALE_SCENES_DIR;
         options.log = [this](std::string_view line) { logged.emplace_back(line); };
         return std::make_unique<common::Session>(
             std::move(options), [](const common::Session::Report& report) {

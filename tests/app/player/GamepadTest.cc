@@ -76,7 +76,7 @@ class Gamepad : public ::testing::Test {
 
     engine::sdl::SdlPlayer player;
     engine::Engine eng{engine::Services{}};
-    game::SceneFiles files{game::DefaultDataDir()};
+    game::SceneFiles files{ORBIVALE_SCENES_DIR};
     SDL_Joystick* stick{nullptr};
 };
 

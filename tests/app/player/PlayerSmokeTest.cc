@@ -94,7 +94,8 @@ TEST(PlayerSmoke, PlaysFromTheHomeMenuIntoTheMazeAndDrawsIt) {
     EXPECT_TRUE(v.Near(12, 15, cyan)) << "the blue ghost in the house";
     EXPECT_TRUE(v.Near(14, 15, orange)) << "the orange ghost in the house";
     EXPECT_TRUE(v.Near(0, 5, wall)) << "the maze's outer wall";
-    EXPECT_FALSE(v.Near(13, 30 + 3, wall)) << "nothing of the maze above its top row";
+    // Looked for between the score line's numbers, which reach down over that row.
+    EXPECT_FALSE(v.Near(8, 30 + 3, wall)) << "nothing of the maze above its top row";
 
     const auto play = sdltest::ReadPng(sdltest::ReadFile(inPlay.string()));
     const View p{play};

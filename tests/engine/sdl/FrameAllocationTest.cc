@@ -42,7 +42,7 @@ TEST(FrameAllocation, ASteadyDesktopFrameMakesNoHeapAllocation) {
 
     engine::SettingsStore store;
     engine::Engine eng(engine::Services{&store, nullptr, nullptr, nullptr});
-    game::SceneFiles files(game::DefaultDataDir());
+    game::SceneFiles files(ORBIVALE_SCENES_DIR);
     game::Boot(eng, files);
     game::GameMenu::endlessMode = true;
     ASSERT_TRUE(eng.scenes().LoadNow("Level1", error)) << error;

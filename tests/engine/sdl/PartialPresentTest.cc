@@ -63,7 +63,7 @@ TEST(PartialPresent, TheDisplayAlwaysHoldsTheWholeFrame) {
 
     engine::SettingsStore store;
     engine::Engine eng(engine::Services{&store, nullptr, nullptr, nullptr});
-    game::SceneFiles files(game::DefaultDataDir());
+    game::SceneFiles files(ORBIVALE_SCENES_DIR);
     game::Boot(eng, files);
     game::GameMenu::endlessMode = true;
     ASSERT_TRUE(eng.scenes().LoadNow("Level1", error)) << error;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "SdlTestSupport.hpp"
@@ -85,6 +86,7 @@ class SdlInputTest : public ::testing::Test {
     }
     [[nodiscard]] Touch TouchNow() { return world.engine.input().GetTouch(0); }
     [[nodiscard]] int Count() { return world.engine.input().touchCount(); }
+    [[nodiscard]] Vec2 SteerNow() { return world.engine.input().steer(); }
 
     engine::SceneObject* button{nullptr};
     sdltest::World world;
@@ -170,38 +172,49 @@ TEST_F(SdlInputTest, ButtonRectsFollowTheirAnchors) {
     EXPECT_EQ(SdlInput::ButtonAt(s, {420.0f, 920.0f}), nullptr);
 }
 
-TEST_F(SdlInputTest, ArrowKeysSwipeFromTheCentreAndAreReleasedButPressNoButton) {
-    // A button over the centre must not catch the key's swipe.
+TEST_F(SdlInputTest, ArrowKeysSteerOnTheFrameTheyArriveAndAreReleasedButPressNoButton) {
+    // A button over the centre must not catch the key.
     auto& centre = world.scene().CreateObject("Centre");
     centre.SetPosition(engine::Vec3{270.0f, 480.0f, 0.0f});
     centre.AddComponent<engine::Button>().rect = engine::UiRect{{0, 0}, {0, 0}, {300.0f, 300.0f}};
     const InputFrame down = Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT)});
     EXPECT_EQ(down.press, nullptr);
-    ExpectTouch(TouchNow(), TouchPhase::Began, {270.0f, 480.0f});
+    EXPECT_EQ(SteerNow(), Vec2::Left()) << "the whole swipe in the frame the key went down";
+    EXPECT_EQ(Count(), 0) << "and no touch of a swipe to finish a frame later";
     EXPECT_FALSE(world.engine.input().GetKeyUp(Key::Left));
     const InputFrame up = Frame({KeyEvent(SDL_KEYUP, SDL_SCANCODE_LEFT)});
     EXPECT_EQ(up.press, nullptr);
-    ExpectTouch(TouchNow(), TouchPhase::Ended, {270.0f - SdlInput::kKeySwipe, 480.0f});
+    EXPECT_EQ(SteerNow(), Vec2::Zero());
     EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Left));
     Frame({});
     EXPECT_EQ(Count(), 0);
     EXPECT_FALSE(world.engine.input().GetKeyUp(Key::Left));
 }
 
-TEST_F(SdlInputTest, EveryArrowSwipesItsOwnWay) {
-    struct Case {
-        SDL_Scancode code;
-        Key key;
-        Vec2 end;
-    };
-    for (const Case c : {Case{SDL_SCANCODE_UP, Key::Up, {270.0f, 560.0f}},
-                         Case{SDL_SCANCODE_DOWN, Key::Down, {270.0f, 400.0f}},
-                         Case{SDL_SCANCODE_RIGHT, Key::Right, {350.0f, 480.0f}}}) {
-        Frame({KeyEvent(SDL_KEYDOWN, c.code), KeyEvent(SDL_KEYUP, c.code)});
-        EXPECT_TRUE(world.engine.input().GetKeyUp(c.key));
+TEST_F(SdlInputTest, TwoKeysBetweenFramesSteerOneFrameEachAndLeaveADragAlone) {
+    Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 200, 400)});
+    Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_UP), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RIGHT),
+           MouseMove(300, 400)});
+    EXPECT_EQ(SteerNow(), Vec2::Up());
+    ExpectTouch(TouchNow(), TouchPhase::Moved, {150.0f, 760.0f});
+    Frame({});
+    EXPECT_EQ(SteerNow(), Vec2::Right());
+    Frame({MouseButton(SDL_MOUSEBUTTONUP, 300, 400)});
+    EXPECT_EQ(SteerNow(), Vec2::Zero());
+    ExpectTouch(TouchNow(), TouchPhase::Ended, {150.0f, 760.0f});
+}
+
+TEST_F(SdlInputTest, EveryArrowSteersItsOwnWay) {
+    for (const auto& [code, key, way] :
+         {std::tuple{SDL_SCANCODE_UP, Key::Up, Vec2::Up()},
+          std::tuple{SDL_SCANCODE_DOWN, Key::Down, Vec2::Down()},
+          std::tuple{SDL_SCANCODE_RIGHT, Key::Right, Vec2::Right()}}) {
+        Frame({KeyEvent(SDL_KEYDOWN, code), KeyEvent(SDL_KEYUP, code)});
+        EXPECT_TRUE(world.engine.input().GetKeyUp(key));
+        EXPECT_EQ(SteerNow(), way);
+        EXPECT_EQ(Count(), 0);
         Frame({});
-        ExpectTouch(TouchNow(), TouchPhase::Ended, c.end);
-        Frame({});
+        EXPECT_EQ(SteerNow(), Vec2::Zero());
     }
 }
 
@@ -349,28 +362,23 @@ TEST_F(FocusTest, OnAPageTheDpadMovesTheFocusTheWayItPointsAndAPresses) {
     // In play the d-pad swipes as the arrow keys do, A presses nothing, and Start is Escape.
     playing = true;
     Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT)});
-    ExpectTouch(TouchNow(), TouchPhase::Began, {270.0f, 480.0f});
+    EXPECT_EQ(SteerNow(), Vec2::Left()) << "on the frame the press arrives";
     EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Left));
     Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)});
-    ExpectTouch(TouchNow(), TouchPhase::Ended, {270.0f - SdlInput::kKeySwipe, 480.0f});
+    EXPECT_EQ(SteerNow(), Vec2::Zero());
+    EXPECT_EQ(Count(), 0);
     EXPECT_EQ(Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START)}).press, nullptr);
     EXPECT_TRUE(world.engine.input().GetKeyUp(Key::Escape));
 }
 
-TEST_F(SdlInputTest, WasdSwipeAsTheArrowsDoAndPIsThePauseKey) {
-    struct Case {
-        SDL_Scancode code;
-        Key key;
-        Vec2 end;
-    };
-    for (const Case c : {Case{SDL_SCANCODE_W, Key::Up, {270.0f, 560.0f}},
-                         Case{SDL_SCANCODE_A, Key::Left, {190.0f, 480.0f}},
-                         Case{SDL_SCANCODE_S, Key::Down, {270.0f, 400.0f}},
-                         Case{SDL_SCANCODE_D, Key::Right, {350.0f, 480.0f}}}) {
-        Frame({KeyEvent(SDL_KEYDOWN, c.code), KeyEvent(SDL_KEYUP, c.code)});
-        EXPECT_TRUE(world.engine.input().GetKeyUp(c.key));
-        Frame({});
-        ExpectTouch(TouchNow(), TouchPhase::Ended, c.end);
+TEST_F(SdlInputTest, WasdSteerAsTheArrowsDoAndPIsThePauseKey) {
+    for (const auto& [code, key, way] : {std::tuple{SDL_SCANCODE_W, Key::Up, Vec2::Up()},
+                                         std::tuple{SDL_SCANCODE_A, Key::Left, Vec2::Left()},
+                                         std::tuple{SDL_SCANCODE_S, Key::Down, Vec2::Down()},
+                                         std::tuple{SDL_SCANCODE_D, Key::Right, Vec2::Right()}}) {
+        Frame({KeyEvent(SDL_KEYDOWN, code), KeyEvent(SDL_KEYUP, code)});
+        EXPECT_TRUE(world.engine.input().GetKeyUp(key));
+        EXPECT_EQ(SteerNow(), way);
         Frame({});
     }
     Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_P), KeyEvent(SDL_KEYUP, SDL_SCANCODE_P)});
@@ -403,16 +411,16 @@ TEST_F(SdlInputTest, TheStickSwipesOncePerPushAndOnlyPastItsDeadZone) {
     Frame({axis(SDL_CONTROLLER_AXIS_LEFTY, -0.5f)});
     EXPECT_EQ(Count(), 0);
     Frame({axis(SDL_CONTROLLER_AXIS_LEFTX, 0.4f), axis(SDL_CONTROLLER_AXIS_LEFTY, -0.8f)});
-    ExpectTouch(TouchNow(), TouchPhase::Began, {270.0f, 480.0f});
+    EXPECT_EQ(SteerNow(), Vec2::Up());
     Frame({axis(SDL_CONTROLLER_AXIS_LEFTY, -0.4f), axis(SDL_CONTROLLER_AXIS_LEFTY, -0.9f)});
-    ExpectTouch(TouchNow(), TouchPhase::Ended, {270.0f, 560.0f});
+    EXPECT_EQ(SteerNow(), Vec2::Zero()) << "held over, the stick is still one swipe";
     Frame({});
-    EXPECT_EQ(Count(), 0) << "held over, the stick is still one swipe";
+    EXPECT_EQ(SteerNow(), Vec2::Zero());
+    EXPECT_EQ(Count(), 0);
     // Back at rest, it swipes again.
     Frame({axis(SDL_CONTROLLER_AXIS_LEFTX, 0.0f), axis(SDL_CONTROLLER_AXIS_LEFTY, 0.1f),
            axis(SDL_CONTROLLER_AXIS_LEFTX, -0.7f)});
-    Frame({});
-    ExpectTouch(TouchNow(), TouchPhase::Ended, {190.0f, 480.0f});
+    EXPECT_EQ(SteerNow(), Vec2::Left());
     SDL_Event removed{};
     removed.type = SDL_CONTROLLERDEVICEREMOVED;
     removed.cdevice.which = id;

@@ -42,7 +42,7 @@ int GridLine(const std::string& path, int rows, int row) {
 std::vector<std::string> Check(const std::string& path, int buildIndex) {
     game::ResetStatics();
     engine::Engine eng(engine::Services{});
-    game::LoadResult r = game::LoadSceneFile(path, buildIndex, eng);
+    game::LoadResult r = game::LoadSceneFile(path, buildIndex, eng, ORBIVALE_SCENES_DIR);
     if (!r.scene) {
         return r.errors;
     }

@@ -62,7 +62,7 @@ class SceneDir : public ::testing::Test {
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     game::LoadResult Load(const std::string& name) {
-        return game::LoadSceneFile(Path(name), -1, eng_);
+        return game::LoadSceneFile(Path(name), -1, eng_, ORBIVALE_SCENES_DIR);
     }
     // The loader's faults, or the checker's if the loader took it.
     std::vector<std::string> Faults(const std::string& name) {
@@ -271,7 +271,7 @@ TEST(AutopilotBound, KeepsPlayingWhateverTheHerosSpeed) {
             game::ResetStatics();
             engine::SettingsStore store;
             engine::Engine eng(engine::Services{&store});
-            game::SceneFiles files(game::DefaultDataDir());
+            game::SceneFiles files(ORBIVALE_SCENES_DIR);
             game::Boot(eng, files);
             game::GameMenu::endlessMode = true;
             std::string error;

@@ -112,6 +112,46 @@ TEST_F(MenuFixture, TheLevelPageIsRightOnTheFrameThatOpensIt) {
     }
 }
 
+// Return on a home page after a game over: the next game has its full lives, in the mode and
+// at the difficulty the last one left.
+TEST_F(MenuFixture, ReturnAfterAGameOverStartsAGameWithFullLives) {
+    for (const char* home : {"GameMenu", "GameMenu1", "GameMenu2"}) {
+        SCOPED_TRACE(home);
+        game::GameBoard::nomletLives = 0;
+        game::GameMenu::endlessMode = true;
+        w.Load(home);
+        w.eng.input().ReleaseKey(engine::Key::Return);
+        w.eng.RunFrame(FlowWorld::kFrame);
+        ASSERT_EQ(w.scene().buildIndex(), w.eng.scenes().BuildIndexOf("Level1"));
+        EXPECT_EQ(game::GameBoard::nomletLives, 3);
+        EXPECT_TRUE(game::GameMenu::endlessMode);
+    }
+}
+
+// The player count outlives the home scene, and the selector beside it must show it when the
+// home scene comes back.
+TEST_F(MenuFixture, TheSelectorShowsTheChosenPlayerCountAfterAReload) {
+    const auto selectorY = [this] {
+        return w.scene().FindAny("PlayerSelector")->localPosition().y;
+    };
+    const auto labelY = [this](const char* label) {
+        return w.scene().FindAny(label)->localPosition().y;
+    };
+    w.eng.input().ReleaseKey(engine::Key::Down);
+    w.eng.RunFrame(FlowWorld::kFrame);
+    ASSERT_FALSE(game::GameMenu::isOnePlayerGame);
+    EXPECT_EQ(selectorY(), labelY("TwoPlayerText"));
+    for (const char* home : {"GameMenu", "GameMenu1", "GameMenu2"}) {
+        SCOPED_TRACE(home);
+        w.Load(home);
+        EXPECT_EQ(selectorY(), labelY("TwoPlayerText"));
+    }
+    w.eng.input().ReleaseKey(engine::Key::Up);
+    w.eng.RunFrame(FlowWorld::kFrame);
+    w.Load("GameMenu");
+    EXPECT_EQ(selectorY(), labelY("OnePlayerText"));
+}
+
 // ---------------------------------------------------------------- the back key in a level
 
 TEST(BackKey, EscapeClosesTheTopmostPageFirst) {

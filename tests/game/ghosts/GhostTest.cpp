@@ -297,7 +297,8 @@ class EyesOnTheHouseLoop : public ::testing::Test {
     void SetUp() override {
         game::ResetStatics();
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
-        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false);
+        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
+                                                    ORBIVALE_SCENES_DIR);
         game::Boot(*eng_, *files_);
         eng_->store().SetInt(game::keys::kLevelToken, 1);
         std::string err;

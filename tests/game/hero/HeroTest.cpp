@@ -33,7 +33,8 @@ class HeroLevel : public ::testing::Test {
     void Load(const std::string& name) {
         game::ResetStatics();
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
-        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false);
+        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
+                                                    ORBIVALE_SCENES_DIR);
         game::Boot(*eng_, *files_);
         std::string err;
         ASSERT_TRUE(eng_->scenes().LoadNow(name, err)) << err;
@@ -89,6 +90,42 @@ TEST_F(HeroLevel, StandsWhenTheStartHasNoWayLeft) {
     Run(30);
     EXPECT_FLOAT_EQ(At().x, start.x);
     EXPECT_FLOAT_EQ(At().y, start.y);
+}
+
+// A life restarts on a start with no way left: the run the death cut short must not go on from
+// there, through the wall, toward the junction it was heading for.
+TEST_F(HeroLevel, RestartOnAStartWithNoWayLeftStandsOnTheStart) {
+    Load("WallStart");
+    const Vec2 start = At();
+    hero_->ChangePosition(Vec2::Right());
+    Run(20);
+    ASSERT_GT(At().x, start.x + 0.5f);
+    hero_->MoveToStartingPosition();
+    hero_->Restart();
+    for (int i = 0; i < 60; ++i) {
+        eng_->RunFrame(kFrame);
+        ASSERT_EQ(At(), start) << "frame " << i;
+    }
+    hero_->ChangePosition(Vec2::Right());
+    Run(10);
+    EXPECT_GT(At().x, start.x);
+    EXPECT_FLOAT_EQ(At().y, start.y);
+}
+
+// A key, d-pad or stick press is a whole swipe: the hero turns in the frame it arrives, and
+// it lasts that frame only.
+TEST_F(HeroLevel, ASteerTurnsInTheFrameItArrives) {
+    Load("Loop");
+    Run(5);
+    const float before = At().x;
+    eng_->input().Steer(Vec2::Right());
+    eng_->RunFrame(kFrame);
+    EXPECT_EQ(hero_->direction, Vec2::Right());
+    EXPECT_GT(At().x, before);
+    EXPECT_EQ(eng_->input().steer(), Vec2::Zero());
+    hero_->ChangePosition(Vec2::Left());
+    eng_->RunFrame(kFrame);
+    EXPECT_EQ(hero_->direction, Vec2::Left()) << "the press is not read again";
 }
 
 // A reversal between junctions must not wait for the next junction.

@@ -104,7 +104,7 @@ TEST_F(BoardGrid, PortalLookupGivesTheOtherMouth) {
 TEST(MazeJunction, DirectionsRunUpLeftDownRight) {
     game::ResetStatics();
     engine::Engine eng(engine::Services{});
-    game::SceneFiles files(ORBIVALE_TEST_FIXTURES, /*check=*/false);
+    game::SceneFiles files(ORBIVALE_TEST_FIXTURES, /*check=*/false, ORBIVALE_SCENES_DIR);
     game::Boot(eng, files);
     std::string err;
     ASSERT_TRUE(eng.scenes().LoadNow("Cross", err)) << err;

@@ -10,6 +10,7 @@
 #include "engine/Ui.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/maze/Tile.hpp"
 #include "tests/game/play/FlowWorld.hpp"
 
 namespace {
@@ -104,6 +105,18 @@ TEST_F(FlowFixture, LastDeathShowsTheGameOverPageThenTheMenuOfTheMode) {
     }
 }
 
+// However a level came to be played with no life left, a death in it ends the game.
+TEST_F(FlowFixture, ADeathWithNoLifeLeftIsGameOverAndLivesStayAtNone) {
+    w.Run(kPastStart);
+    GameBoard::nomletLives = 0;
+    engine::SceneObject* failed = w.board().failedPage;
+    w.board().StartDeath();
+    w.Run(4.5f);
+    EXPECT_EQ(GameBoard::nomletLives, 0);
+    EXPECT_TRUE(failed->activeSelf());
+    EXPECT_FALSE(w.hero().canMove);
+}
+
 TEST_F(FlowFixture, TwoDeathsInOneFrameCostOneLife) {
     w.Run(kPastStart);
     w.board().StartDeath();
@@ -160,6 +173,28 @@ TEST_F(FlowEating, DeathDuringTheFreezeEndsIt) {
     w.board().StartDeath();
     EXPECT_FALSE(Label().enabled);
     EXPECT_FALSE(w.board().didStartConsumed);
+}
+
+// A chasing ghost's touch and then a frightened one's in the same frame: the eaten ghost counts,
+// but nothing is set going until the death's own restart, 5.9 s on.
+TEST_F(FlowEating, AGhostEatenAfterTheDeathInOneFrameKeepsTheDeathsFreeze) {
+    Frighten();
+    const std::int32_t before = GameBoard::playerOneScore;
+    w.board().StartDeath();
+    Eat("Ghost_Pink");
+    EXPECT_EQ(GameBoard::playerOneScore - before, 200);
+    EXPECT_EQ(w.ghost("Ghost_Pink").currentMode, game::Mode::Consumed);
+    for (float t = 0.0f; t < 5.8f; t += kFrame) {
+        w.eng.RunFrame(kFrame);
+        ASSERT_FALSE(w.hero().canMove) << "the hero moves at " << t << " s";
+        for (auto name : kGhostNames) {
+            ASSERT_FALSE(w.ghost(name).canMove) << name << " moves at " << t << " s";
+        }
+    }
+    EXPECT_EQ(GameBoard::nomletLives, 2);
+    w.Run(0.2f);
+    EXPECT_TRUE(w.hero().canMove);
+    EXPECT_FALSE(w.board().didStartDeath);
 }
 
 TEST_F(FlowFixture, WonEndlessLevelMovesOnOnceWhateverTheFrames) {
@@ -491,6 +526,73 @@ TEST_F(PauseFixture, LeavingOnTheFrameTheFreezeFallsStartsTheNextSceneRunning) {
             EXPECT_TRUE(world.hero().canMove) << "the restarted level gets going";
         }
     }
+}
+
+// RESTART pressed on the very frame the death takes its life (the pause's freeze still half a
+// second off): the new game gets the full lives the press gave it, not one fewer.
+TEST_F(PauseFixture, RestartOnTheFrameADeathTakesALifeStartsWithFullLives) {
+    w.Run(kPastStart);
+    engine::Engine& e = w.eng;
+    w.board().StartDeath();
+    w.Run(3.6f);
+    w.board().TransferGamePlayToPausePage();
+    while (GameBoard::nomletLives == 3 &&
+           !w.scene().sequences().AnyDue(e.time().time + kFrame, e.time().frameCount)) {
+        e.RunFrame(kFrame);
+    }
+    ASSERT_EQ(GameBoard::nomletLives, 3) << "the life went before the press";
+    ASSERT_TRUE(e.QueuePress("RestartButton"));
+    e.RunFrame(kFrame);
+    ASSERT_TRUE(e.sceneChanged());
+    EXPECT_EQ(GameBoard::nomletLives, 3);
+    EXPECT_EQ(GameBoard::playerOneScore, 0);
+}
+
+// HOME and the back key in one frame: home wins, and the resume the back key asks for right
+// after it never plays on in the level being left (the paused hero stands on a pellet, which
+// the resumed hero would eat on the way out, taking 10 points into the menu).
+TEST_F(PauseFixture, HomeAndTheBackKeyInOneFrameGoHomeWithNothingPlayedOnTheWay) {
+    w.Run(kPastStart);
+    w.board().TransferGamePlayToPausePage();
+    w.Run(1.0f);
+    engine::SceneObject* pellet = nullptr;
+    for (engine::SceneObject* o : w.scene().ActiveObjects()) {
+        const auto* tile = o->GetComponent<game::Tile>();
+        if (pellet == nullptr && tile != nullptr && tile->isPellet && !tile->didConsume) {
+            pellet = o;
+        }
+    }
+    ASSERT_NE(pellet, nullptr);
+    w.hero().gameObject().SetPosition(pellet->position());
+    w.hero().targetNode = nullptr;  // standing there, not running on toward a junction
+    ASSERT_TRUE(w.eng.QueuePress("HomeButton"));
+    w.eng.input().ReleaseKey(engine::Key::Escape);
+    game::HandleBackKeyAndFocus(w.eng, false);  // presses RESUME, after HOME
+    w.eng.RunFrame(kFrame);
+    ASSERT_TRUE(w.eng.sceneChanged());
+    EXPECT_EQ(w.scene().name(), "GameMenu");
+    EXPECT_EQ(GameBoard::playerOneScore, 0);
+    EXPECT_FALSE(GameBoard::pause);
+}
+
+// RESTART with no mode chosen (a level reached by Return on a fresh home page) restarts that
+// level like any other, rather than leaving its pause page up over a running level.
+TEST_F(PauseFixture, RestartWithNoModeRestartsTheLevel) {
+    FlowWorld world;
+    world.Load("Level1");
+    world.Run(kPastStart);
+    GameBoard::playerOneScore = 50;
+    world.board().TransferGamePlayToPausePage();
+    world.Run(1.0f);
+    const int loads = world.eng.scenes().loadCount();
+    ASSERT_TRUE(world.eng.QueuePress("RestartButton"));
+    world.eng.RunFrame(kFrame);
+    EXPECT_EQ(world.eng.scenes().loadCount(), loads + 1);
+    EXPECT_EQ(world.scene().buildIndex(), world.eng.scenes().BuildIndexOf("Level1"));
+    EXPECT_EQ(world.eng.time().timeScale, 1.0f);
+    EXPECT_EQ(world.scene().Find("PausePage"), nullptr);
+    EXPECT_EQ(GameBoard::playerOneScore, 0);
+    EXPECT_EQ(GameBoard::nomletLives, 3);
 }
 
 // ---------------------------------------------------------------- sound switch

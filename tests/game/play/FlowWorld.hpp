@@ -34,7 +34,7 @@ class FlowScenes final : public engine::SceneSource {
     game::SceneFiles real_{ORBIVALE_SCENES_DIR, false};
 
   private:
-    game::SceneFiles maze_{ORBIVALE_TEST_FIXTURES "/flow", false};
+    game::SceneFiles maze_{ORBIVALE_TEST_FIXTURES "/flow", false, ORBIVALE_SCENES_DIR};
 };
 
 // A fresh program with recording services; frames of 1/64 s add up without rounding error.

@@ -35,7 +35,8 @@ class LevelStart : public ::testing::Test {
     // Loads the fixture level and runs its first frame; `before` may set stored values first.
     void Load(const std::function<void(engine::Engine&)>& before = {}) {
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
-        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false);
+        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
+                                                    ORBIVALE_SCENES_DIR);
         game::Boot(*eng_, *files_);
         if (before) {
             before(*eng_);
@@ -78,6 +79,31 @@ TEST_F(LevelStart, LogsAndShowsTheBuildIndex) {
     const auto& lines = eng_->log().frameLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "levelstart7"), lines.end());
     EXPECT_EQ(Text("LevelNumber"), "7");
+}
+
+// Endless play reloads one scene level after level, so its build index says nothing there: the
+// label follows the level number, while a puzzle scene's index is the puzzle level itself.
+TEST_F(LevelStart, TheLevelLabelShowsTheLevelThePlayerIsOn) {
+    struct Case {
+        bool endless;
+        bool puzzle;
+        std::int32_t level;
+        const char* shown;
+    };
+    for (const Case c : {Case{true, false, 1, "1"}, Case{true, false, 6, "6"},
+                         Case{false, true, 14, "7"}, Case{false, false, 6, "7"}}) {
+        SCOPED_TRACE(c.shown);
+        game::ResetStatics();
+        game::GameMenu::endlessMode = c.endless;
+        game::GameMenu::puzzleMode = c.puzzle;
+        game::GameBoard::playerOneLevel = c.level;
+        Load();
+        EXPECT_EQ(Text("LevelNumber"), c.shown);
+        // A won endless level moves the label on with the level it loads.
+        game::GameBoard::playerOneLevel += 1;
+        Load();
+        EXPECT_EQ(Text("LevelNumber"), c.endless ? std::to_string(c.level + 1) : c.shown);
+    }
 }
 
 TEST_F(LevelStart, EndlessModeShowsTheStoredHighScore) {

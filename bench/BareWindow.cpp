@@ -21,10 +21,9 @@ int main() {
         return 1;
     }
     std::string error;
-    const std::string font =
-        engine::sdl::FontLocator::Find("League Spartan:style=Bold", error);
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, 540, 960, SDL_WINDOW_SHOWN);
+    const std::string font = engine::sdl::FontLocator::Find("League Spartan:style=Bold", error);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          540, 960, SDL_WINDOW_SHOWN);
     SDL_Renderer* renderer =
         window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     TTF_Font* face = font.empty() ? nullptr : TTF_OpenFont(font.c_str(), 40);

@@ -131,15 +131,12 @@ void PublishState(App& app, engine::Engine& eng) {
             s.paused = $4 != 0;
             s.inPlay = $5 != 0;
             s.sheet = $6 != 0;
-<<<<<<< HEAD
-            s.lives = $7;
-=======
             // The hero's way, and the frame it last changed in: what the steering bench reads.
-            if (s.way != = $7) {
+            if (s.way != $7) {
                 s.way = $7;
                 s.wayFrame = $3;
             }
->>>>>>> main
+            s.lives = $8;
             if ($3 == 1 && Module.orbivaleFirstFrame)
                 Module.orbivaleFirstFrame();
         },
@@ -147,11 +144,7 @@ void PublishState(App& app, engine::Engine& eng) {
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
-<<<<<<< HEAD
-        static_cast<int>(game::GameBoard::nomletLives));
-=======
-        HeroWay(scene));
->>>>>>> main
+        HeroWay(scene), static_cast<int>(game::GameBoard::nomletLives));
 }
 
 void RunFrame(App& app) {

@@ -127,7 +127,7 @@ void SdlAudio::PlayOn(Channel& c, const SoundEvent& e) {
     const auto length = e.clip ? lengths_.find(std::string(e.clip.Name())) : lengths_.end();
     // With no clips yet, nothing is known to end: a clip started before the sound opened is
     // told over only once there are clips to tell its length.
-    c.remaining = lengths_.empty() ? std::numeric_limits<double>::infinity()
+    c.remaining = lengths_.empty()           ? std::numeric_limits<double>::infinity()
                   : length == lengths_.end() ? 0.0
                                              : length->second;
     if (lengths_.empty()) {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <future>
 #include <string_view>
 
@@ -188,6 +188,10 @@ void SdlPlayer::SetPace([[maybe_unused]] const SdlPlayerOptions& options) {
 
 namespace {
 
+// What a frame spends on making pictures ahead, and where there are no threads on painting
+// them and on the clips: the frame itself costs a few milliseconds more.
+constexpr double kPreparingSeconds = 0.004;
+
 template <class T>
 bool Ready(const std::future<T>& f) {
     return f.valid() && f.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
@@ -216,13 +220,13 @@ void SdlPlayer::UseSound(OpenedSound opened) {
 
 void SdlPlayer::AdvanceSound() {
 #ifdef __EMSCRIPTEN__
-    if (!making_) {
+    // The pictures first: a page asked for soon matters more than sound a moment sooner.
+    if (!making_ || renderer_->preparing()) {
         return;
     }
     // A few milliseconds of the frame: it is drawn in time, and the sound comes a second or
     // two after the page, the music last.
-    constexpr double kSliceSeconds = 0.004;
-    const double until = Now() + kSliceSeconds;
+    const double until = Now() + kPreparingSeconds;
     bool more = true;
     while (more && Now() < until) {
         more = making_->Step();
@@ -236,7 +240,7 @@ void SdlPlayer::AdvanceSound() {
     // Opening the device may wait on the sound server: done aside too, after the first frame,
     // when no other part of SDL is being started.
     if (Ready(clips_)) {
-        auto bank = std::make_shared<std::unique_ptr<const Clips>>(clips_.get());
+        auto bank = std::make_shared<std::unique_ptr<const Clips> >(clips_.get());
         opening_ = RunAside([bank] { return OpenSound(std::move(*bank)); });
     }
     if (Ready(opening_)) {
@@ -354,6 +358,8 @@ void SdlPlayer::Present(Engine& engine) {
     }
     DrawFrame();
     renderer_->Present();
+    // The pictures of the pages the scene may show next, a little each frame.
+    renderer_->Prepared(kPreparingSeconds);
     presentedOnce_ = true;
     SendFrameMark(frameMarkFd_);
     double worked = Now() - workFrom_;
@@ -378,7 +384,8 @@ void SdlPlayer::TellFrameTime([[maybe_unused]] double seconds,
     char line[128];
     const int n = std::snprintf(line, sizeof line, "%.3f %s\n", seconds * 1000.0,
                                 scene != nullptr ? scene->name().c_str() : "-");
-    if (n > 0 && ::write(frameTimesFd_, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1))) < 0) {
+    if (n > 0 && ::write(frameTimesFd_, line,
+                         static_cast<std::size_t>(std::min<int>(n, sizeof line - 1))) < 0) {
         frameTimesFd_ = -1;
     }
 #endif

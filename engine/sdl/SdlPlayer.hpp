@@ -128,7 +128,7 @@ class SdlPlayer {
     bool anyPress_{false};
     bool sdlStarted_{false};
     bool fontsUsed_{false};
-    int frameMarkFd_{-1};  // told of the first frame shown, then closed
+    int frameMarkFd_{-1};   // told of the first frame shown, then closed
     int frameTimesFd_{-1};  // told of every frame's work
     double workFrom_{0.0};  // when the frame's work began
     void TellFrameTime(double seconds, const Scene* scene);

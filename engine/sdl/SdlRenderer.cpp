@@ -372,6 +372,9 @@ void SdlRenderer::Draw(const Scene& scene) {
         playing_.clear();
         loadCount_ = engine.scenes().loadCount();
     }
+    if (loadCount_ != preparedLoads_) {
+        PrepareScene(scene);
+    }
     DrawWorld(scene);
     DrawInterface(scene);
     // Animators not drawn this frame keep their entry (their clock restarts when they are

@@ -436,8 +436,8 @@ void LevelPart(std::vector<float>& s, std::size_t at, std::size_t end, float gai
         const float a = std::abs(x);
         s[i] = a <= kKnee
                    ? x
-                   : std::copysign(
-                         kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee)), x);
+                   : std::copysign(kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee)),
+                                   x);
     }
 }
 
@@ -475,10 +475,7 @@ const std::vector<Recipe>& Recipes() {
             {"chomp1", kChompSeconds, false, {[](Track& t) { Chomp(t, 520.0f, 240.0f); }}},
             {"chomp2", kChompSeconds, false, {[](Track& t) { Chomp(t, 240.0f, 520.0f); }}},
             {"musicNormal", kMusicSeconds, true, std::move(music)},
-            {"musicFrightened",
-             kFrightenedSeconds,
-             true,
-             {MusicFrightened}},
+            {"musicFrightened", kFrightenedSeconds, true, {MusicFrightened}},
             {"death", kDeathSeconds, false, {Death}},
             {"ghostEaten", kGhostEatenSeconds, false, {GhostEaten}},
             {"click", kClickSeconds, false, {Click}},

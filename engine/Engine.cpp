@@ -86,6 +86,7 @@ void Engine::RunFrame(float dt) {
     scenes_.ApplyPending();
     sceneChanged_ = scenes_.loadCount() != loadsBefore;
     if (sceneChanged_) {
+        moments_.Clear();
         for (SoundEvent& e : soundEvents_) {
             e.source = nullptr;
         }

@@ -9,6 +9,7 @@
 #include "engine/Camera.hpp"
 #include "engine/DebugLog.hpp"
 #include "engine/Input.hpp"
+#include "engine/Moments.hpp"
 #include "engine/Random.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Services.hpp"
@@ -46,6 +47,10 @@ class Engine {
     [[nodiscard]] AdClient& ads() noexcept { return *ads_; }
     [[nodiscard]] AndroidBridge& android() noexcept { return *android_; }
     [[nodiscard]] Scene* activeScene() const noexcept { return scenes_.active(); }
+    // What just happened that the player should see and feel; a new scene starts with none.
+    [[nodiscard]] Moments& moments() noexcept { return moments_; }
+    // Posts `m` at this frame's real time.
+    void Post(const Moment& m) noexcept { moments_.Post(m, time_.unscaledTime); }
 
     // What the sound sources were asked to do during the last frame.
     [[nodiscard]] const std::vector<SoundEvent>& soundEvents() const noexcept {
@@ -83,6 +88,7 @@ class Engine {
     AndroidBridge* android_;
     SceneManager scenes_;
     std::vector<SoundEvent> soundEvents_;
+    Moments moments_;
     std::vector<SceneObject*> presses_;
     bool sceneChanged_{false};
 };

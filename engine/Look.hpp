@@ -23,9 +23,12 @@ class Pictures {
     };
     // An interface page's entrance: it grows from `fromScale` to its own size while it fades
     // in, over `seconds` of real time (a page opened on a paused game still pops).
+    // With `rise`, it is a number that pops (overshooting a little) where it was scored and
+    // floats up that many canvas pixels over `seconds`.
     struct Entrance {
         float seconds{0.2f};
         float fromScale{0.8f};
+        float rise{0.0f};
     };
     // A sprite that stands for the maze traced from the scene's grid, in one of its looks.
     enum class MazeLook { kNone, kBlue, kWhite };
@@ -48,10 +51,17 @@ class Pictures {
     [[nodiscard]] virtual bool KeepsWorldSize(std::string_view name) const = 0;
     // The controller `name`, or null for one the game lacks.
     [[nodiscard]] virtual const Animation* Controller(std::string_view name) const = 0;
-    // The pictures of the backend's own share sheet and notices: its panel and its button.
+    // The pictures the backend draws of its own: the one panel every page and notice is drawn
+    // on, the button and its held and lit looks, the focus ring, and the marks of the moments
+    // of play (a ring spreading out, a soft flash). Any may be empty: the backend then makes do.
     struct SheetPictures {
         std::string_view panel;
         std::string_view button;
+        std::string_view buttonDown{};
+        std::string_view buttonLit{};
+        std::string_view focus{};
+        std::string_view ring{};
+        std::string_view flash{};
     };
     [[nodiscard]] virtual SheetPictures Sheet() const = 0;
     // The entrance a controller names, or null for a controller of frames.

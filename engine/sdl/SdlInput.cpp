@@ -122,6 +122,20 @@ std::vector<SceneObject*> SdlInput::FocusOrder(const Scene& scene) {
     return order;
 }
 
+SceneObject* SdlInput::HeldButton(const Scene* scene) const {
+    if (scene == nullptr || pointer_ == Pointer::None || !heldForTap_) {
+        return nullptr;
+    }
+    return ButtonAt(*scene, last_, minimumTarget_);
+}
+
+SceneObject* SdlInput::HoveredButton(const Scene* scene) const {
+    if (scene == nullptr || pointer_ != Pointer::None || !mouseSeen_) {
+        return nullptr;
+    }
+    return ButtonAt(*scene, mouse_, minimumTarget_);
+}
+
 SceneObject* SdlInput::ShownFocus(const Scene* scene) const {
     if (!focusShown_ || focus_ == nullptr || scene == nullptr) {
         return nullptr;
@@ -461,6 +475,11 @@ void SdlInput::Mouse(const SDL_Event& e, const Scene* scene, const CanvasLayout&
             }
             break;
         case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                mouse_ =
+                    window.ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                mouseSeen_ = true;
+            }
             if (pointer_ == Pointer::Mouse && e.motion.which != SDL_TOUCH_MOUSEID) {
                 Move(window.ToCanvas(static_cast<float>(e.motion.x),
                                      static_cast<float>(e.motion.y)));
@@ -483,6 +502,7 @@ void SdlInput::Mouse(const SDL_Event& e, const Scene* scene, const CanvasLayout&
 void SdlInput::Finger(const SDL_Event& e, const Scene* scene, Vec2 at, InputFrame& frame) {
     switch (e.type) {
         case SDL_FINGERDOWN:
+            mouseSeen_ = false;  // a finger has no hover: a mouse lights buttons once it moves
             frame.anyPress = true;
             Press(at, Pointer::Finger, e.tfinger.fingerId, scene);
             break;
@@ -501,6 +521,18 @@ void SdlInput::Finger(const SDL_Event& e, const Scene* scene, Vec2 at, InputFram
     }
 }
 
+void SdlInput::Window(const SDL_WindowEvent& w, InputFrame& frame) {
+    if (w.event == SDL_WINDOWEVENT_LEAVE) {
+        mouseSeen_ = false;  // gone from the window: nothing stays lit
+    }
+    if (w.event == SDL_WINDOWEVENT_FOCUS_LOST || w.event == SDL_WINDOWEVENT_MINIMIZED ||
+        HiddenPage(w.event)) {
+        frame.focusLost = true;
+        // A drag cut off by the focus change will send no release.
+        CancelPointer();
+    }
+}
+
 void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout& window,
                       int windowWidth, int windowHeight, InputFrame& frame) {
     switch (e.type) {
@@ -512,12 +544,7 @@ void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout
             frame.focusLost = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                e.window.event == SDL_WINDOWEVENT_MINIMIZED || HiddenPage(e.window.event)) {
-                frame.focusLost = true;
-                // A drag cut off by the focus change will send no release.
-                CancelPointer();
-            }
+            Window(e.window, frame);
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat == 0) {

@@ -394,6 +394,16 @@ void SdlPlayer::TellFrameTime([[maybe_unused]] double seconds,
 void SdlPlayer::DrawFrame() {
     Scene* scene = lastPresented_ != nullptr ? lastPresented_->activeScene() : nullptr;
     if (scene != nullptr) {
+        const bool sheet = sheet_->shown();
+        const SceneObject* held = sheet ? nullptr : input_->HeldButton(scene);
+        // A scripted finger resting on a button (a run's input script, not the window's
+        // pointer, which makes no touch over a button) holds it down as a real one would.
+        const Input& touches = lastPresented_->input();
+        if (!sheet && held == nullptr && touches.touchCount() > 0 &&
+            touches.GetTouch(0).phase == TouchPhase::Stationary) {
+            held = SdlInput::ButtonAt(*scene, touches.GetTouch(0).position);
+        }
+        renderer_->SetPointed(held, sheet ? nullptr : input_->HoveredButton(scene));
         renderer_->Draw(*scene);
     } else {
         renderer_->DrawEmpty();

@@ -19,6 +19,9 @@ inline constexpr const char* kLevelPref = "LevelPref";             // puzzle lev
 inline constexpr const char* kCompleteLevel = "completelevel";     // build index in play / next
 inline constexpr const char* kSoundPrefs = "soundPrefs";
 inline constexpr const char* kCurrentLevel = "CLevelPref";
+// 0 the phone buzzes at a death and an eaten ghost, else it does not. A key of its own, so the
+// other switches read as they always did.
+inline constexpr const char* kHaptics = "HapticsToken";
 }  // namespace keys
 
 // The accessor of the puzzle-progress keys. Goes to the store on every call; each write flushes.

@@ -12,6 +12,7 @@
 #include "game/ghosts/Ghost.hpp"
 #include "game/maze/Node.hpp"
 #include "game/maze/Tile.hpp"
+#include "game/play/Feel.hpp"
 #include "game/play/GameBoard.hpp"
 #include "game/play/Show.hpp"
 
@@ -260,6 +261,7 @@ void Nomlet::ConsumePellet() {
     PlayChompSound();
     if (tile->isSuperPellet) {
         engine().log().Log("foodddddddd");
+        feel::SuperPellet(engine(), cell->position().xy());
         ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.StartFrightenedMode(); });
     }
 }

@@ -11,6 +11,7 @@
 #include "game/frontend/Prefrence.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
+#include "game/play/Feel.hpp"
 #include "game/play/Show.hpp"
 
 namespace game {
@@ -45,6 +46,8 @@ void GameBoard::ResetStatics() {
     pause = false;
     isPlayerOneUp = true;
     nomletLives = 3;
+    bestAtGameStart = 0;
+    saidNewBest = false;
 }
 
 Nomlet* GameBoard::Hero() const {
@@ -75,6 +78,11 @@ void GameBoard::Start() {
     }
     if (EndlessMode() && highScoreText != nullptr) {
         SetText(highScoreText, e.store().GetInt(keys::kHighScore));
+    }
+    if (playerOneScore == 0) {
+        bestAtGameStart =
+            e.store().GetInt(PuzzleMode() ? keys::kHighScorePuzzle : keys::kHighScore);
+        saidNewBest = false;
     }
     if (audio_ != nullptr) {
         audio_->SetVolume(e.store().GetInt(keys::kMusic) != 0 ? 0.0f : 1.0f);
@@ -174,6 +182,11 @@ void GameBoard::CheckHighScore(const char* key) {
         store.SetInt(key, playerOneScore);
         store.Save();
         best_ = store.GetInt(key);
+        // A first game has no best to beat; later ones say so once, as it happens.
+        if (!saidNewBest && bestAtGameStart > 0) {
+            saidNewBest = true;
+            feel::NewBest(engine(), false);
+        }
     }
     Show(failhighsc, shownBest_, best_);
 }

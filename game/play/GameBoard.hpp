@@ -38,6 +38,10 @@ class GameBoard final : public engine::Behaviour {
     static inline bool pause = false;  // the pause page is open
     static inline bool isPlayerOneUp = true;
     static inline std::int32_t nomletLives = 3;  // lives left, the one in play included
+    // For NEW BEST alone, read by no rule: the stored best when the game began (a level opened
+    // with the score at 0), and whether this game has said it beat it yet.
+    static inline std::int32_t bestAtGameStart = 0;
+    static inline bool saidNewBest = false;
 
     // Back to the program-start values (tests start every case from a fresh program).
     static void ResetStatics();
@@ -128,6 +132,7 @@ class GameBoard final : public engine::Behaviour {
   private:
     void UpdateUI();
     void CheckHighScore(const char* key);
+    [[nodiscard]] std::int32_t LevelThisWinUnlocks();
     void CheckPelletsConsumed();
     void PlayerWin(std::int32_t playerNum);
     void CheckShouldBlink();
@@ -181,6 +186,7 @@ class GameBoard final : public engine::Behaviour {
 
     engine::SoundSource* audio_{nullptr};  // the first sound source on "Game"
     bool didStartNextLevel_{false};        // a won level moves on once
+    bool didPostWin_{false};               // LEVEL CLEAR is shown once a win
     std::uint64_t pauseGeneration_{0};     // a freeze acts only for the pause that asked for it
     std::uint64_t soundGeneration_{0};     // the sound switch's last press wins
     // What the pause took, given back by resume: set from the pause press to the resume.

@@ -11,6 +11,7 @@
 #include "game/frontend/Prefrence.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
+#include "game/play/Feel.hpp"
 #include "game/play/GameBoard.hpp"
 #include "game/play/Show.hpp"
 #include "game/services/Loadads.hpp"
@@ -69,6 +70,12 @@ void GameBoard::PlayerWin(std::int32_t playerNum) {
 }
 
 engine::Sequence GameBoard::ProcessWin(float delay) {
+    // One win sequence starts a frame while the maze stays cleared; the banner comes with the
+    // first.
+    if (!didPostWin_) {
+        didPostWin_ = true;
+        feel::LevelClear(engine(), LevelThisWinUnlocks());
+    }
     LetHeroMove(false);
     if (Nomlet* hero = Hero()) {
         StopAnimation(hero->gameObject());
@@ -100,6 +107,16 @@ engine::Sequence GameBoard::BlinkBoard(float delay) {
     co_await engine::Wait(delay);
     shouldBlink = false;
     StartNextLevel();
+}
+
+// The puzzle level the win step will open when the next scene loads (0 for none), read ahead so
+// the banner can say so over the win's freeze; the step itself still does the writing.
+std::int32_t GameBoard::LevelThisWinUnlocks() {
+    if (GameMenu::endlessMode || !GameMenu::puzzleMode) {
+        return 0;
+    }
+    const std::int32_t unlocked = Prefrence::getLevel();
+    return unlocked < scene().buildIndex() + 1 && unlocked + 1 <= 9 ? unlocked + 1 : 0;
 }
 
 void GameBoard::CheckShouldBlink() {
@@ -176,6 +193,7 @@ void GameBoard::StartDeath() {
     LetHeroMove(false);
     if (Nomlet* hero = Hero()) {
         StopAnimation(hero->gameObject());
+        feel::Death(engine(), hero->gameObject().position().xy());
     }
     StopMusic();
     StartSequence(ProcessDeathAfter(2.0f));
@@ -265,6 +283,9 @@ engine::Sequence GameBoard::ProcessGameOver(float delay) {
     }
     Enable(ReadyText, false);
     SetActive(failedPage, true);
+    if (playerOneScore > bestAtGameStart) {
+        feel::NewBest(engine(), true);
+    }
     if (Nomlet* hero = Hero()) {
         hero->canMove = false;
     }
@@ -300,6 +321,7 @@ void GameBoard::StartConsumed(Ghost* consumedGhost) {
     }
     ShowSprite(consumedGhost->gameObject(), false);
     StopMusic();
+    feel::GhostEaten(engine(), consumedGhost->gameObject().position().xy());
     if (consumedGhostScoreText != nullptr) {
         const engine::Vec2 p = scene().camera().WorldToViewportPoint(
             engine::Vec3(consumedGhost->gameObject().position().xy()), engine().screen());

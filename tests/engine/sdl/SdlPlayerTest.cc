@@ -324,16 +324,16 @@ TEST_F(SdlPlayerTest, TheShareSheetIsDrawnLowOverTheScene) {
     const int left = static_cast<int>(Sheet::kPanel.centre.x - 0.5f * Sheet::kPanel.size.x);
     const int bottom = static_cast<int>(Sheet::kPanel.centre.y - 0.5f * Sheet::kPanel.size.y);
     const int top = static_cast<int>(Sheet::kPanel.centre.y + 0.5f * Sheet::kPanel.size.y);
-    // Inside the panel's edge, clear of its text: dark where the scene was white.
+    // Inside the panel's edge, clear of its text: the pages' own deep violet panel, through which
+    // the white scene does not show.
     for (const auto& [x, y] : {std::pair{left + 12, bottom + 30}, std::pair{left + 12, top - 30},
                                std::pair{left + 460, 300}, std::pair{left + 30, 200}}) {
         SCOPED_TRACE(::testing::Message() << "panel at " << x << ", " << y);
         EXPECT_GT(PixelAt(plain, x, y)[0], 240);
         const std::uint8_t* p = PixelAt(sheet, x, y);
-        EXPECT_LT(p[0], 60);
-        EXPECT_LT(p[1], 60);
-        EXPECT_LT(p[2], 90);
-        EXPECT_GE(p[2], p[0]) << "a blue-black, not grey";
+        EXPECT_LT(p[0], 70);
+        EXPECT_LT(p[1], 70);
+        EXPECT_GT(p[2], p[0] + 30) << "a violet, not grey";
     }
     // Above and beside the panel the scene still shows, only dimmed.
     for (const auto& [x, y] : {std::pair{270, 800}, std::pair{10, 300}, std::pair{270, 40}}) {

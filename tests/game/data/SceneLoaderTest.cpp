@@ -1,6 +1,8 @@
 // The scene loader's includes and the pace it holds scenes to: nested includes, loops, folders
 // and missing files named at the line that includes them, the search path that reaches the
 // game's own shared files, and speeds and durations the game cannot play.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -185,6 +187,51 @@ TEST_F(SceneDir, ASceneThatIsNoFileIsNamedAtItsFirstLine) {
         EXPECT_EQ(r.scene, nullptr);
         ExpectFault(r.errors, name, 1, message);
     }
+}
+
+// A scene that nests without end would take the parser's stack with it; one too large or a
+// pipe or device would take its memory or hang it. Each is named at its line instead, and an
+// included file the same way as the scene's own.
+TEST_F(SceneDir, AFileThatNestsTooDeepIsTooLargeOrIsNoFileIsRefusedAtItsLine) {
+    const auto repeat = [](const std::string& part, int n, const std::string& join) {
+        std::string s = part;
+        for (int i = 1; i < n; ++i) {
+            s += join + part;
+        }
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a dotted key of 40,000 parts", "# deep\n" + repeat("a", 40000, ".") + " = 1\n", 2,
+         "nest more than 64 deep"},
+        {"a table header of 40,000 parts", "[" + repeat("a", 40000, ".") + "]\n", 1,
+         "nest more than 64 deep"},
+        {"dotted keys in tables in tables",
+         repeat("a = {", 40, "") + repeat("b.b", 20, ".") + " = 1" + std::string(40, '}') + "\n", 1,
+         "nest more than 64 deep"},
+        {"arrays in arrays", "a = " + std::string(70, '[') + std::string(70, ']') + "\n", 1,
+         "nest more than 64 deep"},
+        {"a file past its bound", std::string(2u << 20, '#') + "\n", 1, "bytes, more than the"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("Deep.toml", c.text);
+        Write("Scene.toml", Includes({"Deep.toml"}));
+        for (const char* file : {"Deep.toml", "Scene.toml"}) {
+            const game::LoadResult r = Load(file);
+            EXPECT_EQ(r.scene, nullptr);
+            ExpectFault(r.errors, "Deep.toml", c.line, c.said);
+        }
+    }
+    fs::remove(dir_ / "Deep.toml");
+    ASSERT_EQ(::mkfifo(Path("Deep.toml").c_str(), 0644), 0);
+    const game::LoadResult r = Load("Scene.toml");  // would wait for a writer for ever
+    ExpectFault(r.errors, "Deep.toml", 1, "a pipe, not a file");
 }
 
 TEST_F(SceneDir, IncludesNestOnlySoDeep) {

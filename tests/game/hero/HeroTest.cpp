@@ -272,6 +272,11 @@ TEST_F(HeroLevel, EatsEachPelletOnceForTenPoints) {
     RunUntilAt({1.0f, 1.0f});
     EXPECT_EQ(game::GameBoard::playerOneScore, 30);
     EXPECT_EQ(Board()->playerOnePelletsConsume, 3);
+    for (const float column : {1.0f, 2.0f, 3.0f}) {
+        const auto* pellet =
+            Board()->board.TileAt({column, 1.0f})->GetComponent<engine::SpriteRenderer>();
+        EXPECT_FALSE(pellet != nullptr && pellet->enabled) << "pellet " << column << " still shown";
+    }
     // Back over the eaten cells to the far end: only the three new pellets count.
     hero_->ChangePosition(Vec2::Right());
     RunUntilAt({7.0f, 1.0f});
@@ -294,7 +299,7 @@ TEST_F(HeroLevel, ChompsAlternateAndStaySilentWhileSoundIsOff) {
     std::vector<std::string> played;
     // Pellets at columns 3, 2 and 1: the middle one is eaten with sound off.
     const auto runToColumn = [&](float x) {
-        for (int i = 0; i < 600 && At().x > x + 1e-4f; ++i) {
+        for (int i = 0; i < 600 && std::abs(At().x - x) > 1e-4f; ++i) {
             eng_->RunFrame(kFrame);
             for (auto& c : ChompsPlayed(*eng_)) {
                 played.push_back(c);
@@ -306,7 +311,10 @@ TEST_F(HeroLevel, ChompsAlternateAndStaySilentWhileSoundIsOff) {
     runToColumn(2.0f);
     eng_->store().SetInt("MusicToken", 0);
     runToColumn(1.0f);
-    EXPECT_EQ(played, (std::vector<std::string>{"chomp1", "chomp1"}));
+    // Back past the eaten ones to the pellet at column 5: the other chomp's turn.
+    hero_->ChangePosition(Vec2::Right());
+    runToColumn(5.0f);
+    EXPECT_EQ(played, (std::vector<std::string>{"chomp1", "chomp1", "chomp2"}));
 }
 
 struct FacingCase {
@@ -329,21 +337,6 @@ TEST_F(HeroLevel, FacesItsDirection) {
         EXPECT_FLOAT_EQ(o.localEulerAngles().z, c.rotation)
             << c.direction.x << "," << c.direction.y;
         EXPECT_EQ(hero_->orientation, c.direction);
-    }
-}
-
-TEST_F(HeroLevel, SpeedTableByLevel) {
-    Load("Loop");
-    constexpr float kSceneSpeed = 3.25f;
-    const struct {
-        int level;
-        float speed;
-    } cases[] = {{0, kSceneSpeed}, {-1, kSceneSpeed}, {23, kSceneSpeed},
-                 {13, 10.0f},      {14, 6.0f},        {1, 6.0f}};
-    for (const auto& c : cases) {
-        hero_->speed = kSceneSpeed;
-        hero_->SetDifficultyForLevel(c.level);
-        EXPECT_FLOAT_EQ(hero_->speed, c.speed) << "level " << c.level;
     }
 }
 

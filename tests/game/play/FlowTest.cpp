@@ -243,11 +243,10 @@ TEST_F(FlowFixture, WonPuzzleLevelAdvancesTheProgress) {
         std::int32_t expectComplete;
         const char* expectLog;  // empty: no progress line
     };
+    // The level before the furthest unlocks nothing more; the eighth unlocks the ninth, the last.
     const Case cases[] = {
-        {4, 4, 5, 5, "levelcomp5"},
-        {9, 9, 10, 1, ""},
-        {2, 10, 10, 1, ""},
-        {3, 7, 7, 4, "levelcomp4"},
+        {4, 4, 5, 5, "levelcomp5"}, {4, 5, 5, 5, "levelcomp5"}, {8, 8, 9, 9, "levelcomp9"},
+        {9, 9, 10, 1, ""},          {2, 10, 10, 1, ""},         {3, 7, 7, 4, "levelcomp4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buildIndex);
@@ -258,8 +257,10 @@ TEST_F(FlowFixture, WonPuzzleLevelAdvancesTheProgress) {
         ASSERT_EQ(world.scene().buildIndex(), c.buildIndex);
         world.Run(kPastStart);
         GameBoard& b = world.board();
+        GameBoard::playerOneScore = 500;
         b.playerOnePelletsConsume = b.totalPellets;
         world.Run(4.5f);
+        EXPECT_EQ(GameBoard::playerOneScore, 0) << "each puzzle level starts from nothing";
         EXPECT_EQ(game::Prefrence::getLevel(), c.expectLevelPref);
         EXPECT_EQ(game::Prefrence::getCompleteLevel(), c.expectComplete);
         EXPECT_EQ(world.scene().buildIndex(), c.expectComplete);

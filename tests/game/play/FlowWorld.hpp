@@ -44,11 +44,13 @@ struct FlowWorld {
     engine::RecordingAdClient ads{true};
     engine::RecordingUrlOpener urls;
     engine::RecordingAndroidBridge bridge;
-    engine::Engine eng{engine::Services{nullptr, &urls, &ads, &bridge}};
+    engine::Engine eng;
     FlowScenes files;
     std::vector<std::string> log;
 
-    FlowWorld() {
+    // With no store of its own the engine keeps the settings in memory.
+    explicit FlowWorld(engine::SettingsStore* store = nullptr)
+        : eng{engine::Services{store, &urls, &ads, &bridge}} {
         game::ResetStatics();
         game::Boot(eng, files.real_);
         eng.scenes().SetSource(&files);

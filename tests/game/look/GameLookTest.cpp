@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/look/SoundBank.hpp"
+
 namespace {
 
 using engine::Pictures;

@@ -145,7 +145,7 @@ void PublishState(App& app, engine::Engine& eng) {
             if ($3 == 1 && Module.orbivaleFirstFrame)
                 Module.orbivaleFirstFrame();
         },
-        scene != nullptr ? scene->name().c_str() : "", game::GameBoard::playerOneScore,
+        scene != nullptr ? scene->name().c_str() : "", game::State(eng).playerOneScore,
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,

@@ -231,6 +231,13 @@ engine::Sequence GameBoard::SoundEnum() {
     }
 }
 
+void GameBoard::Haptics() {
+    PlayClick();
+    const bool on = Prefrence::Read(keys::kHaptics) != 0;
+    Prefrence::Write(keys::kHaptics, on ? 0 : 1);
+    SetButtonSprite(HapticsButton, on ? hapticsOn : hapticsOff);
+}
+
 void GameBoard::music() {
     PlayClick();
     if (Prefrence::Read(keys::kMusic) != 0) {

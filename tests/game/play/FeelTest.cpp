@@ -120,8 +120,8 @@ TEST(Feel, AWinSaysLevelClearAndTheLevelItUnlocks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buildIndex);
         FlowWorld w;
-        game::GameMenu::endlessMode = !c.puzzle;
-        game::GameMenu::puzzleMode = c.puzzle;
+        w.state().endlessMode = !c.puzzle;
+        w.state().puzzleMode = c.puzzle;
         w.eng.store().SetInt(game::keys::kLevelPref, c.levelPref);
         w.Load(w.eng.scenes().buildOrder().at(static_cast<std::size_t>(c.buildIndex)));
         w.Run(kPastStart);
@@ -145,9 +145,9 @@ TEST(Feel, NewBestIsSaidOnceAGameAndOnItsGameOverPage) {
         w.eng.store().SetInt(game::keys::kHighScore, best);
         w.LoadLevel();
         w.Run(kPastStart);
-        GameBoard::playerOneScore = 60;
+        w.state().playerOneScore = 60;
         w.Run(0.1f);
-        GameBoard::playerOneScore = 70;
+        w.state().playerOneScore = 70;
         w.Run(0.1f);
         const std::vector<std::string> inPlay = Banners(w);
         EXPECT_EQ(inPlay,

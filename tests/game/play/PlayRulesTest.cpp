@@ -207,16 +207,16 @@ TEST_F(OnDisk, ABestScoreBeatenInPlayIsOnTheDiskAtOnceUnderItsModesKey) {
         store.SetInt(c.key, 30);
         store.Save();
         FlowWorld w(&store);
-        game::GameMenu::endlessMode = !c.puzzle;
-        game::GameMenu::puzzleMode = c.puzzle;
+        w.state().endlessMode = !c.puzzle;
+        w.state().puzzleMode = c.puzzle;
         w.Load("Level14");
         w.Run(kPastStart);
         float t = 0.0f;
-        while (GameBoard::playerOneScore <= 30 && t < 5.0f) {
+        while (w.state().playerOneScore <= 30 && t < 5.0f) {
             w.eng.RunFrame(kFrame);
             t += kFrame;
         }
-        ASSERT_EQ(GameBoard::playerOneScore, 40) << "the hero ate no pellets";
+        ASSERT_EQ(w.state().playerOneScore, 40) << "the hero ate no pellets";
         // The game controller looks at the score before the hero eats, so on the next frame.
         w.eng.RunFrame(kFrame);
         EXPECT_EQ(OnTheDisk(c.key), 40);
@@ -239,14 +239,14 @@ TEST(BonusItem, ShowsAtItsCellAndIsEatenThereForItsPoints) {
     EXPECT_EQ(engine::RoundHalfEven(At(*item)), Vec2(14.0f, 13.0f));
     const std::int32_t points = item->GetComponent<game::Tile>()->pointValue;
     ASSERT_GT(points, 0);
-    const std::int32_t score = GameBoard::playerOneScore;
+    const std::int32_t score = w.state().playerOneScore;
     // From the junction at (12, 13) the hero walks right along row 13 through the item's cell.
     PlaceHero(w, 12, 13, Vec2::Right());
     for (int i = 0; i < 128 && item->activeSelf(); ++i) {
         w.eng.RunFrame(kFrame);
     }
     EXPECT_FALSE(item->activeSelf());
-    EXPECT_EQ(GameBoard::playerOneScore, score + points);
+    EXPECT_EQ(w.state().playerOneScore, score + points);
 }
 
 // ---------------------------------------------------------------- a death and the next life
@@ -278,7 +278,7 @@ TEST(Death, EveryLifeButTheLastStartsAgainFromTheLevelsStart) {
             ghostStarts.push_back(At(w.ghost(name).gameObject()));
         }
         w.Run(kPastStart + 7.5f);  // the red ghost chases, the pink one is out of the house
-        GameBoard::nomletLives = lives;
+        w.state().nomletLives = lives;
         GameBoard& b = w.board();
         game::Nomlet& hero = w.hero();
         Ghost& red = w.ghost("Ghost_Blinky");
@@ -294,9 +294,9 @@ TEST(Death, EveryLifeButTheLastStartsAgainFromTheLevelsStart) {
         ASSERT_NE(animator, nullptr);
         EXPECT_EQ(animator->controller, hero.deathAnimation);
         RunTo(w, t, 3.85f);
-        EXPECT_EQ(GameBoard::nomletLives, lives);
+        EXPECT_EQ(w.state().nomletLives, lives);
         RunTo(w, t, 3.95f);
-        EXPECT_EQ(GameBoard::nomletLives, lives - 1);
+        EXPECT_EQ(w.state().nomletLives, lives - 1);
         EXPECT_TRUE(Enabled(b.ReadyText));
         RunTo(w, t, 5.0f);
         EXPECT_EQ(At(hero.gameObject()), heroStart);
@@ -332,15 +332,15 @@ TEST(Death, TheLastLifeEndsTheGameAndClearsTheScore) {
     FlowWorld w;
     w.LoadLevel();
     w.Run(kPastStart);
-    GameBoard::nomletLives = 1;
-    GameBoard::playerOneScore = 1230;
+    w.state().nomletLives = 1;
+    w.state().playerOneScore = 1230;
     w.ghost("Ghost_Blinky").OnTriggerEnter(w.hero().gameObject());
     w.Run(4.3f);
     EXPECT_TRUE(w.board().failedPage->activeSelf());
-    EXPECT_EQ(GameBoard::playerOneScore, 1230);
+    EXPECT_EQ(w.state().playerOneScore, 1230);
     w.Run(2.6f);
     EXPECT_EQ(w.scene().name(), "GameMenu2");
-    EXPECT_EQ(GameBoard::playerOneScore, 0);
+    EXPECT_EQ(w.state().playerOneScore, 0);
 }
 
 // ---------------------------------------------------------------- a ghost meets the hero
@@ -368,11 +368,11 @@ TEST(Contact, WhatAGhostsTouchDoesDependsOnItsMode) {
         } else {
             red.currentMode = c.mode;
         }
-        const std::int32_t score = GameBoard::playerOneScore;
+        const std::int32_t score = w.state().playerOneScore;
         red.OnTriggerEnter(w.hero().gameObject());
         EXPECT_EQ(w.board().didStartDeath, c.death);
         EXPECT_EQ(w.board().didStartConsumed, c.eaten);
-        EXPECT_EQ(GameBoard::playerOneScore - score, c.eaten ? 200 : 0);
+        EXPECT_EQ(w.state().playerOneScore - score, c.eaten ? 200 : 0);
     }
 }
 
@@ -465,12 +465,12 @@ TEST(Pause, ASecondPressChangesNothingAndHomeLeavesWithTimeRunning) {
     b.TransferGamePlayToPausePage();
     w.Run(0.75f);
     ASSERT_EQ(w.eng.time().timeScale, 0.0f);
-    GameBoard::playerOneScore = 120;
+    w.state().playerOneScore = 120;
     b.TransferPausePageToHomePage();
     w.Run(2 * kFrame);
     EXPECT_EQ(w.scene().name(), "GameMenu");
     EXPECT_EQ(w.eng.time().timeScale, 1.0f);
-    EXPECT_EQ(GameBoard::playerOneScore, 0);
+    EXPECT_EQ(w.state().playerOneScore, 0);
 }
 
 // ---------------------------------------------------------------- a cleared maze

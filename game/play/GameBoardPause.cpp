@@ -233,8 +233,8 @@ engine::Sequence GameBoard::SoundEnum() {
 
 void GameBoard::Haptics() {
     PlayClick();
-    const bool on = Prefrence::Read(keys::kHaptics) != 0;
-    Prefrence::Write(keys::kHaptics, on ? 0 : 1);
+    const bool on = Prefs().Read(keys::kHaptics) != 0;
+    Prefs().Write(keys::kHaptics, on ? 0 : 1);
     SetButtonSprite(HapticsButton, on ? hapticsOn : hapticsOff);
 }
 

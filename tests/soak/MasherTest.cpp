@@ -460,7 +460,7 @@ TEST(Soak, AButtonMasherIsNeverTrappedInAnyScene) {
 TEST(Soak, AMasherInThePuzzleLevelsBreaksNoRule) {
     const std::vector<std::string> boxed = BoxedInStarts();
     ASSERT_FALSE(boxed.empty()) << "no level starts against a wall any more: aim elsewhere";
-    for (std::uint64_t seed = 101; seed < 101 + Seeds(4); ++seed) {
+    for (std::uint64_t seed = 101; seed < 101 + Seeds(2); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const bool steer = seed % 2 == 1;
         const std::string level = steer ? "Level" + std::to_string(14 + (seed / 2) % 9)

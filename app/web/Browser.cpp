@@ -150,7 +150,7 @@ void PublishState(App& app, engine::Engine& eng) {
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
         HeroWay(scene), eng.store().savesFailing() ? 1 : 0,
-        static_cast<int>(game::GameBoard::nomletLives));
+        static_cast<int>(game::State(eng).nomletLives));
 }
 
 void RunFrame(App& app) {

@@ -71,7 +71,7 @@ bool Start(App& app) {
     options.vibrate = [](int ms) {
         EM_ASM(
             {
-                if (typeof navigator.vibrate == = "function") {
+                if (navigator.vibrate) {
                     navigator.vibrate($0);
                 }
             },
@@ -161,7 +161,7 @@ void PublishState(App& app, engine::Engine& eng) {
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
         HeroWay(scene), eng.store().savesFailing() ? 1 : 0,
-        static_cast<int>(game::GameBoard::nomletLives));
+        static_cast<int>(game::State(eng).nomletLives));
 }
 
 void RunFrame(App& app) {

@@ -1,6 +1,7 @@
 #include "game/Game.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/SceneObject.hpp"
 #include "game/data/SceneLoader.hpp"
 
 namespace game {
@@ -10,11 +11,17 @@ Game::Game(engine::Engine& engine, SceneFiles& scenes) : engine_(engine) {
     engine.SetGame(&state_);
     UseSceneTable(engine.scenes());
     engine.scenes().SetSource(&scenes);
+    engine.pressWatch = [this](const engine::SceneObject& o) {
+        if (state_.tape.running()) {
+            state_.tape.Press(engine_, o.name());
+        }
+    };
 }
 
 Game::~Game() {
     if (engine_.game() == &state_) {
         engine_.SetGame(nullptr);
+        engine_.pressWatch = nullptr;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Engine.hpp"
+#include "game/replay/Tape.hpp"
 
 namespace engine {
 class InterstitialAd;
@@ -43,6 +44,9 @@ struct GameState final : engine::GameData {
 
     // The settings store the stored keys go to (Prefrence).
     engine::SettingsStore* store{nullptr};
+
+    // Every game is recorded on it as it is played, or a replay plays back from it.
+    replay::Tape tape;
 };
 
 // The state of the game running on `engine`; a game must be set up on it (game::Game).

@@ -184,11 +184,18 @@ void Nomlet::Restart() {
 // ---------------------------------------------------------------- swipes
 
 void Nomlet::TouchInp() {
+    // A replay steers alone: the watcher's own swipes and keys move nothing.
+    if (replay::Tape& tape = State(engine()).tape; tape.playing()) {
+        Vec2 way{};
+        while (tape.NextWay(engine(), way)) {
+            Turn(way);
+        }
+        return;
+    }
     const engine::Input& input = engine().input();
     // A key, d-pad or stick press is a whole swipe at once: it turns on the frame it arrives.
     if (const Vec2 way = input.steer(); !(way == Vec2::Zero())) {
-        ChangePosition(way);
-        ShowMarker(way);
+        Turn(way);
     }
     if (input.touchCount() != 1) {
         return;
@@ -221,6 +228,11 @@ void Nomlet::TouchInp() {
     } else {
         d = lp.y > fp.y ? Vec2::Up() : Vec2::Down();
     }
+    Turn(d);
+}
+
+void Nomlet::Turn(Vec2 d) {
+    State(engine()).tape.Way(engine(), d);
     ChangePosition(d);
     ShowMarker(d);
 }

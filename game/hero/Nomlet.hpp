@@ -77,6 +77,8 @@ class Nomlet final : public BoardPiece {
     void PlayChompSound();
     void UpdateAnimationState();
     void ShowMarker(engine::Vec2 d);
+    // A turn the player asked for: recorded on the tape, then taken.
+    void Turn(engine::Vec2 d);
 };
 
 }  // namespace game

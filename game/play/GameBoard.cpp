@@ -68,6 +68,7 @@ void GameBoard::Start() {
         state().bestAtGameStart =
             e.store().GetInt(PuzzleMode(state()) ? keys::kHighScorePuzzle : keys::kHighScore);
         state().saidNewBest = false;
+        BeginTape();
     }
     if (audio_ != nullptr) {
         audio_->SetVolume(e.store().GetInt(keys::kMusic) != 0 ? 0.0f : 1.0f);
@@ -123,6 +124,7 @@ engine::Sequence GameBoard::StartGameAfter(float delay) {
 }
 
 void GameBoard::Update() {
+    state().tape.Sync(engine());
     HushMusic();
     UpdateUI();
     CheckPelletsConsumed();

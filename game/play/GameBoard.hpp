@@ -161,6 +161,10 @@ class GameBoard final : public engine::Behaviour {
 
     [[nodiscard]] Nomlet* Hero() const;
 
+    // A game starts on this level, or ends: the tape records it (or plays it back).
+    void BeginTape();
+    void EndTape(replay::Tape::Ending how);
+
     // A number a label shows, written into it only when it changes rather than every frame.
     struct Shown {
         const engine::TextLabel* label{nullptr};

@@ -150,6 +150,7 @@ void GameBoard::StartNextLevel() {
         Prefs().Write(keys::kLevelToken, state().playerOneLevel);
         e.scenes().LoadScene("Level1");
     } else if (state().puzzleMode) {
+        EndTape(replay::Tape::Ending::Won);
         state().playerOneScore = 0;
         state().nomletLives = 3;
         Prefs().setcompletelevel(Prefs().getCompleteLevel() + 1);
@@ -283,6 +284,7 @@ engine::Sequence GameBoard::ProcessGameOver(float delay) {
         DropPause();
     }
     Enable(ReadyText, false);
+    EndTape(replay::Tape::Ending::Over);
     SetActive(failedPage, true);
     if (state().playerOneScore > state().bestAtGameStart) {
         feel::NewBest(engine(), true);
@@ -409,6 +411,31 @@ void GameBoard::StartConsumedBonusItem(engine::SceneObject* bonusItem, std::int3
 engine::Sequence GameBoard::ProcessConsumedBonusItem(float delay) {
     co_await engine::Wait(delay);
     Enable(consumedGhostScoreText, false);
+}
+
+}  // namespace game
+
+namespace game {
+
+// ---------------------------------------------------------------- the tape
+
+void GameBoard::BeginTape() {
+    GameState& s = state();
+    s.tape.Begin(engine(), scene().name(), s.endlessMode && !s.puzzleMode, s.playerOneLevel,
+                 s.nomletLives, PlayOptions(Prefs()));
+}
+
+void GameBoard::EndTape(replay::Tape::Ending how) {
+    GameState& s = state();
+    if (!s.tape.running()) {
+        return;
+    }
+    const std::int32_t level =
+        s.endlessMode && !s.puzzleMode ? s.playerOneLevel : scene().buildIndex();
+    s.tape.Sync(engine());
+    s.tape.End(
+        engine(), how, s.playerOneScore, level,
+        replay::StateChecksum(scene(), s.playerOneScore, s.nomletLives, level, s.tape.frame()));
 }
 
 }  // namespace game

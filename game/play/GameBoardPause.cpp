@@ -157,6 +157,7 @@ void GameBoard::TransferPausePageToGamePlay() {
 }
 
 void GameBoard::TransferPausePageToHomePage() {
+    EndTape(replay::Tape::Ending::Quit);
     ++pauseGeneration_;
     engine().time().timeScale = 1.0f;
     PlayClick();
@@ -256,6 +257,7 @@ void GameBoard::music() {
 }
 
 void GameBoard::ResetScene() {
+    EndTape(replay::Tape::Ending::Quit);
     if (SoundOn(Prefs()) && audio_ != nullptr) {
         audio_->Play();
     }

@@ -1,6 +1,7 @@
 #include "app/common/Replays.hpp"
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +48,15 @@ bool WriteReplay(const std::string& path, const replay::Replay& r, std::string& 
         return false;
     }
     return true;
+}
+
+std::int32_t LocalDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) {
+        return 0;
+    }
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
 SessionOptions ReplaySession(const replay::Replay& r, std::string data) {

@@ -22,6 +22,9 @@ namespace common {
 // and options set before that scene loads, and the tape set to play it.
 [[nodiscard]] SessionOptions ReplaySession(const game::replay::Replay& r, std::string data);
 
+// The local date as YYYYMMDD, from the machine's clock.
+[[nodiscard]] std::int32_t LocalDate();
+
 // Steps a replay's frames and says how it came out.
 class Playback {
   public:

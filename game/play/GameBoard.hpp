@@ -58,6 +58,8 @@ class GameBoard final : public engine::Behaviour {
     engine::TextLabel* highScoreText{nullptr};  // may be left unassigned
     engine::TextLabel* failhighsc{nullptr};
     engine::TextLabel* fascore{nullptr};
+    // The game-over page's line for a game that entered its table (may be left unassigned).
+    engine::TextLabel* topTenText{nullptr};
     engine::TextLabel* playerOneScoreText{nullptr};
     engine::TextLabel* playerTwoScoreText{nullptr};
     engine::TextLabel* levelno{nullptr};
@@ -164,6 +166,8 @@ class GameBoard final : public engine::Behaviour {
     // A game starts on this level, or ends: the tape records it (or plays it back).
     void BeginTape();
     void EndTape(replay::Tape::Ending how);
+    // The game-over page says where the game entered its table, if it did.
+    void ShowPlace();
 
     // A number a label shows, written into it only when it changes rather than every frame.
     struct Shown {

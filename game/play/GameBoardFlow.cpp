@@ -284,7 +284,9 @@ engine::Sequence GameBoard::ProcessGameOver(float delay) {
         DropPause();
     }
     Enable(ReadyText, false);
+    state().lastPlace = 0;
     EndTape(replay::Tape::Ending::Over);
+    ShowPlace();
     SetActive(failedPage, true);
     if (state().playerOneScore > state().bestAtGameStart) {
         feel::NewBest(engine(), true);
@@ -436,6 +438,23 @@ void GameBoard::EndTape(replay::Tape::Ending how) {
     s.tape.End(
         engine(), how, s.playerOneScore, level,
         replay::StateChecksum(scene(), s.playerOneScore, s.nomletLives, level, s.tape.frame()));
+}
+
+}  // namespace game
+
+namespace game {
+
+void GameBoard::ShowPlace() {
+    if (topTenText == nullptr) {
+        return;
+    }
+    const std::int32_t place = state().lastPlace;
+    const bool endless = state().endlessMode && !state().puzzleMode;
+    if (place > 0) {
+        topTenText->text = endless ? "NEW #" + std::to_string(place) + " IN YOUR TOP TEN"
+                                   : "NEW BEST ON THIS LEVEL";
+    }
+    SetActive(&topTenText->gameObject(), place > 0);
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/replay/Tape.hpp"
 
-#include <bit>
-#include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "engine/Crc32.hpp"
@@ -201,8 +201,13 @@ std::uint32_t StateChecksum(const engine::Scene& scene, std::int32_t score, std:
     add(frame);
     const auto place = [&add](const engine::SceneObject& o) {
         const engine::Vec3 p = o.position();
-        add(std::bit_cast<std::uint32_t>(p.x));
-        add(std::bit_cast<std::uint32_t>(p.y));
+        // The bits, not the value: the browser's library has no std::bit_cast.
+        std::uint32_t x = 0;
+        std::uint32_t y = 0;
+        std::memcpy(&x, &p.x, sizeof x);
+        std::memcpy(&y, &p.y, sizeof y);
+        add(x);
+        add(y);
     };
     if (const engine::SceneObject* hero = scene.Find("Nomlet")) {
         place(*hero);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,9 @@ class SequenceRunner {
 
     std::vector<Entry> entries_;
     std::ptrdiff_t running_{-1};  // index of the entry being resumed, or -1
+    // No entry wakes before this clock (it may be earlier than the soonest: a stopped entry's).
+    double soonest_{std::numeric_limits<double>::infinity()};
+    bool stoppedInRun_{false};  // StopOwner marked entries while a sequence ran
 };
 
 }  // namespace engine

@@ -138,14 +138,14 @@ void Nomlet::Move() {
 
 bool Nomlet::OverShotTarget() const {
     return LengthFromNode(gameObject().position().xy()) >
-           LengthFromNode(targetNode->gameObject().position().xy());
+           LengthFromNode(targetNode->at());
 }
 
 float Nomlet::LengthFromNode(Vec2 targetPosition) const {
     if (previousNode == nullptr) {
         return 0.0f;
     }
-    return (targetPosition - previousNode->gameObject().position().xy()).SqrMagnitude();
+    return (targetPosition - previousNode->at()).SqrMagnitude();
 }
 
 void Nomlet::MoveToStartingPosition() {

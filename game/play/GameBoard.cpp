@@ -143,22 +143,30 @@ void GameBoard::UpdateUI() {
                            std::to_string(engine().store().GetInt(keys::kHighScorePuzzle)));
         CheckHighScore(keys::kHighScorePuzzle);
     }
-    if (nomletLives == 3) {
-        Enable(playerLives3, true);
-        Enable(playerLives2, true);
-    } else if (nomletLives == 2) {
-        Enable(playerLives3, false);
-        Enable(playerLives2, true);
-    } else if (nomletLives == 1) {
-        Enable(playerLives3, false);
-        Enable(playerLives2, false);
+    // The lives and level pictures change only with the count they show, and only the win
+    // (ProcessWin) hides them otherwise, so they are set again only then.
+    if (livesShown_ != nomletLives) {
+        livesShown_ = nomletLives;
+        if (nomletLives == 3) {
+            Enable(playerLives3, true);
+            Enable(playerLives2, true);
+        } else if (nomletLives == 2) {
+            Enable(playerLives3, false);
+            Enable(playerLives2, true);
+        } else if (nomletLives == 1) {
+            Enable(playerLives3, false);
+            Enable(playerLives2, false);
+        }
     }
-    for (engine::Image* image : levelImages) {
-        Enable(image, false);
-    }
-    for (std::size_t i = 0; i < levelImages.size(); ++i) {
-        if (static_cast<std::int64_t>(i) + 1 <= playerOneLevel) {
-            Enable(levelImages[i], true);
+    if (levelsShown_ != playerOneLevel) {
+        levelsShown_ = playerOneLevel;
+        for (engine::Image* image : levelImages) {
+            Enable(image, false);
+        }
+        for (std::size_t i = 0; i < levelImages.size(); ++i) {
+            if (static_cast<std::int64_t>(i) + 1 <= playerOneLevel) {
+                Enable(levelImages[i], true);
+            }
         }
     }
 }

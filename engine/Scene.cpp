@@ -188,24 +188,10 @@ void Scene::RegisterComponent(SceneObject& object, Component& component) {
     }
 }
 
-void Scene::StartPending() {
-    if (toStart_.empty()) {
-        return;
-    }
-    // A member list and an in-place sort: a behaviour switched on during play (a bonus item)
-    // starts without a heap allocation. The position in the waiting list breaks ties, as a
-    // stable sort would.
-    // While nothing was switched or moved in the tree and none joined the waiting list, only a
-    // behaviour waiting on an active object can have become live, by being enabled.
-    if (waitActivity_ == loopActivity_ && waitCount_ == toStart_.size()) {
-        bool enabled = false;
-        for (const Behaviour* b : waitingActive_) {
-            enabled = enabled || b->enabled;
-        }
-        if (!enabled) {
-            return;
-        }
-    }
+// A member list and an in-place sort: a behaviour switched on during play (a bonus item)
+// starts without a heap allocation. The position in the waiting list breaks ties, as a
+// stable sort would.
+void Scene::StartReady() {
     ready_.clear();
     waitingActive_.clear();
     for (std::size_t i = 0; i < toStart_.size(); ++i) {
@@ -267,7 +253,7 @@ void Scene::StartPending() {
         liveTicks_.clear();
         for (std::size_t i = 0; i < ticks_.size(); ++i) {
             if (ticks_[i]->started_ && ticks_[i]->gameObject().activeInHierarchy()) {
-                liveTicks_.push_back(static_cast<std::uint32_t>(i));
+                liveTicks_.push_back(LiveTick{ticks_[i], i});
             }
         }
         liveTicksActivity_ = loopActivity_;
@@ -288,13 +274,12 @@ void Scene::StartPending() {
 
 void Scene::UpdateAll() {
     ListTicks();
-    for (const std::uint32_t i : liveTicks_) {
-        Behaviour* b = ticks_[i];
-        if (b->enabled) {
-            b->Update();
+    for (const LiveTick& tick : liveTicks_) {
+        if (tick.behaviour->enabled) {
+            tick.behaviour->Update();
         }
         if (liveTicksActivity_ != loopActivity_) {
-            UpdateTicksAfter(i);
+            UpdateTicksAfter(tick.at);
             return;
         }
     }

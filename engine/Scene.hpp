@@ -109,7 +109,15 @@ class Scene {
     std::unordered_map<std::string, std::string> data;
 
     // The loop's steps, in the order Engine::RunFrame calls them.
-    void StartPending();
+    void StartPending() {
+        // While nothing was switched or moved in the tree and none joined the waiting list,
+        // only a behaviour waiting on an active object can have become live, by being enabled.
+        if (toStart_.empty() || (waitActivity_ == loopActivity_ && waitCount_ == toStart_.size() &&
+                                 !AnyWaitingEnabled())) {
+            return;
+        }
+        StartReady();
+    }
     void UpdateAll();
     void DeliverContacts();
 
@@ -118,6 +126,15 @@ class Scene {
     void Reindex(internal::ObjectIndex& index, const std::string& from, const std::string& to,
                  SceneObject& object);
     void RegisterComponent(SceneObject& object, Component& component);
+    void StartReady();
+    [[nodiscard]] bool AnyWaitingEnabled() const noexcept {
+        for (const Behaviour* b : waitingActive_) {
+            if (b->enabled) {
+                return true;
+            }
+        }
+        return false;
+    }
     void FindContactPairs();
     void ListTicks();
     void UpdateTicksAfter(std::size_t i);
@@ -140,7 +157,11 @@ class Scene {
     std::vector<std::pair<Behaviour*, std::size_t>> ready_;  // reused by StartPending
     std::vector<Behaviour*> ticks_;  // the behaviours with a frame tick, in listing order
     bool ticksSorted_{false};
-    std::vector<std::uint32_t> liveTicks_;  // of them, started and on active objects
+    struct LiveTick {
+        Behaviour* behaviour{nullptr};
+        std::size_t at{0};  // in ticks_
+    };
+    std::vector<LiveTick> liveTicks_;  // of them, started and on active objects
     std::uint64_t liveTicksActivity_{0};
     std::uint64_t liveTicksStarts_{0};
     std::uint64_t starts_{0};  // frames in which behaviours started
@@ -171,7 +192,7 @@ class Scene {
     std::vector<ContactPair> pairs_;
     std::vector<ContactPair> pairsBefore_;
     std::vector<TriggerState> triggerStates_;
-    std::vector<std::uint32_t> paired_;        // the triggers in any pair
+    std::vector<std::uint32_t> paired_;  // the triggers in any pair
     struct LivePair {
         std::uint32_t pair{0};
         std::uint32_t a{0};
@@ -179,7 +200,7 @@ class Scene {
     };
     std::vector<LivePair> livePairs_;          // the pairs of two live triggers
     std::vector<std::uint32_t> liveTriggers_;  // the triggers of those pairs
-    std::vector<std::uint32_t> dormant_;  // the paired triggers switched off on active objects
+    std::vector<std::uint32_t> dormant_;       // the paired triggers switched off on active objects
     std::uint64_t liveActivity_{0};            // the activity count they were listed at
     std::uint64_t pairsStructure_{0};
     // Reused every frame, so contacts cost no allocation once play is under way.

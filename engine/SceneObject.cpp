@@ -68,12 +68,6 @@ Vec3 SceneObject::PositionUnderParent() const noexcept {
     return p;
 }
 
-void SceneObject::SetPosition(Vec3 world) noexcept {
-    const Vec3 base = parent_ != nullptr ? parent_->position() : Vec3{};
-    localPosition_ = world - base;
-    Moved();
-}
-
 bool SceneObject::WorkOutActive() const noexcept {
     bool active = true;
     for (const SceneObject* o = this; o != nullptr; o = o->parent_) {

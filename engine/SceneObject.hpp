@@ -44,7 +44,10 @@ class SceneObject {
     [[nodiscard]] Vec3 position() const noexcept {
         return parent_ == nullptr ? localPosition_ : PositionUnderParent();
     }
-    void SetPosition(Vec3 world) noexcept;
+    void SetPosition(Vec3 world) noexcept {
+        localPosition_ = parent_ == nullptr ? world : world - parent_->position();
+        Moved();
+    }
 
     [[nodiscard]] Vec3 localScale() const noexcept { return localScale_; }
     // Setting the scale or rotation it has already, bit for bit, changes nothing (the hero

@@ -122,11 +122,7 @@ void SequenceRunner::StopOwner(const void* owner) {
     }
 }
 
-void SequenceRunner::Resume(double clock, std::uint64_t frame) {
-    // Most frames wake no sequence: the soonest wait tells so without a look at each.
-    if (clock < soonest_) {
-        return;
-    }
+void SequenceRunner::ResumeDue(double clock, std::uint64_t frame) {
     const std::size_t count = entries_.size();
     bool ended = false;
     for (std::size_t i = 0; i < count; ++i) {

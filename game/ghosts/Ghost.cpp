@@ -53,7 +53,9 @@ void Ghost::Update() {
     ModeUpdate(dt);
     Move(dt);
     ReleaseGhost(dt);
-    CheckISInGhostHouse();
+    if (currentMode == Mode::Consumed) {
+        CheckISInGhostHouse();
+    }
 }
 
 void Ghost::SetDifficultyForLevel(std::int32_t level) {
@@ -105,11 +107,11 @@ void Ghost::Move(float dt) {
     UpdateAnimatorController();
 }
 
-bool Ghost::OverShotTarget() const {
+[[gnu::always_inline]] inline bool Ghost::OverShotTarget() const {
     return LengthFromNode(gameObject().position().xy()) > LengthFromNode(PositionOf(targetNode));
 }
 
-float Ghost::LengthFromNode(Vec2 targetPosition) const {
+[[gnu::always_inline]] inline float Ghost::LengthFromNode(Vec2 targetPosition) const {
     if (previousNode == nullptr) {
         return 0.0f;
     }

@@ -136,12 +136,11 @@ void Nomlet::Move() {
     }
 }
 
-bool Nomlet::OverShotTarget() const {
-    return LengthFromNode(gameObject().position().xy()) >
-           LengthFromNode(targetNode->at());
+[[gnu::always_inline]] inline bool Nomlet::OverShotTarget() const {
+    return LengthFromNode(gameObject().position().xy()) > LengthFromNode(targetNode->at());
 }
 
-float Nomlet::LengthFromNode(Vec2 targetPosition) const {
+[[gnu::always_inline]] inline float Nomlet::LengthFromNode(Vec2 targetPosition) const {
     if (previousNode == nullptr) {
         return 0.0f;
     }
@@ -177,7 +176,7 @@ void Nomlet::Restart() {
 
 // ---------------------------------------------------------------- swipes
 
-void Nomlet::TouchInp() {
+[[gnu::always_inline]] inline void Nomlet::TouchInp() {
     const engine::Input& input = engine().input();
     // A key, d-pad or stick press is a whole swipe at once: it turns on the frame it arrives.
     if (const Vec2 way = input.steer(); !(way == Vec2::Zero())) {
@@ -228,7 +227,8 @@ void Nomlet::ShowMarker(Vec2 d) {
 
 // ---------------------------------------------------------------- eating, facing, sound
 
-void Nomlet::ConsumePellet() {
+// The look at the cell stood on, every frame, in line; the eating, now and then, out of it.
+[[gnu::always_inline]] inline void Nomlet::ConsumePellet() {
     engine::SceneObject* cell = GetTileAtPosition(gameObject().position().xy());
     if (cell == nullptr) {
         return;
@@ -237,7 +237,12 @@ void Nomlet::ConsumePellet() {
     if (tile == nullptr || tile->didConsume || !(tile->isPellet || tile->isSuperPellet)) {
         return;
     }
-    ShowSprite(*cell, false);
+    EatPellet(*cell, *tile);
+}
+
+[[gnu::noinline]] void Nomlet::EatPellet(engine::SceneObject& cell, Tile& pellet) {
+    Tile* tile = &pellet;
+    ShowSprite(cell, false);
     tile->didConsume = true;
     GameBoard* board = Board();
     const bool playerOne = GameMenu::isOnePlayerGame || GameBoard::isPlayerOneUp;
@@ -295,7 +300,7 @@ void Nomlet::UpdateOrientation() {
     }
 }
 
-void Nomlet::UpdateAnimationState() {
+[[gnu::always_inline]] inline void Nomlet::UpdateAnimationState() {
     auto* a = gameObject().GetComponent<engine::Animator>();
     if (direction == Vec2::Zero()) {
         if (a != nullptr) {

@@ -74,6 +74,7 @@ class Nomlet final : public BoardPiece {
     [[nodiscard]] bool OverShotTarget() const;
     [[nodiscard]] float LengthFromNode(engine::Vec2 targetPosition) const;
     void ConsumePellet();
+    void EatPellet(engine::SceneObject& cell, Tile& pellet);
     void PlayChompSound();
     void UpdateAnimationState();
     void ShowMarker(engine::Vec2 d);

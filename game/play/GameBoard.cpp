@@ -124,14 +124,20 @@ engine::Sequence GameBoard::StartGameAfter(float delay) {
 }
 
 void GameBoard::Update() {
-    HushMusic();
+    // The steps that act only now and then are called only then: each is a call into
+    // another file.
+    if (paused_) {
+        HushMusic();
+    }
     UpdateUI();
     CheckPelletsConsumed();
-    CheckShouldBlink();
+    if (shouldBlink) {
+        CheckShouldBlink();
+    }
     BonusItems();
 }
 
-void GameBoard::UpdateUI() {
+[[gnu::always_inline]] inline void GameBoard::UpdateUI() {
     Show(playerOneScoreText, shownScore_, playerOneScore);
     Show(playerTwoScoreText, shownTwoScore_, playerTwoScore);
     Show(fascore, shownFinalScore_, playerOneScore);
@@ -171,7 +177,7 @@ void GameBoard::UpdateUI() {
     }
 }
 
-void GameBoard::CheckHighScore(const char* key) {
+[[gnu::always_inline]] inline void GameBoard::CheckHighScore(const char* key) {
     engine::SettingsStore& store = engine().store();
     if (bestKey_ != key) {
         bestKey_ = key;

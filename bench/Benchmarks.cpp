@@ -53,8 +53,8 @@ BENCHMARK(BM_Level1Frame);
 // "Level1" read from its file into a new scene, includes and all.
 void BM_LoadLevel1(benchmark::State& state) {
     soak::PlayRun run;
-    game::GameMenu::endlessMode = true;
-    const std::string dir = game::DefaultDataDir();
+    run.game->state().endlessMode = true;
+    const std::string dir = ORBIVALE_SCENES_DIR;
     for (auto _ : state) {
         game::LoadResult r = game::LoadScene(dir, "Level1", 10, *run.eng);
         if (!r.scene) {
@@ -82,14 +82,15 @@ const bench::Fixtures& TheFixtures() {
 // their number, not faster.
 void BM_LoadLevel1Objects1600(benchmark::State& state) {
     soak::PlayRun run;
-    game::GameMenu::endlessMode = true;
+    run.game->state().endlessMode = true;
     const std::string& dir = TheFixtures().objects;
     if (dir.empty()) {
         state.SkipWithError("the fixture folder could not be made");
         return;
     }
     for (auto _ : state) {
-        game::LoadResult r = game::LoadScene(dir, "Level1Objects1600", 10, *run.eng);
+        game::LoadResult r =
+            game::LoadScene(dir, "Level1Objects1600", 10, *run.eng, ORBIVALE_SCENES_DIR);
         if (!r.scene) {
             state.SkipWithError(r.errors.empty() ? "no scene" : r.errors.front().c_str());
             return;
@@ -103,7 +104,7 @@ BENCHMARK(BM_LoadLevel1Objects1600)->Unit(benchmark::kMicrosecond);
 // same level with 16 ghosts; the scene as it stands after the opening and a second of play.
 void Contacts(benchmark::State& state, const std::string& folder) {
     soak::PlayRun run;
-    game::SceneFiles files(folder, false);
+    game::SceneFiles files(folder, false, ORBIVALE_SCENES_DIR);
     run.eng->scenes().SetSource(&files);
     std::string error;
     if (folder.empty() || !run.Start(soak::Mode::Endless, error)) {
@@ -119,7 +120,7 @@ void Contacts(benchmark::State& state, const std::string& folder) {
     }
 }
 void BM_ContactsLevel1(benchmark::State& state) {
-    Contacts(state, game::DefaultDataDir());
+    Contacts(state, std::string(ORBIVALE_SCENES_DIR));
 }
 void BM_Contacts16Ghosts(benchmark::State& state) {
     Contacts(state, TheFixtures().ghosts);

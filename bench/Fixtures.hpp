@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 
 namespace bench {
@@ -21,7 +21,7 @@ struct Fixtures {
 
     // False when a folder or file could not be made.
     bool Make() {
-        const std::string data = game::DefaultDataDir();
+        const std::string data = ORBIVALE_SCENES_DIR;
         std::ifstream in(data + "/Level1.toml");
         std::stringstream level;
         level << in.rdbuf();

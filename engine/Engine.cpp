@@ -43,6 +43,28 @@ bool Engine::QueuePress(std::string_view objectName) {
     return true;
 }
 
+bool Engine::PressButtons() {
+    // Buttons are pressed only on objects still active, and only in the scene they were aimed
+    // at: a press queued just before a scene load is dropped with the old scene.
+    const bool loading = scenes_.HasPendingLoad();
+    for (SceneObject* o : presses_) {
+        auto* button = o->GetComponent<Button>();
+        if (button != nullptr && button->interactable && button->enabled &&
+            o->activeInHierarchy() && button->onClick) {
+            button->onClick();
+            if (!loading && scenes_.HasPendingLoad()) {
+                // A press that leaves the scene (home, restart, a level) is final: what it set
+                // up for the next scene must reach it, so neither another press nor the rest
+                // of the frame (updates, sequence steps, contacts) runs in the scene it leaves.
+                presses_.clear();
+                return true;
+            }
+        }
+    }
+    presses_.clear();
+    return false;
+}
+
 void Engine::RunFrame(float dt) {
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
@@ -53,25 +75,18 @@ void Engine::RunFrame(float dt) {
     Scene* scene = activeScene();
     if (scene != nullptr) {
         scene->StartPending();
-        // Buttons are pressed only on objects still active, and only in the scene they were
-        // aimed at: a press queued just before a scene load is dropped with the old scene.
-        for (SceneObject* o : presses_) {
-            auto* button = o->GetComponent<Button>();
-            if (button != nullptr && button->interactable && button->enabled &&
-                o->activeInHierarchy() && button->onClick) {
-                button->onClick();
-            }
+        if (presses_.empty() || !PressButtons()) {
+            scene->UpdateAll();
+            scene->sequences().Resume(time_.time, time_.frameCount);
+            scene->DeliverContacts();
         }
-        presses_.clear();
-        scene->UpdateAll();
-        scene->sequences().Resume(time_.time, time_.frameCount);
-        scene->DeliverContacts();
     }
     presses_.clear();
     const int loadsBefore = scenes_.loadCount();
     scenes_.ApplyPending();
     sceneChanged_ = scenes_.loadCount() != loadsBefore;
     if (sceneChanged_) {
+        moments_.Clear();
         for (SoundEvent& e : soundEvents_) {
             e.source = nullptr;
         }

@@ -9,6 +9,7 @@
 #include "engine/Camera.hpp"
 #include "engine/DebugLog.hpp"
 #include "engine/Input.hpp"
+#include "engine/Moments.hpp"
 #include "engine/Random.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Services.hpp"
@@ -25,6 +26,16 @@ struct Services {
     UrlOpener* urls{nullptr};
     AdClient* ads{nullptr};
     AndroidBridge* android{nullptr};
+};
+
+// What a game keeps from one scene to the next. Whoever runs the game owns it and hands it to
+// the engine, through which the game's parts reach it; the engine only keeps the pointer.
+class GameData {
+  public:
+    GameData() = default;
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
+    virtual ~GameData() = default;
 };
 
 // The platform the game runs on: it owns the loop and hands the game its services.
@@ -46,6 +57,13 @@ class Engine {
     [[nodiscard]] AdClient& ads() noexcept { return *ads_; }
     [[nodiscard]] AndroidBridge& android() noexcept { return *android_; }
     [[nodiscard]] Scene* activeScene() const noexcept { return scenes_.active(); }
+    // The running game's state, or null before a game is set up on this engine.
+    [[nodiscard]] GameData* game() const noexcept { return game_; }
+    void SetGame(GameData* game) noexcept { game_ = game; }
+    // What just happened that the player should see and feel; a new scene starts with none.
+    [[nodiscard]] Moments& moments() noexcept { return moments_; }
+    // Posts `m` at this frame's real time.
+    void Post(const Moment& m) noexcept { moments_.Post(m, time_.unscaledTime); }
 
     // What the sound sources were asked to do during the last frame.
     [[nodiscard]] const std::vector<SoundEvent>& soundEvents() const noexcept {
@@ -62,10 +80,14 @@ class Engine {
 
     // One frame of `dt` real seconds, in this order: time, scene start of behaviours that have
     // not started, button presses, frame ticks in listing order, timed sequences, trigger
-    // contacts, then a scene load asked for during the frame.
+    // contacts, then a scene load asked for during the frame. A press that asks for a load
+    // ends the frame's play there: the presses after it, the frame ticks, the sequences and
+    // the contacts do not run.
     void RunFrame(float dt);
 
   private:
+    // The frame's queued presses; true when one of them asked for a scene load.
+    bool PressButtons();
     struct Owned;
     std::unique_ptr<Owned> owned_;  // the stand-ins for services left null
     Time time_{};
@@ -77,8 +99,10 @@ class Engine {
     UrlOpener* urls_;
     AdClient* ads_;
     AndroidBridge* android_;
+    GameData* game_{nullptr};
     SceneManager scenes_;
     std::vector<SoundEvent> soundEvents_;
+    Moments moments_;
     std::vector<SceneObject*> presses_;
     bool sceneChanged_{false};
 };

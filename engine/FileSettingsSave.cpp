@@ -13,14 +13,6 @@ using settings_text::Quote;
 
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // How long saves are gathered before the journal is synced: the most a power loss can cost.
 constexpr auto kSyncEvery = std::chrono::seconds(1);
 
@@ -72,7 +64,11 @@ FileSettingsStore::Appended FileSettingsStore::AppendRecord(const std::string& r
         needsBreak = currentBytes_ > 0;  // its last line may have been torn by a kill
         entrySynced_[static_cast<std::size_t>(current_)] = false;
     }
-    if (fd >= 0) {
+    const std::size_t size = record.size() + (needsBreak ? 1 : 0);
+    // A line numbered past the last change would make every later start refuse the journal.
+    const std::size_t most = mainStuck_ ? kStuckJournalBytes : kMostJournalBytes;
+    out.full = fd >= 0 && (currentBytes_ + size > most || change > kLastChange);
+    if (fd >= 0 && !out.full) {
         out.tried = true;
         const std::string line = needsBreak ? "\n" + record : record;
         out.appended = fs_->Append(fd, line, error);
@@ -90,7 +86,8 @@ FileSettingsStore::Appended FileSettingsStore::AppendRecord(const std::string& r
 
 // Only memory holds this save, so the main file is rewritten without delay. Under `mutex_`.
 bool FileSettingsStore::NoteUnsaved(std::uint64_t change) {
-    compactWanted_ = true;
+    // A main file that cannot be written is tried again each second, not at every save.
+    compactWanted_ = compactWanted_ || !mainStuck_;
     if (unsavedFrom_ == 0) {
         unsavedFrom_ = change;
         unsaved_.store(true, std::memory_order_release);
@@ -115,13 +112,115 @@ bool FileSettingsStore::NoteAppended() {
     return wake;
 }
 
+// The journal saves go to has lost its name (removed, or its whole folder): what it held is
+// gone, so every value is written again, to a journal made anew and to the main file, as soon as
+// each can be. Under `mutex_`; true when it had.
+bool FileSettingsStore::NoteLostJournal(int which) {
+    int& fd = fd_[static_cast<std::size_t>(which)];
+    if (fd < 0 || !fs_->Unlinked(fd)) {
+        return false;
+    }
+    lost_.push_back(fd);  // the writer may be syncing it this instant; it closes it
+    fd = -1;
+    relock_ = true;
+    currentBytes_ = 0;
+    otherRedundant_ = true;  // a journal that outlived its folder holds nothing to keep
+    rewriteMain_ = true;
+    compactWanted_ = true;
+    return true;
+}
+
+// The journal saves go to, and whether it is open; one that has lost its name is let go first.
+bool FileSettingsStore::CurrentJournal(int& which) {
+    bool lost = false;
+    bool open = false;
+    {
+        const std::lock_guard lock(mutex_);
+        which = current_;
+        lost = NoteLostJournal(which);
+        open = fd_[static_cast<std::size_t>(which)] >= 0;
+    }
+    if (lost) {
+        for (const auto& [key, value] : values_) {
+            retryKeys_.insert(key);
+        }
+        report_("settings: " + JournalPath(which) +
+                " was removed while the game ran (its folder too?); every value is written "
+                "again as soon as it can be");
+    }
+    return open;
+}
+
+// A journal that lost its name may have lost its folder, and the lock file with it: a copy
+// started since could hold a lock of its own. So the lock is taken again before anything more
+// is written there; false when another copy has it, and this one then writes nothing more.
+bool FileSettingsStore::Relock() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!relock_) {
+            return true;
+        }
+    }
+    bool busy = false;
+    std::string error;
+    // Only the journal went (a hand or a cleaner removed it): the lock still holds.
+    const int fd =
+        lockFd_ >= 0 && !fs_->Unlinked(lockFd_) ? lockFd_ : fs_->Lock(path_ + ".lock", busy, error);
+    if (fd < 0 && !busy && error.empty()) {
+        return true;  // the folder is not back: the journal cannot be opened either, and says so
+    }
+    if (fd >= 0) {
+        if (lockFd_ >= 0 && lockFd_ != fd) {
+            fs_->Close(lockFd_);  // its file went with the folder
+        }
+        lockFd_ = fd;
+        const std::lock_guard lock(mutex_);
+        relock_ = false;
+        compactWanted_ = true;
+        return true;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        quiet_ = true;
+        stop_ = true;
+    }
+    wake_.notify_one();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    for (int& open : fd_) {
+        if (open >= 0) {
+            fs_->Close(open);
+            open = -1;
+        }
+    }
+    if (lockFd_ >= 0) {
+        fs_->Close(lockFd_);  // let go without removing the file, which is the other copy's
+        lockFd_ = -1;
+    }
+    refused_ = true;
+    waiting_ = busy;
+    report_("settings: " + path_ +
+            " was taken by another copy of the game while its folder was gone (" + error +
+            "); this copy's progress is not saved" + (busy ? " until that copy closes" : ""));
+    return false;
+}
+
 void FileSettingsStore::Save() {
     DeliverReports();
     if (!prepared_) {
         Prepare();
     }
+    if (waiting_) {
+        TakeOver();
+    }
     if (refused_) {
         return;  // said once, when the store was opened; savesFailing() tells the player
+    }
+    int which = 0;
+    const bool open = CurrentJournal(which);
+    if (!open && !Relock()) {
+        return;
     }
     std::string body;
     const Changes changes = PendingChanges(body);
@@ -131,13 +230,6 @@ void FileSettingsStore::Save() {
     const std::uint64_t change = ++change_;
     const std::string record = settings_text::RecordLine(change, body);
 
-    int which = 0;
-    bool open = false;
-    {
-        const std::lock_guard lock(mutex_);
-        which = current_;
-        open = fd_[static_cast<std::size_t>(which)] >= 0;
-    }
     std::string error;
     const int fresh = open ? -1 : OpenJournal(which, error);
     const Appended result = AppendRecord(record, fresh, changes, change, error);
@@ -146,7 +238,13 @@ void FileSettingsStore::Save() {
     }
     if (result.appended) {
         Succeeded(Op::Append);
+        Succeeded(Op::JournalFull);
         retryKeys_.clear();
+    } else if (result.full) {
+        Fail(Op::JournalFull, "settings: " + JournalPath(which) +
+                                  " has grown as long as it may while " + path_ +
+                                  " is not replaced; the new values wait in memory and are "
+                                  "written again each second");
     } else if (result.tried) {
         Fail(Op::Append, "settings: could not write to " + JournalPath(which) + " (" + error +
                              "); the values are written again at the next save, and reach " +
@@ -185,6 +283,9 @@ void FileSettingsStore::Work() {
                 wake_.wait_for(lock, kSyncEvery, urgent);
             }
         }
+        if (quiet_) {
+            return;  // another copy holds the file now: not one more write
+        }
         const std::uint64_t ticket = flushAsked_;
         const bool last = stop_;
         const bool compact = compactWanted_ || retry_ || ticket != flushDone_ || last;
@@ -196,6 +297,10 @@ void FileSettingsStore::Work() {
             Compact();
         }
         lock.lock();
+        for (const int fd : lost_) {
+            fs_->Close(fd);
+        }
+        lost_.clear();
         flushDone_ = ticket;
         done_.notify_all();
         if (last) {
@@ -229,7 +334,7 @@ void FileSettingsStore::SyncJournal() {
             return;
         }
         // A journal made since the folder was last synced could vanish whole in a power loss.
-        if (fs_->SyncDirectory(DirectoryOf(path_), error)) {
+        if (fs_->SyncDirectory(FolderOf(path_), error)) {
             Succeeded(Op::SyncFolder);
             const std::lock_guard lock(mutex_);
             if (current_ == which) {
@@ -295,6 +400,7 @@ void FileSettingsStore::CloseLeftBehind(int left, int from) {
 int FileSettingsStore::NoteMainWritten(std::uint64_t change, bool waitedForOther) {
     mainChange_ = change;
     const std::lock_guard lock(mutex_);
+    mainStuck_ = false;
     otherRedundant_ = true;
     rewriteMain_ = false;
     if (unsavedFrom_ != 0 && change >= unsavedFrom_) {
@@ -318,11 +424,24 @@ void FileSettingsStore::Compact() {
         if (sharedChange_ == mainChange_ && !rewriteMain_) {
             return;
         }
+        // A journal gone from under the writer may mean a folder made again, with no lock in it.
+        const int fd = fd_[static_cast<std::size_t>(current_)];
+        relock_ = relock_ || (fd >= 0 && fs_->Unlinked(fd));
+        if (relock_) {
+            retry_ = true;  // nothing goes into the folder before the lock is held again
+            return;
+        }
         from = current_;
         // A journal that could not be read is never emptied to take turns with.
         rotate = fd_[static_cast<std::size_t>(from)] >= 0 && currentBytes_ > 0 && otherRedundant_ &&
                  trusted_;
         waitedForOther = !otherRedundant_;
+    }
+    if (!WriteAside()) {
+        const std::lock_guard lock(mutex_);
+        retry_ = true;
+        mainStuck_ = true;
+        return;
     }
     const int fresh = rotate ? OpenOther(from) : -1;
     rotate = rotate && fresh >= 0;
@@ -344,6 +463,7 @@ void FileSettingsStore::Compact() {
     if (!WriteMain(snapshot, change)) {
         const std::lock_guard lock(mutex_);
         retry_ = true;
+        mainStuck_ = true;
         return;
     }
     const int other = NoteMainWritten(change, waitedForOther);
@@ -358,8 +478,8 @@ bool FileSettingsStore::WriteMain(const Values& snapshot, std::uint64_t change) 
         copy.SetInt(k, v);
     }
     std::string data = Serialise(copy);
-    data.insert(data.find('\n') + 1,
-                std::string(settings_text::kThroughMark) + std::to_string(change) + "\n");
+    data.insert(data.find('\n') + 1, std::string(settings_text::kThroughMark) +
+                                         std::to_string(std::min(change, kLastChange)) + "\n");
     const std::string temp = path_ + ".tmp";
     // Whether the journal holds what the main file cannot, as of this attempt.
     const std::string held = unsaved_.load(std::memory_order_acquire)
@@ -387,13 +507,38 @@ bool FileSettingsStore::WriteMain(const Values& snapshot, std::uint64_t change) 
         return false;
     }
     Succeeded(Op::Rename);
-    if (!fs_->SyncDirectory(DirectoryOf(path_), error)) {
+    if (!fs_->SyncDirectory(FolderOf(path_), error)) {
         Fail(Op::SyncFolder, "settings: saved " + path_ + " but could not sync its folder (" +
                                  error + "); the journal is kept until it can");
         return false;
     }
     Succeeded(Op::SyncFolder);
     return true;
+}
+
+// Before the main file is first replaced, the copy of it that could not be made at the start;
+// false while it cannot be made, and the main file then stays as it is.
+bool FileSettingsStore::WriteAside() {
+    if (aside_.empty()) {
+        return true;
+    }
+    const std::string name = AsideName(path_);
+    std::string error = "every name for it is taken";
+    if (!name.empty() && fs_->Write(name, aside_.text, error) && fs_->SyncFile(name, error)) {
+        Succeeded(Op::KeepAside);
+        const std::lock_guard lock(reportMutex_);
+        pending_.push_back("settings: " + aside_.reason + "; kept it as " + name +
+                           ", every other value kept");
+        hasPending_.store(true, std::memory_order_release);
+        aside_ = {};
+        return true;
+    }
+    if (!name.empty()) {
+        fs_->Remove(name);
+    }
+    Fail(Op::KeepAside, "settings: could not keep " + path_ + " aside (" + error +
+                            "); it is not replaced until it can be, and tried again each second");
+    return false;
 }
 
 void FileSettingsStore::Fail(Op op, std::string message) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "engine/SettingsText.hpp"
@@ -34,8 +35,11 @@ JournalScan ScanJournal(std::string_view text, const std::string& file, std::uin
     while (at < text.size()) {
         ++lineNo;
         const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = text.substr(at, end - at);
+        std::string_view line = text.substr(at, end - at);
         at = end + 1;
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);  // a journal that went through a Windows editor
+        }
         if (line.empty()) {
             continue;
         }
@@ -81,13 +85,25 @@ struct FileSettingsStore::DiskState {
     std::array<std::uint64_t, 2> last{0, 0};  // the last change each journal holds
     std::vector<Record> records;
     bool otherRedundant{true};
+    Aside aside;  // a copy of the main file that must exist before it is replaced
 };
 
 FileSettingsStore::FileSettingsStore(std::string path, Report report, FileSystem& fs)
     : path_(fs.Resolve(path)), report_(std::move(report)), fs_(&fs) {}
 
 FileSettingsStore::~FileSettingsStore() {
+    if (waiting_) {
+        // The other copy may have closed since: this one's last changes are then saved.
+        nextClaim_ = {};
+        Save();
+    }
+    if (worker_.joinable()) {
+        Relock();  // the last values go into a folder made again only under the lock
+    }
     StopWorker();
+    for (const int fd : lost_) {
+        fs_->Close(fd);
+    }
     for (int& fd : fd_) {
         if (fd >= 0) {
             fs_->Close(fd);
@@ -135,9 +151,14 @@ bool FileSettingsStore::Claim() {
         return true;
     }
     refused_ = false;
-    if (fs_->IsFolder(path_)) {
+    waiting_ = false;
+    odd_ = fs_->Oddity(path_);
+    if (!odd_.empty()) {
+        // A device or pipe is never read, written, renamed or kept aside: each would destroy it
+        // or hang the game.
         refused_ = true;
-        report_("settings: " + path_ + " is a folder, not a settings file; progress is not saved");
+        report_("settings: " + path_ + " is " + odd_ +
+                ", not a settings file; progress is not saved");
         return false;
     }
     const std::string lock = path_ + ".lock";
@@ -149,13 +170,18 @@ bool FileSettingsStore::Claim() {
     }
     if (busy) {
         refused_ = true;
+        waiting_ = true;
         report_("settings: " + path_ +
-                " is in use by another copy of the game; this copy's progress is not saved");
+                " is in use by another copy of the game; this copy's progress is not saved "
+                "until that copy closes");
         return false;
     }
     if (!error.empty()) {
+        // Unlocked, this copy and another could each overwrite what the other saved.
+        refused_ = true;
         report_("settings: could not lock " + lock + " (" + error +
-                "); a second copy of the game could overwrite this one's saves");
+                "); this copy's progress is not saved, as if another copy held it");
+        return false;
     }
     return true;
 }
@@ -170,8 +196,8 @@ void FileSettingsStore::Load() {
     }
     const bool claimed = Claim();
     prepared_ = true;
-    if (!claimed && fs_->IsFolder(path_)) {
-        return;  // nothing beside it is read or written
+    if (!claimed && !odd_.empty()) {
+        return;  // nothing there or beside it is read or written
     }
     DiskState disk = ReadDisk(true);
     if (disk.mainBroken) {
@@ -180,22 +206,67 @@ void FileSettingsStore::Load() {
     for (const auto& [k, v] : disk.values) {
         SetInt(k, v);
     }
+    // For a copy that waits for the lock, what it read: what it changes since is its own.
+    saved_ = disk.values;
     if (!claimed) {
         return;  // the copy that holds the file does the writing
     }
-    saved_ = disk.values;
+    Adopt(disk);
+}
+
+// Starts writing from what the disk holds: `saved_` is set, the lock is held.
+void FileSettingsStore::Adopt(DiskState& disk) {
+    StartFreshCount(disk);
     shared_ = std::move(disk.values);
     TakePlace(disk);
     retryKeys_.clear();
     unsavedFrom_ = 0;
     unsaved_ = false;
     retry_ = false;
+    aside_ = std::move(disk.aside);
     // Lines the main file lacks are folded into it at once, so the journal stays short even
     // when runs are cut short again and again.
     rewriteMain_ = disk.rewriteMain;
     compactWanted_ = sharedChange_ != mainChange_ || rewriteMain_;
     dirty_ = false;
     StartWorker();
+}
+
+// A copy that found the file held by another tries again now and then; once the other has
+// closed, it takes the file over. What the other saved meanwhile is kept: this copy's changes
+// go in only where the other left a value as this copy first read it.
+void FileSettingsStore::TakeOver() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextClaim_) {
+        return;
+    }
+    nextClaim_ = now + std::chrono::seconds(1);
+    bool busy = false;
+    std::string error;
+    lockFd_ = fs_->Lock(path_ + ".lock", busy, error);
+    if (lockFd_ < 0) {
+        return;
+    }
+    refused_ = false;
+    waiting_ = false;
+    DiskState disk = ReadDisk(true);
+    const auto find = [](const Values& in, const std::string& key) -> std::optional<std::int32_t> {
+        const auto it = in.find(key);
+        return it == in.end() ? std::nullopt : std::optional(it->second);
+    };
+    Values merged = disk.values;
+    for (const auto& [key, value] : values_) {
+        const std::optional<std::int32_t> read = find(saved_, key);
+        if (read != value && find(disk.values, key) == read) {
+            merged[key] = value;
+        }
+    }
+    values_ = std::move(merged);
+    saved_ = disk.values;
+    report_(
+        "settings: the other copy of the game has closed; this copy saves its progress from now "
+        "on");
+    Adopt(disk);
 }
 
 FileSettingsStore::DiskState FileSettingsStore::ReadDisk(bool loading) {
@@ -228,7 +299,7 @@ void FileSettingsStore::ReadMain(DiskState& disk, bool loading) {
     }
     std::string text;
     std::string error;
-    if (!fs_->Read(path_, text, error)) {
+    if (!fs_->Read(path_, kMostFileBytes, text, error)) {
         disk.mainBroken = true;
         if (loading) {
             KeepAside(path_, path_ + ": cannot be read (" + error + ")", kFromDefaults);
@@ -239,8 +310,8 @@ void FileSettingsStore::ReadMain(DiskState& disk, bool loading) {
     if (parsed == Parsed::Broken) {
         disk.mainBroken = true;
         disk.values.clear();
-        if (loading) {
-            KeepAside(path_, error, kFromDefaults);
+        if (loading && !KeepAside(path_, error, kFromDefaults)) {
+            disk.aside = {text, error};
         }
         return;
     }
@@ -249,8 +320,9 @@ void FileSettingsStore::ReadMain(DiskState& disk, bool loading) {
         // One odd value (a hand edit, or one from a later version) costs no other: the file is
         // copied aside as it is and rewritten with the good values in its place.
         disk.rewriteMain = true;
-        if (loading) {
-            KeepAside(path_, error, "every other value kept", &text);
+        if (loading && !KeepAside(path_, error, "every other value kept", &text)) {
+            // The bad value lives only in this file until a copy of it exists.
+            disk.aside = {std::move(text), error};
         }
     }
     if (disk.mainChange > kLastChange) {
@@ -280,9 +352,18 @@ void FileSettingsStore::ReadJournal(int which, DiskState& disk, bool loading) {
     if (!fs_->Exists(file)) {
         return;
     }
+    if (const std::string odd = fs_->Oddity(file); !odd.empty()) {
+        trusted_ = false;
+        if (loading) {
+            report_("settings: " + file + " is " + odd +
+                    ", not a journal; it is never read or written, saves reach " + path_ +
+                    " a moment later instead");
+        }
+        return;
+    }
     std::string text;
     std::string error;
-    if (!fs_->Read(file, text, error)) {
+    if (!fs_->Read(file, kMostJournalBytes, text, error)) {
         if (loading && !KeepAside(file, file + ": cannot be read (" + error + ")",
                                   "started without its changes")) {
             trusted_ = false;
@@ -313,26 +394,36 @@ void FileSettingsStore::ReadJournal(int which, DiskState& disk, bool loading) {
     std::move(scan.records.begin(), scan.records.end(), std::back_inserter(disk.records));
 }
 
+// A name for a kept copy of `file` that no file has; empty when every one is taken. An earlier
+// copy is never overwritten: it may be the only trace of someone's progress.
+std::string FileSettingsStore::AsideName(const std::string& file) {
+    constexpr int kMostKept = 1000;
+    std::string aside = file + ".corrupt";
+    for (int n = 2; fs_->Exists(aside); ++n) {
+        if (n > kMostKept) {
+            return {};
+        }
+        aside = file + ".corrupt-" + std::to_string(n);
+    }
+    return aside;
+}
+
 bool FileSettingsStore::KeepAside(const std::string& file, const std::string& reason,
                                   const std::string& outcome, const std::string* copyOf) {
     if (refused_) {
         report_("settings: " + reason + "; left as it is for the copy that holds it, " + outcome);
         return false;
     }
-    // Never overwrite an earlier copy: it may be the only trace of someone's progress.
-    constexpr int kMostKept = 1000;
-    std::string aside = file + ".corrupt";
-    for (int n = 2; fs_->Exists(aside); ++n) {
-        if (n > kMostKept) {
-            report_("settings: " + reason + "; could not keep it aside (" + aside +
-                    " and every name before it are taken), " + outcome);
-            return false;
-        }
-        aside = file + ".corrupt-" + std::to_string(n);
+    const std::string aside = AsideName(file);
+    if (aside.empty()) {
+        report_("settings: " + reason + "; could not keep it aside (" + file +
+                ".corrupt and every name after it are taken), " + outcome);
+        return false;
     }
     std::string error;
     // A copy leaves the file in place until the store has written the values it kept.
-    if (copyOf != nullptr ? fs_->Write(aside, *copyOf, error) : fs_->Rename(file, aside, error)) {
+    if (copyOf != nullptr ? fs_->Write(aside, *copyOf, error) && fs_->SyncFile(aside, error)
+                          : fs_->Rename(file, aside, error)) {
         report_("settings: " + reason + "; kept it as " + aside + ", " + outcome);
         return true;
     }
@@ -353,6 +444,37 @@ void FileSettingsStore::TakePlace(const DiskState& disk) {
     otherRedundant_ = disk.otherRedundant;
 }
 
+// A count run this far is started again from 0: the main file first takes every change, so
+// the journals hold nothing it lacks; only once they are gone does its mark go back to 0.
+void FileSettingsStore::StartFreshCount(DiskState& disk) {
+    if (disk.lastChange < kFreshCountAt || !trusted_ || !aside_.empty() || !disk.aside.empty()) {
+        return;
+    }
+    if (!WriteMain(disk.values, disk.lastChange)) {
+        return;  // said; the count goes on from where it is, far from its end
+    }
+    disk.mainChange = disk.lastChange;
+    disk.rewriteMain = false;
+    disk.otherRedundant = true;
+    for (int which = 0; which < 2; ++which) {
+        fs_->Remove(JournalPath(which));
+        if (fs_->Exists(JournalPath(which))) {
+            return;  // a line of it could undo a newer value once the count started again
+        }
+    }
+    disk.bytes = {0, 0};
+    disk.last = {0, 0};
+    std::string error;
+    if (!fs_->SyncDirectory(FolderOf(path_), error) || !WriteMain(disk.values, 0)) {
+        return;
+    }
+    disk.mainChange = disk.lastChange = 0;
+    const std::lock_guard lock(reportMutex_);
+    pending_.push_back("settings: " + path_ +
+                       "'s change count was far along; it starts again from 0");
+    hasPending_.store(true, std::memory_order_release);
+}
+
 void FileSettingsStore::Prepare() {
     // Saving without loading replaces what is there, but the change numbers must still run on
     // past the ones on the disk, or replay would take the new lines for stale ones.
@@ -360,13 +482,16 @@ void FileSettingsStore::Prepare() {
     if (!Claim()) {
         return;
     }
-    const DiskState disk = ReadDisk(false);
+    DiskState disk = ReadDisk(false);
+    StartFreshCount(disk);
     TakePlace(disk);
     StartWorker();
 }
 
 void FileSettingsStore::StartWorker() {
     stop_ = false;
+    quiet_ = false;
+    relock_ = false;  // the lock was taken just now
     worker_ = std::thread([this] { Work(); });
 }
 

@@ -46,6 +46,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -97,10 +98,33 @@ class FileSettingsStore final : public SettingsStore {
     // No change number past this is ever read or written: from here the counter could run for
     // more saves than any machine makes in its life before it wrapped.
     static constexpr std::uint64_t kLastChange = std::uint64_t{1} << 62;
+    // A store that opens on a count this far along starts it again from 0, so it never reaches
+    // kLastChange.
+    static constexpr std::uint64_t kFreshCountAt = kLastChange / 2;
+    // The most a settings file may hold: far past what any run saves, and read in well under a
+    // second, so a huge file is refused rather than taking the memory of the machine.
+    static constexpr std::size_t kMostFileBytes = std::size_t{1} << 20;
+    // The most a journal may hold; no line is written past it. A journal only grows this long
+    // when its writer falls far behind a flood of saves.
+    static constexpr std::size_t kMostJournalBytes = std::size_t{16} << 20;
+    // While the main file cannot be replaced, the journal takes no line past this size: saves
+    // then wait in memory and say so, rather than fill the disk.
+    static constexpr std::size_t kStuckJournalBytes = std::size_t{1} << 20;
 
   private:
     using Values = std::map<std::string, std::int32_t, std::less<>>;
-    enum class Op { Open, Append, SyncJournal, Write, SyncFile, Rename, SyncFolder, Count };
+    enum class Op {
+        Open,
+        Append,
+        JournalFull,
+        SyncJournal,
+        Write,
+        KeepAside,
+        SyncFile,
+        Rename,
+        SyncFolder,
+        Count
+    };
     struct DiskState;
     // The journal that holds more than this is compacted without waiting for the next second.
     static constexpr std::size_t kCompactBytes = std::size_t{16} * 1024;
@@ -108,7 +132,15 @@ class FileSettingsStore final : public SettingsStore {
     struct Appended {
         bool appended{false};  // the line is in the journal
         bool tried{false};     // a journal was open to take it
+        bool full{false};      // the journal is at its bound
         bool wake{false};      // the writer has work
+    };
+
+    // The main file as it was read, to be kept under a new name before anything replaces it.
+    struct Aside {
+        std::string text;
+        std::string reason;
+        [[nodiscard]] bool empty() const { return reason.empty(); }
     };
 
     [[nodiscard]] std::string JournalPath(int which) const;
@@ -116,6 +148,14 @@ class FileSettingsStore final : public SettingsStore {
     void ReadMain(DiskState& disk, bool loading);
     void ReadJournal(int which, DiskState& disk, bool loading);
     void TakePlace(const DiskState& disk);
+    void Adopt(DiskState& disk);
+    void TakeOver();
+    void StartFreshCount(DiskState& disk);
+    bool NoteLostJournal(int which);
+    bool CurrentJournal(int& which);
+    bool Relock();
+    bool WriteAside();
+    [[nodiscard]] std::string AsideName(const std::string& file);
     bool KeepAside(const std::string& file, const std::string& reason, const std::string& outcome,
                    const std::string* copyOf = nullptr);
     bool Claim();
@@ -151,7 +191,10 @@ class FileSettingsStore final : public SettingsStore {
     bool prepared_{false};  // the journals' state and the change numbers are known
     bool trusted_{true};    // every journal could be read, so a stale one may be deleted
     bool refused_{false};   // the store may not write: another copy holds it, or no file fits
+    bool waiting_{false};   // refused while another copy holds the lock, which may end
+    std::string odd_;       // what stands at the path when it is no file ("a folder", ...)
     int lockFd_{-1};
+    std::chrono::steady_clock::time_point nextClaim_{};  // when a waiting copy tries the lock again
 
     // Shared with the writer thread, under `mutex_`.
     std::mutex mutex_;
@@ -164,12 +207,17 @@ class FileSettingsStore final : public SettingsStore {
     std::array<bool, 2> entrySynced_{true, true};  // a new journal's name is durable too
     int current_{0};                               // the journal saves append to
     bool otherRedundant_{true};  // the other journal only holds lines the main file has
+    std::vector<int> lost_;      // journals that lost their name, for the writer to close
+    bool relock_{false};         // a journal lost its name: the lock must be taken again
+    bool quiet_{false};          // another copy took the file: the writer stops without a word
+    Aside aside_;                // kept aside before the main file is next replaced
     std::size_t currentBytes_{0};
     std::size_t compactAt_{0};
     bool dirty_{false};  // appended since the last sync
     bool compactWanted_{false};
     bool rewriteMain_{false};       // the main file must be written even with no change to add
     bool retry_{false};             // the last main file write failed; tried again a second later
+    bool mainStuck_{false};         // the main file could not be written since the last success
     std::uint64_t unsavedFrom_{0};  // the first change that reached neither file; 0: none
     bool stop_{false};
     std::uint64_t flushAsked_{0};

@@ -23,9 +23,12 @@ class Pictures {
     };
     // An interface page's entrance: it grows from `fromScale` to its own size while it fades
     // in, over `seconds` of real time (a page opened on a paused game still pops).
+    // With `rise`, it is a number that pops (overshooting a little) where it was scored and
+    // floats up that many canvas pixels over `seconds`.
     struct Entrance {
         float seconds{0.2f};
         float fromScale{0.8f};
+        float rise{0.0f};
     };
     // A sprite that stands for the maze traced from the scene's grid, in one of its looks.
     enum class MazeLook { kNone, kBlue, kWhite };
@@ -48,10 +51,17 @@ class Pictures {
     [[nodiscard]] virtual bool KeepsWorldSize(std::string_view name) const = 0;
     // The controller `name`, or null for one the game lacks.
     [[nodiscard]] virtual const Animation* Controller(std::string_view name) const = 0;
-    // The pictures of the backend's own share sheet and notices: its panel and its button.
+    // The pictures the backend draws of its own: the one panel every page and notice is drawn
+    // on, the button and its held and lit looks, the focus ring, and the marks of the moments
+    // of play (a ring spreading out, a soft flash). Any may be empty: the backend then makes do.
     struct SheetPictures {
         std::string_view panel;
         std::string_view button;
+        std::string_view buttonDown{};
+        std::string_view buttonLit{};
+        std::string_view focus{};
+        std::string_view ring{};
+        std::string_view flash{};
     };
     [[nodiscard]] virtual SheetPictures Sheet() const = 0;
     // The entrance a controller names, or null for a controller of frames.
@@ -90,6 +100,22 @@ class Clips {
     [[nodiscard]] virtual bool Loops(std::string_view name) const = 0;
 };
 
+// Clips made a step at a time, for a program with no thread to make them on beside its frames
+// (a web page): each step is a small piece of the work, so a frame can take a few of them and
+// still be drawn in time.
+class ClipMaking {
+  public:
+    ClipMaking() = default;
+    ClipMaking(const ClipMaking&) = delete;
+    ClipMaking& operator=(const ClipMaking&) = delete;
+    virtual ~ClipMaking() = default;
+
+    // Makes one more piece; false once every clip is made (and then does nothing).
+    virtual bool Step() = 0;
+    // The clips, once Step has said every one is made; null before, and after the first call.
+    virtual std::unique_ptr<const Clips> Take() = 0;
+};
+
 // A game's look and sound, which the programs hand to the backend that shows and plays them.
 class Look {
   public:
@@ -101,6 +127,9 @@ class Look {
     [[nodiscard]] virtual const Pictures& pictures() const noexcept = 0;
     // Made on demand, and only where sound will be heard: synthesis is slow.
     [[nodiscard]] virtual std::unique_ptr<const Clips> MakeClips() const = 0;
+    // The same clips made a step at a time. A look that cannot split the work makes them all
+    // in its one step.
+    [[nodiscard]] virtual std::unique_ptr<ClipMaking> StartClips() const;
     // The program's icon, `size` x `size` opaque straight-alpha RGBA pixels, rows top to bottom.
     [[nodiscard]] virtual std::vector<std::uint8_t> Icon(int size) const = 0;
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/Crc32.hpp"
+#include "engine/TomlDepth.hpp"
 
 namespace engine::settings_text {
 
@@ -174,7 +175,10 @@ std::uint64_t ThroughChange(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = text.substr(at, end - at);
+        std::string_view line = text.substr(at, end - at);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);  // a file saved with Windows line ends keeps its mark
+        }
         if (line.starts_with(kThroughMark)) {
             const std::string_view digits = line.substr(kThroughMark.size());
             std::uint64_t change = 0;
@@ -242,41 +246,151 @@ bool ParseRecord(std::string_view line, Record& out) {
     }
 }
 
-Parsed ParseFile(std::string_view text, const std::string& file, Values& into, std::string& error) {
+namespace {
+
+// What one value of the file is: a 32-bit whole number, or the reason it is not.
+const char* Fault(const toml::node& node) {
+    const auto* value = node.as_integer();
+    if (value == nullptr) {
+        return " must be a whole number";
+    }
+    if (value->get() < std::numeric_limits<std::int32_t>::min() ||
+        value->get() > std::numeric_limits<std::int32_t>::max()) {
+        return " is outside the 32-bit range";
+    }
+    return nullptr;
+}
+
+// The bad lines of a file, the one nearest the top named.
+struct BadLines {
+    int count{0};
+    std::size_t first{0};
+    std::string error;
+
+    void Note(std::size_t line, std::string what) {
+        if (count++ == 0 || line < first) {
+            first = line;
+            error = std::move(what);
+        }
+    }
+    void Finish(std::string& out) const {
+        out = error;
+        if (count > 1) {
+            out += " (and " + std::to_string(count - 1) + " more bad line" +
+                   (count > 2 ? "s" : "") + ")";
+        }
+    }
+};
+
+std::string TooDeep(const std::string& file, std::size_t line) {
+    return file + ':' + std::to_string(line) + ": keys or tables nest more than " +
+           std::to_string(engine::kMostTomlNesting) + " deep";
+}
+
+// One line of a file that is not TOML as a whole, read as a file of its own.
+void SalvageLine(std::string_view text, std::size_t lineNo, const std::string& file, Values& found,
+                 std::map<std::string, std::size_t, std::less<>>& lines, BadLines& bad) {
+    const std::string where = file + ':' + std::to_string(lineNo) + ": ";
+    if (engine::TooDeepLine(text) != 0) {
+        bad.Note(lineNo, TooDeep(file, lineNo));
+        return;
+    }
     toml::table table;
     try {
         table = toml::parse(text, file);
     } catch (const toml::parse_error& e) {
-        std::ostringstream msg;
-        msg << file << ':' << e.source().begin.line << ": " << e.description();
-        error = msg.str();
-        return Parsed::Broken;
+        bad.Note(lineNo, where + std::string(e.description()));
+        return;
     }
-    int bad = 0;
-    toml::source_index firstLine = 0;
     for (const auto& [key, node] : table) {
-        const auto line = node.source().begin.line;
-        const auto* value = node.as_integer();
-        const char* what = nullptr;
-        if (value == nullptr) {
-            what = " must be a whole number";
-        } else if (value->get() < std::numeric_limits<std::int32_t>::min() ||
-                   value->get() > std::numeric_limits<std::int32_t>::max()) {
-            what = " is outside the 32-bit range";
-        } else {
-            into[std::string(key.str())] = static_cast<std::int32_t>(value->get());
+        const std::string name(key.str());
+        if (const auto it = lines.find(name); it != lines.end()) {
+            bad.Note(lineNo, where + Quote(name) + " is set a second time; the value on line " +
+                                 std::to_string(it->second) + " is kept");
             continue;
         }
-        // The table is in key order; the report names the bad line nearest the top.
-        if (bad++ == 0 || line < firstLine) {
-            firstLine = line;
-            error = file + ':' + std::to_string(line) + ": " + Quote(key.str()) + what;
+        lines[name] = lineNo;
+        if (const char* what = Fault(node)) {
+            bad.Note(lineNo, where + Quote(name) + what);
+            continue;
+        }
+        found[name] = static_cast<std::int32_t>(node.as_integer()->get());
+    }
+}
+
+// A file the parser refuses whole (a number past 64 bits, a key set twice, a byte that is no
+// UTF-8, a line cut short...) still yields the values of its good lines: the store writes one
+// value a line, so one bad line costs no other. Lines under a table header belong to the table,
+// which is no value, and are passed over with it.
+Parsed Salvage(std::string_view text, const std::string& file, Values& into, BadLines& bad) {
+    Values found;
+    std::map<std::string, std::size_t, std::less<>> lines;
+    bool inTable = false;
+    std::size_t lineNo = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        ++lineNo;
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        line.remove_prefix(std::min(line.find_first_not_of(" \t\r"), line.size()));
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[') {
+            inTable = true;
+            bad.Note(lineNo, file + ':' + std::to_string(lineNo) + ": a table, not a value");
+            continue;
+        }
+        if (!inTable) {
+            SalvageLine(line, lineNo, file, found, lines, bad);
         }
     }
-    if (bad > 1) {
-        error += " (and " + std::to_string(bad - 1) + " more bad line" + (bad > 2 ? "s" : "") + ")";
+    for (auto& [k, v] : found) {
+        into[k] = v;
     }
-    return bad == 0 ? Parsed::Whole : Parsed::SomeBad;
+    return found.empty() ? Parsed::Broken : Parsed::SomeBad;
+}
+
+}  // namespace
+
+Parsed ParseFile(std::string_view text, const std::string& file, Values& into, std::string& error) {
+    BadLines bad;
+    toml::table table;
+    // What the parser says of the whole file names the fault only when no line of it does.
+    std::string whole;
+    std::size_t wholeLine = engine::TooDeepLine(text);
+    if (wholeLine != 0) {
+        whole = TooDeep(file, wholeLine);
+    } else {
+        try {
+            table = toml::parse(text, file);
+        } catch (const toml::parse_error& e) {
+            wholeLine = static_cast<std::size_t>(e.source().begin.line);
+            std::ostringstream msg;
+            msg << file << ':' << wholeLine << ": " << e.description();
+            whole = msg.str();
+        }
+    }
+    if (!whole.empty()) {
+        const Parsed parsed = Salvage(text, file, into, bad);
+        if (bad.count == 0) {
+            bad.Note(wholeLine, whole);
+        }
+        bad.Finish(error);
+        return parsed;
+    }
+    for (const auto& [key, node] : table) {
+        const auto line = static_cast<std::size_t>(node.source().begin.line);
+        if (const char* what = Fault(node)) {
+            // The table is in key order; the report names the bad line nearest the top.
+            bad.Note(line, file + ':' + std::to_string(line) + ": " + Quote(key.str()) + what);
+            continue;
+        }
+        into[std::string(key.str())] = static_cast<std::int32_t>(node.as_integer()->get());
+    }
+    bad.Finish(error);
+    return bad.count == 0 ? Parsed::Whole : Parsed::SomeBad;
 }
 
 std::string WriteFile(const Values& values) {

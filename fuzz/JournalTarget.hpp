@@ -23,11 +23,16 @@ namespace fuzz {
 // threads, so one lock guards it all.
 class MemoryFileSystem final : public engine::FileSystem {
   public:
-    bool Read(const std::string& path, std::string& out, std::string& error) override {
+    bool Read(const std::string& path, std::size_t most, std::string& out,
+              std::string& error) override {
         const std::lock_guard lock(mutex_);
         const auto it = files_.find(path);
         if (it == files_.end()) {
             error = "No such file or directory";
+            return false;
+        }
+        if (it->second.size() > most) {
+            error = "past its bound";
             return false;
         }
         out = it->second;
@@ -62,6 +67,7 @@ class MemoryFileSystem final : public engine::FileSystem {
     }
     bool IsLink(const std::string&) override { return false; }
     bool IsFolder(const std::string&) override { return false; }
+    std::string Oddity(const std::string&) override { return {}; }
     std::string Resolve(const std::string& path) override { return path; }
     int Lock(const std::string&, bool& busy, std::string&) override {
         busy = false;
@@ -93,6 +99,8 @@ class MemoryFileSystem final : public engine::FileSystem {
         const std::lock_guard lock(mutex_);
         open_.erase(fd);
     }
+    // The store's own removals keep a journal open only once it is done with it.
+    bool Unlinked(int) override { return false; }
 
     void Put(const std::string& path, std::string data) { files_[path] = std::move(data); }
 

@@ -21,7 +21,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/headless/InputScript.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneCheck.hpp"
 #include "game/data/SceneLoader.hpp"
@@ -40,7 +40,7 @@ class SceneFolder {
             std::abort();
         }
         dir_ = tmpl;
-        std::filesystem::copy(game::DefaultDataDir() + "/common", dir_ + "/common",
+        std::filesystem::copy(std::string(ORBIVALE_SCENES_DIR) + "/common", dir_ + "/common",
                               std::filesystem::copy_options::recursive);
         engine_ = std::make_unique<engine::Engine>(engine::Services{});
     }
@@ -67,7 +67,7 @@ class SceneFolder {
         if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
             std::abort();
         }
-        game::LoadResult r = game::LoadSceneFile(path, 10, *engine_);
+        game::LoadResult r = game::LoadSceneFile(path, 10, *engine_, ORBIVALE_SCENES_DIR);
         // A scene comes with no faults, a refusal with at least one.
         if (r.scene == nullptr && r.errors.empty()) {
             std::abort();
@@ -109,14 +109,13 @@ class ScenePlay {
             std::ofstream out(path_, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         }
-        game::ResetStatics();
         engine::SettingsStore store;
         engine::Engine eng(engine::Services{&store});
         Source source(path_);
-        game::Boot(eng, source.real);
+        game::Game fresh(eng, source.real);
         eng.scenes().SetSource(&source);
-        game::GameMenu::endlessMode = true;
-        game::GameMenu::puzzleMode = false;
+        fresh.state().endlessMode = true;
+        fresh.state().puzzleMode = false;
         std::string error;
         const bool loaded = eng.scenes().LoadNow("Fuzz", error);
         for (const std::string& e : source.errors) {
@@ -143,9 +142,7 @@ class ScenePlay {
                 }
             }
         }
-        const int score = game::GameBoard::playerOneScore;
-        game::ResetStatics();
-        return score;
+        return fresh.state().playerOneScore;
     }
 
   private:
@@ -158,7 +155,7 @@ class ScenePlay {
             if (name != "Fuzz") {
                 return real.Build(name, buildIndex, engine, error);
             }
-            game::LoadResult r = game::LoadSceneFile(path, 10, engine);
+            game::LoadResult r = game::LoadSceneFile(path, 10, engine, ORBIVALE_SCENES_DIR);
             if (r.scene) {
                 r.errors = game::CheckScene(*r.scene, r.info);
                 if (!r.errors.empty()) {
@@ -173,7 +170,7 @@ class ScenePlay {
         }
         std::string path;
         std::vector<std::string> errors;
-        game::SceneFiles real{game::DefaultDataDir()};
+        game::SceneFiles real{ORBIVALE_SCENES_DIR};
     };
 
     // "FILE:LINE: what", with a line number of digits.

@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+
+#include "engine/FileSystem.hpp"
 
 namespace common {
 
@@ -24,11 +24,15 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
 }
 
 std::optional<engine::InputScript> ReadScript(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
+    // Scripts run to a few hundred lines; a pipe (`--input <(...)`) is read as a file is.
+    constexpr std::size_t kMostScriptBytes = std::size_t{4} << 20;
+    std::string text;
     std::string error;
-    auto script = engine::InputScript::Parse(text.str(), path, error);
+    if (!engine::ReadBounded(path, kMostScriptBytes, text, error, true)) {
+        std::cerr << path << ":1: cannot be read: " << error << '\n';
+        return std::nullopt;
+    }
+    auto script = engine::InputScript::Parse(text, path, error);
     if (!script) {
         std::cerr << error << '\n';
     }

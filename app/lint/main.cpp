@@ -2,9 +2,9 @@
 #include <iostream>
 #include <string>
 
+#include "app/common/DataDir.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
-#include "game/Boot.hpp"
 #include "game/data/SceneCheck.hpp"
 #include "game/data/SceneLoader.hpp"
 
@@ -15,10 +15,12 @@ int main(int argc, char** argv) {
                      "Exits 1 when any file has a fault, 0 when all are clean.\n";
         return argc < 2 ? 2 : 0;
     }
+    // A scene kept elsewhere includes the shared files from the game's own scenes.
+    const std::string gameScenes = common::InstalledDataDir();
     int faults = 0;
     for (int i = 1; i < argc; ++i) {
         engine::Engine eng(engine::Services{});
-        game::LoadResult r = game::LoadSceneFile(argv[i], -1, eng);
+        game::LoadResult r = game::LoadSceneFile(argv[i], -1, eng, gameScenes);
         if (r.scene) {
             r.errors = game::CheckScene(*r.scene, r.info);
         }

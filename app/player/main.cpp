@@ -4,13 +4,13 @@
 #include <iostream>
 
 #include "app/common/CommandLine.hpp"
+#include "app/common/DataDir.hpp"
 #include "app/player/Play.hpp"
-#include "game/Boot.hpp"
 
 int main(int argc, char** argv) {
     CLI::App app{"Orbivale: eat every pellet, dodge the ghosts."};
     player::Options o;
-    o.data = game::DefaultDataDir();
+    o.data = common::InstalledDataDir();
     bool version = false;
     std::string input;
     std::vector<std::string> shotArgs;
@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     if (version) {
         std::cout << "orbivale " << ORBIVALE_VERSION << '\n';
         return 0;
+    }
+    if (o.data.empty()) {
+        std::cerr << "orbivale: " << common::NoDataDirMessage() << '\n';
+        return 2;
     }
     for (std::size_t i = 0; i + 1 < shotArgs.size(); i += 2) {
         char* end = nullptr;

@@ -16,6 +16,7 @@
 #include "app/common/Session.hpp"
 #include "app/sim/Trace.hpp"
 #include "engine/FileSettingsStore.hpp"
+#include "engine/FileSystem.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/headless/Recorders.hpp"
@@ -90,8 +91,16 @@ class TraceOut {
     explicit TraceOut(const std::string& trace)
         : name_(trace), part_(trace.empty() || trace == "-" ? "" : trace + ".part") {}
 
-    // False when the file cannot be written.
-    [[nodiscard]] bool Open() {
+    // False, with the reason in `error`, when the file cannot be written. Only a regular file
+    // is: the trace is written beside it and renamed over it, which would replace a device.
+    [[nodiscard]] bool Open(std::string& error) {
+        for (const std::string& file : {name_, part_}) {
+            if (const std::string odd = engine::OddFile(file); !part_.empty() && !odd.empty()) {
+                error =
+                    file + " is " + odd + ", not a file (- writes the trace to standard output)";
+                return false;
+            }
+        }
         if (!part_.empty()) {
             file_.open(part_, std::ios::trunc);
             return static_cast<bool>(file_);
@@ -178,8 +187,8 @@ void PrintSummary(const Options& o, engine::Engine& eng, std::uint64_t ran) {
     const engine::Scene* scene = eng.activeScene();
     std::cout << "ran " << ran << " frames (" << static_cast<double>(ran) * o.dt << " s): scene "
               << (scene != nullptr ? scene->name() : "none") << ", score "
-              << game::GameBoard::playerOneScore << ", lives " << game::GameBoard::nomletLives
-              << ", level " << game::GameBoard::playerOneLevel << '\n';
+              << game::State(eng).playerOneScore << ", lives " << game::State(eng).nomletLives
+              << ", level " << game::State(eng).playerOneLevel << '\n';
 }
 
 }  // namespace
@@ -251,8 +260,9 @@ int Run(Options& o) {
     tracer.android = &android;
     tracer.watched = o.watch;
     TraceOut trace(o.trace);
-    if (!trace.Open()) {
-        return Usage("--trace " + o.trace + ": cannot be written");
+    std::string traceError = "cannot be written";
+    if (!trace.Open(traceError)) {
+        return Usage("--trace " + o.trace + ": " + traceError);
     }
     const std::uint64_t ran = RunFrames(o, session.engine(), tracer, trace.out());
     if (!trace.Finish()) {

@@ -1,13 +1,15 @@
 // orbivale-sim: runs any scene with no window, for tests, benchmarks, replays and demos.
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
 #include "app/common/CommandLine.hpp"
+#include "app/common/DataDir.hpp"
 #include "app/sim/Run.hpp"
-#include "game/Boot.hpp"
 
 int main(int argc, char** argv) {
     sim::Options o;
-    o.data = game::DefaultDataDir();
+    o.data = common::InstalledDataDir();
     CLI::App app{"Runs an Orbivale scene with no window and traces what happens."};
     app.add_option("--data", o.data, "scene data folder")->check(CLI::ExistingDirectory);
     app.add_option("--scene", o.scene, "first scene (default GameMenu)");
@@ -28,6 +30,10 @@ int main(int argc, char** argv) {
     app.add_flag("--autopilot", o.autopilot, "let the autopilot play through swipes");
     if (const auto status = common::ParseCommandLine(app, argc, argv, "orbivale-sim")) {
         return *status;
+    }
+    if (o.data.empty()) {
+        std::cerr << "orbivale-sim: " << common::NoDataDirMessage() << '\n';
+        return 2;
     }
     if (const auto status = sim::ParseValues(o)) {
         return *status;

@@ -36,6 +36,7 @@ struct App {
     std::unique_ptr<common::Session> session;
     // The debug log goes to the console folded: a line logged every frame would bury the rest.
     engine::RepeatFolder console;
+    PersistedStore* store{nullptr};  // the session's
     long frames{0};
     bool started{false};
     bool failed{false};
@@ -82,9 +83,10 @@ bool Start(App& app) {
         }
     };
     app.session = std::make_unique<common::Session>(
-        std::move(session), [](const common::Session::Report& report) {
+        std::move(session), [&app](const common::Session::Report& report) {
             auto store = std::make_unique<PersistedStore>(report);
             store->Load();
+            app.store = store.get();
             return store;
         });
     if (!app.session->Start(error)) {
@@ -117,7 +119,8 @@ int HeroWay(const engine::Scene* scene) {
 
 // What the page (and its test) can read of the game: the scene shown, the scores, the stored
 // best, how many frames have been drawn, whether the pause page shows, whether a level is in
-// play, and what a notice or share sheet shows over it.
+// play, what a notice or share sheet shows over it, whether progress is going unsaved, and the
+// lives left.
 void PublishState(App& app, engine::Engine& eng) {
     const engine::Scene* scene = eng.activeScene();
     EM_ASM(
@@ -131,19 +134,23 @@ void PublishState(App& app, engine::Engine& eng) {
             s.paused = $4 != 0;
             s.inPlay = $5 != 0;
             s.sheet = $6 != 0;
+            s.unsaved = $8 != 0;
             // The hero's way, and the frame it last changed in: what the steering bench reads.
-            if (s.way != = $7) {
+            // (Plain != on numbers: clang-format splits the strict operator in two.)
+            if (s.way != $7) {
                 s.way = $7;
                 s.wayFrame = $3;
             }
+            s.lives = $9;
             if ($3 == 1 && Module.orbivaleFirstFrame)
                 Module.orbivaleFirstFrame();
         },
-        scene != nullptr ? scene->name().c_str() : "", game::GameBoard::playerOneScore,
+        scene != nullptr ? scene->name().c_str() : "", game::State(eng).playerOneScore,
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
-        HeroWay(scene));
+        HeroWay(scene), eng.store().savesFailing() ? 1 : 0,
+        static_cast<int>(game::GameBoard::nomletLives));
 }
 
 void RunFrame(App& app) {
@@ -169,6 +176,14 @@ void RunFrame(App& app) {
         return;
     }
     app.driver.Step(eng, 0.0);
+    // Settings handed over by another tab are taken up only between levels: a level's game
+    // keeps the best it is racing to itself, and would write it over the one just read. A menu
+    // page shows the values it read when it loaded, so one whose values changed is loaded again.
+    const engine::Scene* scene = eng.activeScene();
+    if (app.store->Tend(scene == nullptr || scene->Find("PauseButton") == nullptr) &&
+        scene != nullptr && !eng.scenes().HasPendingLoad()) {
+        eng.scenes().LoadScene(scene->name());
+    }
     ++app.frames;
     PublishState(app, eng);
 }
@@ -186,45 +201,17 @@ void Frame(void* arg) {
 }  // namespace
 
 void HoldSettings() {
+    // The tab that may write them is asked for by app/web/settings-holder.js as the page's
+    // script starts; play waits for its answer and for the folder to be read in.
     EM_ASM(
         {
-            FS.mkdir(UTF8ToString($0));
-            FS.mount(IDBFS, {}, UTF8ToString($0));
-            // One tab holds the settings for as long as it is open, so two tabs never write
-            // over each other's progress; play waits for both answers.
-            var waiting = 2;
-            var ready = function() {
-                if (--waiting == 0)
-                    Module.orbivaleStoreReady = true;
-            };
-            if (navigator.locks) {
-                // A reload waits a moment for the page before it to let go.
-                var options = {ifAvailable : true};
-                if (typeof AbortSignal != 'undefined' && AbortSignal.timeout)
-                    options = {signal : AbortSignal.timeout(2000)};
-                navigator.locks
-                    .request(
-                        'orbivale-settings', options,
-                        function(lock) {
-                            Module.orbivaleOtherTab = !lock;
-                            ready();
-                            return lock ? new Promise(function(){}) : null;
-                        })
-                    .catch(function() {
-                        Module.orbivaleOtherTab = true;
-                        ready();
-                    });
-            } else {
-                ready();
-            }
-            FS.syncfs(
-                true, function(err) {
-                    if (err)
-                        console.warn('orbivale: no stored settings could be read', err);
-                    ready();
-                });
+            var folder = UTF8ToString($0);
+            var file = UTF8ToString($1);
+            Module.orbivaleHolder.mount(
+                folder, [file, file + '.unreadable'],
+                function() { Module.orbivaleStoreReady = true; });
         },
-        kPersist);
+        kPersist, PersistedStore::kPath);
 }
 
 // The canvas is drawn at no more than twice its size in points: on a phone screen of three

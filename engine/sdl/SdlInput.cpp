@@ -84,11 +84,28 @@ std::vector<SceneObject*> SdlInput::FocusOrder(const Scene& scene) {
         Vec2 centre;
     };
     std::vector<Placed> placed;
-    for (const auto& o : scene.objects()) {
-        if (const Button* button = LiveButton(*o)) {
-            placed.push_back({o.get(), PlaceOnCanvas(*o, button->rect).centre});
+    // Only the buttons a tap on their middle reaches: a page over others (the settings page
+    // over the pause page) keeps the focus, and Space, from the buttons under it. Walked from
+    // the top down, as ButtonAt walks, gathering what covers the objects below.
+    std::vector<CanvasRect> above;
+    for (const auto& owned : Backward(scene.objects())) {
+        SceneObject& o = *owned;
+        if (const Button* button = LiveButton(o)) {
+            const CanvasRect r = PlaceOnCanvas(o, button->rect);
+            const bool covered = std::any_of(above.begin(), above.end(), [&r](const CanvasRect& a) {
+                return a.Contains(r.centre);
+            });
+            if (!covered) {
+                placed.push_back({&o, r.centre});
+            }
+            above.push_back(r);
+        }
+        const auto* image = o.GetComponent<Image>();
+        if (image != nullptr && image->enabled && o.activeInHierarchy()) {
+            above.push_back(PlaceOnCanvas(o, image->rect));
         }
     }
+    std::reverse(placed.begin(), placed.end());  // listing order, which the sort keeps for ties
     // Buttons in one row (centres in the same band of 16 pixels) read left to right.
     const auto row = [](const Placed& p) { return std::lround(p.centre.y / 16.0f); };
     std::stable_sort(placed.begin(), placed.end(), [&row](const Placed& a, const Placed& b) {
@@ -103,6 +120,20 @@ std::vector<SceneObject*> SdlInput::FocusOrder(const Scene& scene) {
         order.push_back(p.object);
     }
     return order;
+}
+
+SceneObject* SdlInput::HeldButton(const Scene* scene) const {
+    if (scene == nullptr || pointer_ == Pointer::None || !heldForTap_) {
+        return nullptr;
+    }
+    return ButtonAt(*scene, last_, minimumTarget_);
+}
+
+SceneObject* SdlInput::HoveredButton(const Scene* scene) const {
+    if (scene == nullptr || pointer_ != Pointer::None || !mouseSeen_) {
+        return nullptr;
+    }
+    return ButtonAt(*scene, mouse_, minimumTarget_);
 }
 
 SceneObject* SdlInput::ShownFocus(const Scene* scene) const {
@@ -444,6 +475,11 @@ void SdlInput::Mouse(const SDL_Event& e, const Scene* scene, const CanvasLayout&
             }
             break;
         case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                mouse_ =
+                    window.ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                mouseSeen_ = true;
+            }
             if (pointer_ == Pointer::Mouse && e.motion.which != SDL_TOUCH_MOUSEID) {
                 Move(window.ToCanvas(static_cast<float>(e.motion.x),
                                      static_cast<float>(e.motion.y)));
@@ -466,6 +502,7 @@ void SdlInput::Mouse(const SDL_Event& e, const Scene* scene, const CanvasLayout&
 void SdlInput::Finger(const SDL_Event& e, const Scene* scene, Vec2 at, InputFrame& frame) {
     switch (e.type) {
         case SDL_FINGERDOWN:
+            mouseSeen_ = false;  // a finger has no hover: a mouse lights buttons once it moves
             frame.anyPress = true;
             Press(at, Pointer::Finger, e.tfinger.fingerId, scene);
             break;
@@ -484,6 +521,18 @@ void SdlInput::Finger(const SDL_Event& e, const Scene* scene, Vec2 at, InputFram
     }
 }
 
+void SdlInput::Window(const SDL_WindowEvent& w, InputFrame& frame) {
+    if (w.event == SDL_WINDOWEVENT_LEAVE) {
+        mouseSeen_ = false;  // gone from the window: nothing stays lit
+    }
+    if (w.event == SDL_WINDOWEVENT_FOCUS_LOST || w.event == SDL_WINDOWEVENT_MINIMIZED ||
+        HiddenPage(w.event)) {
+        frame.focusLost = true;
+        // A drag cut off by the focus change will send no release.
+        CancelPointer();
+    }
+}
+
 void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout& window,
                       int windowWidth, int windowHeight, InputFrame& frame) {
     switch (e.type) {
@@ -495,12 +544,7 @@ void SdlInput::Handle(const SDL_Event& e, const Scene* scene, const CanvasLayout
             frame.focusLost = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                e.window.event == SDL_WINDOWEVENT_MINIMIZED || HiddenPage(e.window.event)) {
-                frame.focusLost = true;
-                // A drag cut off by the focus change will send no release.
-                CancelPointer();
-            }
+            Window(e.window, frame);
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat == 0) {

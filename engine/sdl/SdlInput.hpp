@@ -61,6 +61,10 @@ class SdlInput {
     // The button the focus is on while it is shown (after Tab or a d-pad move on a page; a
     // click or touch hides it again), else null.
     [[nodiscard]] SceneObject* ShownFocus(const Scene* scene) const;
+    // The button a press is on that its release would press (drawn held down), and the button
+    // under the mouse while no button is down (drawn lit); else null.
+    [[nodiscard]] SceneObject* HeldButton(const Scene* scene) const;
+    [[nodiscard]] SceneObject* HoveredButton(const Scene* scene) const;
     // Tap targets smaller than this many canvas pixels across are hit as if they were this
     // big, so a small button stays easy to reach with a finger on a small screen.
     void SetMinimumTarget(float canvasPixels) { minimumTarget_ = canvasPixels; }
@@ -86,8 +90,9 @@ class SdlInput {
     // The topmost active, enabled button of `scene` whose rect (grown to at least `minimum`
     // canvas pixels each way) holds canvas point `p`, unless an active picture lies over it there.
     [[nodiscard]] static SceneObject* ButtonAt(const Scene& scene, Vec2 p, float minimum = 0.0f);
-    // The active, enabled buttons of `scene`, in reading order: top to bottom, then left to
-    // right. The focus steps through them.
+    // The active, enabled buttons of `scene` that no page covers (ButtonAt finds each at its
+    // middle), in reading order: top to bottom, then left to right. The focus steps through
+    // them.
     [[nodiscard]] static std::vector<SceneObject*> FocusOrder(const Scene& scene);
 
   private:
@@ -112,6 +117,7 @@ class SdlInput {
     void PadAxis(const SDL_ControllerAxisEvent& a, const Scene* scene);
     void PadAdded(int deviceIndex);
     void PadRemoved(SDL_JoystickID id);
+    void Window(const SDL_WindowEvent& w, InputFrame& frame);
     void Mouse(const SDL_Event& e, const Scene* scene, const CanvasLayout& window,
                InputFrame& frame);
     void Finger(const SDL_Event& e, const Scene* scene, Vec2 at, InputFrame& frame);
@@ -123,6 +129,8 @@ class SdlInput {
     Vec2 start_{};
     Vec2 last_{};
     bool heldForTap_{false};  // pressed on a button, not moved past the slop yet
+    Vec2 mouse_{};            // where the mouse was last seen, on the canvas
+    bool mouseSeen_{false};
     std::array<bool, static_cast<std::size_t>(Key::Count)> released_{};
     std::function<bool(const Scene&)> inPlay_;
     float minimumTarget_{0.0f};

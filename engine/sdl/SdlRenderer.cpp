@@ -372,8 +372,21 @@ void SdlRenderer::Draw(const Scene& scene) {
         playing_.clear();
         loadCount_ = engine.scenes().loadCount();
     }
+    if (loadCount_ != preparedLoads_) {
+        PrepareScene(scene);
+    }
+    const double now = engine.time().unscaledTime;
+    // A death shakes the maze a few pixels; the score line and the pages stay still.
+    const CanvasLayout steady = layout_;
+    const Vec2 shake = ShakeOf(scene, now);
+    layout_.x += shake.x * layout_.scale;
+    layout_.y -= shake.y * layout_.scale;
     DrawWorld(scene);
+    layout_ = steady;
+    DrawMoments(scene, false, now);
     DrawInterface(scene);
+    DrawMoments(scene, true, now);
+    DrawSceneFade(now);
     // Animators not drawn this frame keep their entry (their clock restarts when they are
     // drawn again): one entry an animator of the scene, made once, not one a reappearance.
     DrawList();

@@ -14,6 +14,7 @@
 
 #include "engine/Asset.hpp"
 #include "engine/Camera.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Vec2.hpp"
 #include "engine/sdl/ArtBook.hpp"
 #include "engine/sdl/CanvasLayout.hpp"
@@ -23,6 +24,7 @@
 namespace engine {
 class Animator;
 class Image;
+struct Moment;
 class Scene;
 class SceneObject;
 class SpriteRenderer;
@@ -61,6 +63,12 @@ class SdlRenderer {
     void DrawNotice(const std::string& text);
     // Rings the button that has the keyboard's or gamepad's focus, over the frame drawn.
     void DrawFocus(const CanvasRect& button);
+    // The button a pointer holds down and the one under the mouse, for the next Draw: drawn
+    // pressed and lit. Compared with the scene's objects only, never followed.
+    void SetPointed(const SceneObject* held, const SceneObject* hovered) noexcept {
+        held_ = held;
+        hovered_ = hovered;
+    }
     // Shows what was drawn and ends the frame's bookkeeping.
     void Present();
     // The next Draw draws and the next Present sends the whole window, not just what changed:
@@ -75,6 +83,15 @@ class SdlRenderer {
     [[nodiscard]] const std::vector<SDL_Rect>& shownAreas() const noexcept { return shown_; }
     // Saves the canvas area of what was drawn last (before Present) as a PNG.
     bool SaveCanvas(const std::string& path, std::string& error);
+
+    // Paints the pictures and sets the labels of `scene` ahead, hidden pages included, sized as
+    // the scene stands (Draw does it for a newly loaded scene); they are then kept while the
+    // scene lasts.
+    void PrepareScene(const Scene& scene);
+    // Makes textures of prepared pictures and labels for about `seconds` of this frame.
+    void Prepared(double seconds);
+    // True while prepared pictures or labels are still to be made.
+    [[nodiscard]] bool preparing() const noexcept;
 
     [[nodiscard]] ArtBook& art() noexcept { return *art_; }
     [[nodiscard]] LabelCache& labels() noexcept { return *labels_; }
@@ -201,16 +218,85 @@ class SdlRenderer {
     bool BackdropKey(const Scene& scene, std::size_t count, float unitPixels, std::size_t& key);
     SDL_Texture* PaintBackdrop(const Scene& scene, std::size_t count, float unitPixels);
     void DrawInterface(const Scene& scene);
-    // How a page's entrance shows an interface element this frame: scaled about `centre` (canvas
-    // pixels) and faded.
+    // How a page's entrance or a press shows an interface element this frame: canvas point p
+    // lands at p * scale + offset, faded by alpha.
     struct Pop {
-        Vec2 centre{};
+        Vec2 offset{};
         float scale{1.0f};
         float alpha{1.0f};
+
+        [[nodiscard]] static Pop About(Vec2 centre, float scale, float alpha) noexcept {
+            return Pop{centre - centre * scale, scale, alpha};
+        }
+        [[nodiscard]] Vec2 Apply(Vec2 p) const noexcept { return p * scale + offset; }
+        // This one, then `outer` over it.
+        [[nodiscard]] Pop Then(const Pop& outer) const noexcept {
+            return Pop{offset * outer.scale + outer.offset, scale * outer.scale,
+                       alpha * outer.alpha};
+        }
     };
     [[nodiscard]] Pop PopOf(const SceneObject& o, double now);
-    void DrawImage(const SceneObject& o, const Image& image, const Pop& pop);
+    [[nodiscard]] static Pop RiseOf(const Pictures::Entrance& e, Vec2 centre, float age);
+    void DrawImage(const SceneObject& o, const Image& image, const Pop& pop,
+                   std::string_view sprite);
     void DrawLabel(const SceneObject& o, const TextLabel& label, const Pop& pop);
+    void DrawElement(const Scene::InterfaceDrawing& d, const Pop& pop);
+
+    // Pages: an element under the one panel every page is drawn on belongs to that page. Only
+    // the page on top is drawn, over one dim of the whole window; it comes in scaled and faded,
+    // and goes the same way, on real time.
+    [[nodiscard]] const SceneObject* PageOf(const SceneObject& o) const;
+    [[nodiscard]] static bool ShownUnder(const SceneObject& o, const SceneObject& page);
+    void FollowPages(const Scene& scene, double now);
+    [[nodiscard]] Pop PageEntrance(const SceneObject& page, double now) const;
+    [[nodiscard]] Pop PageExit(const SceneObject& page, double now) const;
+    void DrawDim();
+    // A held button sinks and a button under the mouse lights; the look's own pictures for them
+    // where it has them.
+    [[nodiscard]] Pop PressOf(const SceneObject& o) const;
+    [[nodiscard]] std::string_view PressedSprite(const SceneObject& o, const Image& image) const;
+    // The moments of play the game posted: rings, flashes, banners; and the shake of a death.
+    void DrawMoments(const Scene& scene, bool overPages, double now);
+    void DrawRing(const Scene& scene, const Moment& m, double now, bool blast);
+    void DrawBanner(const Moment& m, double now);
+    [[nodiscard]] Vec2 ShakeOf(const Scene& scene, double now) const;
+    // A new scene comes up out of the night sky.
+    void DrawSceneFade(double now);
+    void Cover(SDL_Texture* texture, Uint8 alpha);
+
+    const SceneObject* held_{nullptr};
+    const SceneObject* hovered_{nullptr};
+    const SceneObject* topPage_{nullptr};
+    double topSince_{0.0};
+    const SceneObject* leavingPage_{nullptr};
+    double leftAt_{0.0};
+    float dim_{0.0f};  // how far the dim is in, 0 to 1
+    double dimAt_{-1.0};
+    double sceneShownAt_{-1.0};  // real time the scene on show was first drawn
+    int fadedLoads_{-1};
+    std::string bannerText_;
+
+    template <class Want>
+    void PrepareWorld(const Scene& scene, bool shown, const Want& want);
+    void PrepareLabels(const Scene& scene);
+    // A picture a prepared scene shows at once.
+    struct Needed {
+        std::string name;
+        int width{0};
+        int height{0};
+        float world{0.0f};
+    };
+    std::vector<Needed> needed_;
+    struct LabelToPrepare {
+        std::string text;
+        int pixelSize{0};
+        SDL_Color colour{};
+        int boxWidth{0};
+        int boxHeight{0};
+        int align{0};
+    };
+    std::vector<LabelToPrepare> labelsToPrepare_;
+    int preparedLoads_{-1};  // the scene load last prepared
 
     SdlWindow* window_;
     SDL_Renderer* renderer_;

@@ -27,6 +27,8 @@ namespace paint {
 
 inline constexpr std::size_t kStillATile = 48;  // still drawings a tile holds without growing
 inline constexpr SDL_Color kCanvasBackground{9, 13, 40, 255};
+// The one dim under every page, the share sheet and the notices: the whole window, bars and all.
+inline constexpr SDL_Color kDim{3, 4, 18, 150};
 
 // The rotation is applied about z, then x, then y, after the scale; a half turn about y (or x)
 // is seen as a mirror.

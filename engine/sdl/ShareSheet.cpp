@@ -14,8 +14,8 @@ namespace engine::sdl {
 
 namespace {
 
-constexpr SDL_Color kScrim{0, 0, 8, 120};
 constexpr SDL_Color kTitleColour{242, 246, 255, 255};
+constexpr SDL_Color kHeadingColour{255, 216, 74, 255};
 constexpr SDL_Color kSubjectColour{164, 189, 255, 255};
 constexpr SDL_Color kTextColour{220, 226, 245, 255};
 constexpr SDL_Color kCopiedColour{120, 214, 160, 255};
@@ -247,24 +247,22 @@ void ShareSheet::Draw(SDL_Renderer* renderer, const CanvasLayout& layout, LabelC
     if (!shown_) {
         return;
     }
-    // Dims the scene so the sheet reads as the one thing to answer.
-    SDL_BlendMode mode{};
-    SDL_GetRenderDrawBlendMode(renderer, &mode);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, kScrim.r, kScrim.g, kScrim.b, kScrim.a);
-    const SDL_FRect canvas = OnOutput(
-        layout,
-        CanvasRect{{0.5f * kCanvasWidth, 0.5f * kCanvasHeight}, {kCanvasWidth, kCanvasHeight}});
-    SDL_RenderFillRectF(renderer, &canvas);
-    SDL_SetRenderDrawBlendMode(renderer, mode);
-
+    // The dim under it is the pages' own, drawn by the renderer over the whole window.
     const Pictures::SheetPictures pictures = art.art().Sheet();
-    Picture(renderer, layout, art, pictures.panel, kPanel);
-    Label(renderer, layout, labels, title_, {40.0f, 32.0f}, kTitleColour, kTitle);
+    // The pages' panel keeps its soft shadow inside its picture: drawn that much larger, its
+    // edge lies where kPanel says.
+    Picture(renderer, layout, art, pictures.panel,
+            CanvasRect{kPanel.centre, {kPanel.size.x + 40.0f, kPanel.size.y + 40.0f}});
+    // Titles read in capitals, as every page's does.
+    std::string title = title_;
+    std::transform(title.begin(), title.end(), title.begin(), [](char ch) {
+        return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    });
+    Label(renderer, layout, labels, title, {40.0f, 32.0f}, kHeadingColour, kTitle);
     Label(renderer, layout, labels, subject_, {26.0f, 20.0f}, kSubjectColour, kSubject);
     Label(renderer, layout, labels, text_, {20.0f, 17.0f, 14.0f}, kTextColour, kText);
     if (!notice_) {
-        Label(renderer, layout, labels, kCopied, {18.0f}, kCopiedColour, kCopiedLine);
+        Label(renderer, layout, labels, kCopied, {22.0f, 18.0f}, kCopiedColour, kCopiedLine);
     }
     Picture(renderer, layout, art, pictures.button, kCloseButton);
     Label(renderer, layout, labels, kClose, {28.0f}, kTitleColour, kCloseButton);

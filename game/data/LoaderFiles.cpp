@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/FileSystem.hpp"
+#include "engine/TomlDepth.hpp"
 #include "game/data/Loader.hpp"
 
 namespace game::loader {
@@ -85,9 +87,21 @@ std::shared_ptr<const toml::table> Loader::ParseFile(const std::string& path) {
             return it->second.table;
         }
     }
+    std::string text;
+    std::string error;
+    if (!engine::ReadBounded(path, kMostSceneBytes, text, error)) {
+        result_.errors.push_back(path + ":1: cannot be read: " + error);
+        return nullptr;
+    }
+    if (const std::size_t deep = engine::TooDeepLine(text); deep != 0) {
+        result_.errors.push_back(path + ':' + std::to_string(deep) +
+                                 ": keys or tables nest more than " +
+                                 std::to_string(engine::kMostTomlNesting) + " deep");
+        return nullptr;
+    }
     auto table = std::make_shared<toml::table>();
     try {
-        *table = toml::parse_file(path);
+        *table = toml::parse(text, path);
     } catch (const toml::parse_error& e) {
         result_.errors.push_back(path + ':' + std::to_string(e.source().begin.line) + ": " +
                                  std::string(e.description()));

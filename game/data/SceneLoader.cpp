@@ -9,7 +9,6 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
-#include "game/Boot.hpp"
 #include "game/data/Fields.hpp"
 #include "game/data/Loader.hpp"
 #include "game/data/SceneCheck.hpp"
@@ -393,9 +392,11 @@ namespace {
 
 // A scene's own folder, then the game's scenes, so that a scene kept elsewhere (a test's
 // fixture, a player's own level) can include the shared files and override only what it needs.
-std::vector<std::string> SearchPath(const std::string& sceneFolder) {
+std::vector<std::string> SearchPath(const std::string& sceneFolder, const std::string& game) {
     std::vector<std::string> path{sceneFolder};
-    const std::string game = DefaultDataDir();
+    if (game.empty()) {
+        return path;
+    }
     char* a = ::realpath(sceneFolder.c_str(), nullptr);
     char* b = ::realpath(game.c_str(), nullptr);
     const bool same = a != nullptr && b != nullptr && std::string(a) == b;
@@ -409,7 +410,8 @@ std::vector<std::string> SearchPath(const std::string& sceneFolder) {
 
 }  // namespace
 
-LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine& engine) {
+LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine& engine,
+                         const std::string& gameScenes) {
     std::string name = path;
     if (const auto slash = name.find_last_of('/'); slash != std::string::npos) {
         name = name.substr(slash + 1);
@@ -421,24 +423,24 @@ LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine
     if (const auto slash = path.find_last_of('/'); slash != std::string::npos) {
         dir = path.substr(0, slash);
     }
-    Loader loader(SearchPath(dir), engine);
+    Loader loader(SearchPath(dir, gameScenes), engine);
     return loader.Load(path, name, buildIndex);
 }
 
 LoadResult LoadScene(const std::string& dataDir, std::string_view name, int buildIndex,
-                     engine::Engine& engine) {
+                     engine::Engine& engine, const std::string& gameScenes) {
     if (!loader::SafeSceneName(name)) {
         LoadResult r;
         r.errors.push_back(std::string(name) + ": a scene name is letters, digits, '_' and '-'");
         return r;
     }
-    Loader loader(SearchPath(dataDir), engine);
+    Loader loader(SearchPath(dataDir, gameScenes), engine);
     return loader.Load(dataDir + "/" + std::string(name) + ".toml", std::string(name), buildIndex);
 }
 
 std::unique_ptr<engine::Scene> SceneFiles::Build(std::string_view name, int buildIndex,
                                                  engine::Engine& engine, std::string& error) {
-    LoadResult r = LoadScene(dataDir_, name, buildIndex, engine);
+    LoadResult r = LoadScene(dataDir_, name, buildIndex, engine, gameScenes_);
     if (r.scene && check_) {
         r.errors = CheckScene(*r.scene, r.info);
         if (!r.errors.empty()) {

@@ -44,22 +44,27 @@ struct LoadResult {
 
 // Reads scenes/NAME.toml (and the files it includes) into a new scene.
 LoadResult LoadScene(const std::string& dataDir, std::string_view name, int buildIndex,
-                     engine::Engine& engine);
-// The same for a file at any path, the scene named after it (for tools and tests).
-LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine& engine);
+                     engine::Engine& engine, const std::string& gameScenes = {});
+// The same for a file at any path, the scene named after it (for tools and tests); what it
+// includes is looked for beside it, then in `gameScenes`, the game's scenes folder, if named.
+LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine& engine,
+                         const std::string& gameScenes);
 
 // Serves the scene manager from a data folder; a scene whose file has faults, or fails the
-// checks of the scene checker, is refused with its first fault rather than run.
+// checks of the scene checker, is refused with its first fault rather than run. What a scene
+// includes is looked for in the data folder, then in `gameScenes` (the game's own scenes, for a
+// data folder of a player's or a test's own), if named.
 class SceneFiles final : public engine::SceneSource {
   public:
-    explicit SceneFiles(std::string dataDir, bool check = true)
-        : dataDir_(std::move(dataDir)), check_(check) {}
+    explicit SceneFiles(std::string dataDir, bool check = true, std::string gameScenes = {})
+        : dataDir_(std::move(dataDir)), gameScenes_(std::move(gameScenes)), check_(check) {}
     std::unique_ptr<engine::Scene> Build(std::string_view name, int buildIndex,
                                          engine::Engine& engine, std::string& error) override;
     [[nodiscard]] const std::string& dataDir() const noexcept { return dataDir_; }
 
   private:
     std::string dataDir_;
+    std::string gameScenes_;
     bool check_;
 };
 

@@ -82,7 +82,7 @@ void Ghost::SetDifficultyForLevel(std::int32_t level) {
 
 // ---------------------------------------------------------------- movement and junction choice
 
-void Ghost::Move(float dt) {
+[[gnu::always_inline]] inline void Ghost::Move(float dt) {
     if (targetNode == nullptr || targetNode == currentNode || isInGhostHouse) {
         return;
     }
@@ -107,8 +107,15 @@ void Ghost::Move(float dt) {
     UpdateAnimatorController();
 }
 
+// LengthFromNode of the ghost against that of the target, with the junction it came from
+// looked up once for both.
 [[gnu::always_inline]] inline bool Ghost::OverShotTarget() const {
-    return LengthFromNode(gameObject().position().xy()) > LengthFromNode(PositionOf(targetNode));
+    if (previousNode == nullptr) {
+        return false;  // both lengths are 0
+    }
+    const Vec2 from = PositionOf(previousNode);
+    return (gameObject().position().xy() - from).SqrMagnitude() >
+           (PositionOf(targetNode) - from).SqrMagnitude();
 }
 
 [[gnu::always_inline]] inline float Ghost::LengthFromNode(Vec2 targetPosition) const {
@@ -446,7 +453,7 @@ void Ghost::StartFrightenedMode() {
     if (currentMode == Mode::Consumed) {
         return;
     }
-    GameBoard::ghostConsumedRunningScore = 200;
+    State(engine()).ghostConsumedRunningScore = 200;
     frightenedModeTimer = 0.0f;
     if (backgroundAudio != nullptr) {
         if (const GameBoard* board = Board()) {
@@ -580,10 +587,11 @@ void Ghost::OnTriggerEnter(engine::SceneObject& other) {
 }
 
 void Ghost::Consumed() {
-    if (GameMenu::isOnePlayerGame || GameBoard::isPlayerOneUp) {
-        GameBoard::playerOneScore += GameBoard::ghostConsumedRunningScore;
+    GameState& s = State(engine());
+    if (s.isOnePlayerGame || s.isPlayerOneUp) {
+        s.playerOneScore += s.ghostConsumedRunningScore;
     } else {
-        GameBoard::playerTwoScore += GameBoard::ghostConsumedRunningScore;
+        s.playerTwoScore += s.ghostConsumedRunningScore;
     }
     currentMode = Mode::Consumed;
     previousMoveSpeed = movespeed;
@@ -593,9 +601,8 @@ void Ghost::Consumed() {
         board->StartConsumed(this);
     }
     // Doubling saturates: a scene with many ghosts must not overflow the running score.
-    const std::int64_t doubled =
-        static_cast<std::int64_t>(GameBoard::ghostConsumedRunningScore) * 2;
-    GameBoard::ghostConsumedRunningScore =
+    const std::int64_t doubled = static_cast<std::int64_t>(s.ghostConsumedRunningScore) * 2;
+    s.ghostConsumedRunningScore =
         static_cast<std::int32_t>(std::min<std::int64_t>(doubled, INT32_MAX));
 }
 

@@ -12,6 +12,7 @@
 #include "game/ghosts/Ghost.hpp"
 #include "game/maze/Node.hpp"
 #include "game/maze/Tile.hpp"
+#include "game/play/Feel.hpp"
 #include "game/play/GameBoard.hpp"
 #include "game/play/Show.hpp"
 
@@ -34,7 +35,7 @@ void Nomlet::Start() {
     UpdateOrientation();
     SetDifficultyForLevel(engine().store().GetInt(keys::kLevelToken));
     engine().log().Log("NomletGameBoard.playerOneLevel======" +
-                       std::to_string(GameBoard::playerOneLevel));
+                       std::to_string(State(engine()).playerOneLevel));
     tempspeed = speed;
 }
 
@@ -44,7 +45,7 @@ void Nomlet::Update() {
     }
     TouchInp();
     Move();
-    UpdateOrientation();
+    Face();
     UpdateAnimationState();
     ConsumePellet();
 }
@@ -136,8 +137,15 @@ void Nomlet::Move() {
     }
 }
 
+// LengthFromNode of the hero against that of the target, with the junction it came from
+// looked up once for both.
 [[gnu::always_inline]] inline bool Nomlet::OverShotTarget() const {
-    return LengthFromNode(gameObject().position().xy()) > LengthFromNode(targetNode->at());
+    if (previousNode == nullptr) {
+        return false;  // both lengths are 0
+    }
+    const Vec2 from = previousNode->at();
+    return (gameObject().position().xy() - from).SqrMagnitude() >
+           (targetNode->at() - from).SqrMagnitude();
 }
 
 [[gnu::always_inline]] inline float Nomlet::LengthFromNode(Vec2 targetPosition) const {
@@ -166,6 +174,11 @@ void Nomlet::Restart() {
     SetActive(arrowRight, false);
     SetActive(arrowDown, false);
     currentNode = startingPosition;
+    // The corridor run cut short by the death is over: where the start has no way in the
+    // current direction, the hero stands on it, as at scene start, rather than running on
+    // toward the junction it was heading for before it died.
+    previousNode = nullptr;
+    targetNode = nullptr;
     nextDirection = Vec2::Left();
     if (auto* a = gameObject().GetComponent<engine::Animator>()) {
         a->controller = chompAnimation;
@@ -245,14 +258,15 @@ void Nomlet::ShowMarker(Vec2 d) {
     ShowSprite(cell, false);
     tile->didConsume = true;
     GameBoard* board = Board();
-    const bool playerOne = GameMenu::isOnePlayerGame || GameBoard::isPlayerOneUp;
+    GameState& s = State(engine());
+    const bool playerOne = s.isOnePlayerGame || s.isPlayerOneUp;
     if (playerOne) {
-        GameBoard::playerOneScore += 10;
+        s.playerOneScore += 10;
         if (board != nullptr) {
             ++board->playerOnePelletsConsume;
         }
     } else {
-        GameBoard::playerTwoScore += 10;
+        s.playerTwoScore += 10;
         if (board != nullptr) {
             ++board->playerTwoPelletsConsume;
         }
@@ -260,6 +274,7 @@ void Nomlet::ShowMarker(Vec2 d) {
     PlayChompSound();
     if (tile->isSuperPellet) {
         engine().log().Log("foodddddddd");
+        feel::SuperPellet(engine(), cell.position().xy());
         ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.StartFrightenedMode(); });
     }
 }
@@ -280,6 +295,11 @@ void Nomlet::PlayChompSound() {
 }
 
 void Nomlet::UpdateOrientation() {
+    Face();
+}
+
+// UpdateOrientation's work, in line in the frame tick.
+[[gnu::always_inline]] inline void Nomlet::Face() {
     engine::SceneObject& self = gameObject();
     if (direction == Vec2::Left()) {
         orientation = Vec2::Left();
@@ -323,10 +343,11 @@ void Nomlet::OnTriggerEnter(engine::SceneObject& other) {
 
 void Nomlet::ConsumedBonusItem(std::int32_t playernum, Tile* bonusItem) {
     engine().log().Log("bonussss");
+    GameState& s = State(engine());
     if (playernum == 1) {
-        GameBoard::playerOneScore += bonusItem->pointValue;
+        s.playerOneScore += bonusItem->pointValue;
     } else {
-        GameBoard::playerTwoScore += bonusItem->pointValue;
+        s.playerTwoScore += bonusItem->pointValue;
     }
     if (GameBoard* board = Board()) {
         board->StartConsumedBonusItem(&bonusItem->gameObject(), bonusItem->pointValue);

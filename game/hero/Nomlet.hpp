@@ -68,6 +68,7 @@ class Nomlet final : public BoardPiece {
                                                 7.0f, 7.0f, 7.5f, 7.5f, 7.5f, 8.0f,  8.5f};
 
   private:
+    void Face();
     void TouchInp();
     void Move();
     [[nodiscard]] Node* CanMove(engine::Vec2 d) const;

@@ -16,7 +16,10 @@ class GamePictures final : public engine::Pictures {
     bool Paint(std::string_view name, Raster& out, float pixelsPerWorldUnit) const override;
     [[nodiscard]] bool KeepsWorldSize(std::string_view name) const override;
     [[nodiscard]] const Animation* Controller(std::string_view name) const override;
-    [[nodiscard]] SheetPictures Sheet() const override { return {"sharePanel", "button"}; }
+    [[nodiscard]] SheetPictures Sheet() const override {
+        return {"panel",     "button",     "buttonDown", "buttonLit",
+                "focusRing", "momentRing", "momentFlash"};
+    }
     [[nodiscard]] const Entrance* EntranceOf(std::string_view controller) const override;
     [[nodiscard]] float Pulse(std::string_view name, double time) const override;
     [[nodiscard]] MazeLook MazeOf(std::string_view sprite) const override;
@@ -35,6 +38,7 @@ class GameLook final : public engine::Look {
   public:
     [[nodiscard]] const engine::Pictures& pictures() const noexcept override { return pictures_; }
     [[nodiscard]] std::unique_ptr<const engine::Clips> MakeClips() const override;
+    [[nodiscard]] std::unique_ptr<engine::ClipMaking> StartClips() const override;
     [[nodiscard]] std::vector<std::uint8_t> Icon(int size) const override;
 
   private:

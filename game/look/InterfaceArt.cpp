@@ -82,6 +82,16 @@ void InterfaceArt::LevelDone(Raster& r) {
         Hex(0x07351C));
 }
 
+void InterfaceArt::MomentRing(Raster& r) {
+    const auto ring = [](P p) { return std::abs(sdf::Length(p.x, p.y) - 0.78f) - 0.07f; };
+    r.Glow(ring, WithAlpha(kWhite, 0.55f), 0.12f);
+    r.Fill(ring, kWhite);
+}
+
+void InterfaceArt::MomentFlash(Raster& r) {
+    r.FillSoft([](P p) { return sdf::Length(p.x, p.y) - 0.35f; }, WithAlpha(kWhite, 0.9f), 0.6f);
+}
+
 void InterfaceArt::SharePanel(Raster& r) {
     const float bx = r.halfWidth() - 0.03f, by = r.halfHeight() - 0.03f;
     const float radius = std::min(0.14f, std::min(bx, by));

@@ -18,6 +18,9 @@ class InterfaceArt {
     static void FocusRing(Raster& r);
     // The mark of a won puzzle level: a green badge with a tick.
     static void LevelDone(Raster& r);
+    // The marks of the moments of play: a thin bright ring, and a soft round flash.
+    static void MomentRing(Raster& r);
+    static void MomentFlash(Raster& r);
     // The round switches of the settings page: lit green with an ON tag, or dimmed with OFF.
     static void SoundSwitch(Raster& r, bool on);
     static void MusicSwitch(Raster& r, bool on);

@@ -330,6 +330,8 @@ void SpriteArt::AddInterface() {
     Add("buttonLit", [](Raster& r, float) { InterfaceArt::ButtonLit(r); });
     Add("focusRing", [](Raster& r, float) { InterfaceArt::FocusRing(r); });
     Add("levelDone", [](Raster& r, float) { InterfaceArt::LevelDone(r); });
+    Add("momentRing", [](Raster& r, float) { InterfaceArt::MomentRing(r); });
+    Add("momentFlash", [](Raster& r, float) { InterfaceArt::MomentFlash(r); });
     Add("background", [](Raster& r, float) { InterfaceArt::Background(r); });
     Add("soundOn", [](Raster& r, float) { InterfaceArt::SoundSwitch(r, true); });
     Add("soundOff", [](Raster& r, float) { InterfaceArt::SoundSwitch(r, false); });
@@ -339,6 +341,8 @@ void SpriteArt::AddInterface() {
     Add("panel", [](Raster& r, float) { InterfaceArt::Panel(r); });
     entrances_.emplace("settingPop", Entrance{0.22f, 0.82f});
     controllerNames_.emplace_back("settingPop");
+    entrances_.emplace("pointsRise", Entrance{0.75f, 0.45f, 36.0f});
+    controllerNames_.emplace_back("pointsRise");
     Add("sharePanel", [](Raster& r, float) { InterfaceArt::SharePanel(r); });
 }
 

@@ -24,20 +24,19 @@ class Node final : public engine::Behaviour {
     // moved: the movers ask for it every frame, and junctions stand still under their parent.
     [[nodiscard]] engine::Vec2 at() const noexcept {
         const engine::SceneObject& o = gameObject();
-        if (atMoves_ != o.moves() || atParentMoves_ != o.parentMoves() || !atKnown_) {
+        if (atMoves_ != o.moves() || atParentMoves_ != o.parentMoves()) {
             at_ = o.position().xy();
             atMoves_ = o.moves();
             atParentMoves_ = o.parentMoves();
-            atKnown_ = true;
         }
         return at_;
     }
 
   private:
     mutable engine::Vec2 at_{};
-    mutable std::uint64_t atMoves_{0};
-    mutable std::uint64_t atParentMoves_{0};
-    mutable bool atKnown_{false};
+    // No count rises this far: the first look works the place out.
+    mutable std::uint64_t atMoves_{UINT64_MAX};
+    mutable std::uint64_t atParentMoves_{UINT64_MAX};
 };
 
 }  // namespace game

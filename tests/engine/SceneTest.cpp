@@ -10,6 +10,7 @@
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Trigger.hpp"
+#include "engine/Ui.hpp"
 
 namespace {
 
@@ -203,6 +204,58 @@ TEST(SceneFrame, AFrameRunsStartsThenUpdatesThenSequencesThenContactsThenTheLoad
     mover->SetActive(true);
     w.Frames(1);
     EXPECT_EQ(log, (Log{"start", "update", "sequence", "contact", "load"}));
+}
+
+// A press that leaves the scene is the last thing its frame does there: what it set up for the
+// next scene (a cleared score, full lives) must not be undone by the rest of the old frame.
+TEST(SceneFrame, APressThatAsksForALoadEndsItsFramesPlay) {
+    struct Case {
+        const char* what;
+        bool leaves;
+        Log expected;
+    };
+    for (const Case& c :
+         {Case{"a press that stays", false, Log{"stay", "other", "update", "sequence", "contact"}},
+          Case{"a press that leaves", true, Log{"leave", "load"}}}) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Log log;
+        engine::SceneObject* mover = nullptr;
+        w.source.Define("Next", [&](engine::Scene&) { log.push_back("load"); });
+        w.Load("S", [&](engine::Scene& s) {
+            engine::SceneObject& still = s.CreateObject("still");
+            still.AddComponent<engine::TriggerArea>();
+            auto& probe = still.AddComponent<Probe>();
+            probe.onStart = [&](Probe& self) { self.StartSequence(NoteAfterAFrame(&log)); };
+            probe.onUpdate = [&](Probe& self) {
+                if (self.frame() == 1) {
+                    log.push_back("update");
+                }
+            };
+            mover = &s.CreateObject("mover");
+            mover->SetActive(false);
+            mover->AddComponent<engine::TriggerArea>();
+            mover->AddComponent<Probe>().onContact = [&](Probe&, engine::SceneObject&) {
+                log.push_back("contact");
+            };
+            s.CreateObject("first").AddComponent<engine::Button>().onClick = [&,
+                                                                              leaves = c.leaves] {
+                log.push_back(leaves ? "leave" : "stay");
+                if (leaves) {
+                    s.engine().scenes().LoadScene("Next");
+                }
+            };
+            s.CreateObject("second").AddComponent<engine::Button>().onClick = [&] {
+                log.push_back("other");
+            };
+        });
+        w.Frames(1);             // starts: the sequence waits a frame
+        mover->SetActive(true);  // the two areas meet in the coming frame
+        ASSERT_TRUE(w.engine.QueuePress("first"));
+        ASSERT_TRUE(w.engine.QueuePress("second"));
+        w.Frames(1);
+        EXPECT_EQ(log, c.expected);
+    }
 }
 
 TEST(SceneFrame, StartRunsOnceOnTheFirstActiveFrameBeforeTheFirstUpdate) {

@@ -151,8 +151,19 @@ TEST_F(SettingsFault, ASaveThatReachedNoFileIsRetriedByTheWriterWithinSeconds) {
 TEST_F(SettingsFault, AValueThatIsNoWholeNumberCostsNoOtherValue) {
     struct Case {
         const char* what;
-        std::string bad;  // the third line of the file
+        std::string bad;            // the third line of the file
+        const char* said{nullptr};  // what the report says of it, when that matters
     };
+    // 100 parts are refused by the bound; 40,000 would overflow the parser's stack.
+    const auto dotted = [](int parts) {
+        std::string key = "a";
+        for (int i = 1; i < parts; ++i) {
+            key += ".a";
+        }
+        return key;
+    };
+    const std::string deep = dotted(100);
+    const std::string deeper = dotted(40000);
     const Case cases[] = {
         {"text value", "\"sound\" = \"loud\""},
         {"fraction", "\"speed\" = 1.5"},
@@ -162,6 +173,13 @@ TEST_F(SettingsFault, AValueThatIsNoWholeNumberCostsNoOtherValue) {
         {"a table", "\"extra\" = { k = 1 }"},
         {"a key with a line break", "\"two\\nlines\" = \"x\""},
         {"an array from a later version", "\"ghosts\" = [1, 2]"},
+        // The parser refuses a file with any of these whole; each costs its own line only.
+        {"past 64 bits", "\"best\" = 99999999999999999999"},
+        {"a key set twice", "\"highscore\" = 100", "\"highscore\" is set a second time"},
+        {"a byte that is no UTF-8", "\"so\xffund\" = 3"},
+        {"a line cut short", "\"best\" ="},
+        {"a key nested past the bound", deep + " = 1", "nest more than 64 deep"},
+        {"a key nested past any stack", deeper + " = 1", "nest more than 64 deep"},
     };
     const Values good{{"MusicToken", 1}, {"highscore", 52930}, {"playerOneLeveltoken", 7}};
     for (const Case& c : cases) {
@@ -176,6 +194,9 @@ TEST_F(SettingsFault, AValueThatIsNoWholeNumberCostsNoOtherValue) {
             EXPECT_EQ(store.values(), good);
             ASSERT_EQ(reports_.size(), 1u) << AllReports();
             EXPECT_NE(reports_.front().find(path_ + ":3:"), std::string::npos) << reports_.front();
+            if (c.said != nullptr) {
+                EXPECT_NE(reports_.front().find(c.said), std::string::npos) << reports_.front();
+            }
             EXPECT_NE(reports_.front().find(path_ + ".corrupt"), std::string::npos)
                 << reports_.front();
             EXPECT_EQ(Slurp(path_ + ".corrupt"), text) << "the original is kept aside";
@@ -283,7 +304,9 @@ TEST_F(SettingsFault, NoJournalTemporaryOrLockFileIsOpenedThroughALink) {
         reports_.clear();
         auto store = Store(readOnly_);
         store.Load();
-        EXPECT_EQ(store.GetInt("highscore"), 22) << "the saves still land in the main file";
+        // A lock that cannot be taken makes the copy a second copy, which saves nothing.
+        EXPECT_EQ(store.GetInt("highscore"), std::string(planted) == ".lock" ? 10 : 22)
+            << "the saves still land in the main file";
     }
 }
 

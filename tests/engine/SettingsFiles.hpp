@@ -24,12 +24,13 @@ class FaultyFileSystem final : public engine::FileSystem {
     }
     void Disarm() { op_ = Op::None; }
 
-    bool Read(const std::string& path, std::string& out, std::string& error) override {
+    bool Read(const std::string& path, std::size_t most, std::string& out,
+              std::string& error) override {
         if (Fails(Op::Read)) {
             error = "Input/output error";
             return false;
         }
-        return FileSystem::Read(path, out, error);
+        return FileSystem::Read(path, most, out, error);
     }
     int OpenAppend(const std::string& path, bool empty, std::string& error) override {
         if (Fails(Op::Open)) {

@@ -104,9 +104,10 @@ class WatchedFileSystem final : public engine::FileSystem {
         calls_.clear();
     }
 
-    bool Read(const std::string& path, std::string& out, std::string& error) override {
+    bool Read(const std::string& path, std::size_t most, std::string& out,
+              std::string& error) override {
         Note("read");
-        return FileSystem::Read(path, out, error);
+        return FileSystem::Read(path, most, out, error);
     }
     bool Write(const std::string& path, const std::string& data, std::string& error) override {
         Note("write");

@@ -126,9 +126,7 @@ TEST_F(SettingsFile, ACorruptFileIsReportedOnceKeptAsideAndPlayStartsFromDefault
     const Case cases[] = {
         {"garbage", "level 12\n", 1},
         {"binary", std::string("\x00\x01\x02\xff", 4), 1},
-        {"beyond 64 bits", "\"level\" = 3\n\"best\" = 99999999999999999999\n", 2},
-        {"a key twice", "\"level\" = 3\n\"level\" = 4\n", 2},
-        {"cut short", "\"level\" = 3\n\"best\" = \n", 2},
+        {"no good line at all", "\"best\" = 99999999999999999999\n[table]\n\"level\" = 3\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,7 +174,7 @@ TEST_F(SettingsFile, WhenEveryNameForAKeptCopyIsTakenNoneIsOverwritten) {
         bool Exists(const std::string& p) override {
             return p == path_ || p.starts_with(path_ + ".corrupt");
         }
-        bool Read(const std::string&, std::string& out, std::string&) override {
+        bool Read(const std::string&, std::size_t, std::string& out, std::string&) override {
             out = "garbage";
             return true;
         }

@@ -53,7 +53,7 @@ TEST(FuzzInputs, SceneLoaderTakesEverySavedInputAndEveryScene) {
     fuzz::SceneFolder folder;
     const auto load = [&folder](const std::uint8_t* d, std::size_t n) { folder.Load(d, n); };
     EXPECT_GT(Replay(Files(kTests + "/regressions/scene_loader"), load), 0u);
-    EXPECT_GT(Replay(Files(game::DefaultDataDir(), ".toml"), load), 0u);
+    EXPECT_GT(Replay(Files(std::string(ORBIVALE_SCENES_DIR), ".toml"), load), 0u);
 }
 
 TEST(FuzzInputs, ScenePlayTakesEverySavedInputAndPlaysEveryLevel) {
@@ -62,10 +62,10 @@ TEST(FuzzInputs, ScenePlayTakesEverySavedInputAndPlaysEveryLevel) {
         static_cast<void>(play.Run(d, n));
     };
     EXPECT_GT(Replay(Files(kTests + "/regressions/scene_play"), run), 0u);
-    EXPECT_GT(Replay(Files(game::DefaultDataDir(), ".toml"), run), 0u);
+    EXPECT_GT(Replay(Files(std::string(ORBIVALE_SCENES_DIR), ".toml"), run), 0u);
     EXPECT_GT(Replay(Files(ORBIVALE_TEST_FIXTURES, ".toml"), run), 0u);
     // A level the checks pass is played: the autopilot scores on it.
-    const std::string level = Bytes(game::DefaultDataDir() + "/Level1.toml");
+    const std::string level = Bytes(std::string(ORBIVALE_SCENES_DIR) + "/Level1.toml");
     EXPECT_GT(play.Run(reinterpret_cast<const std::uint8_t*>(level.data()), level.size()), 0);
 }
 

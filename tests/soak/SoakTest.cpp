@@ -70,8 +70,9 @@ class Mazes {
     const game::MazeLayout* For(const engine::Scene& scene, engine::Engine& e) {
         auto it = mazes_.find(scene.name());
         if (it == mazes_.end()) {
-            game::LoadResult r = game::LoadSceneFile(
-                game::DefaultDataDir() + "/" + scene.name() + ".toml", scene.buildIndex(), e);
+            game::LoadResult r =
+                game::LoadSceneFile(std::string(ORBIVALE_SCENES_DIR) + "/" + scene.name() + ".toml",
+                                    scene.buildIndex(), e, ORBIVALE_SCENES_DIR);
             it = mazes_.emplace(scene.name(), std::move(r.info.maze)).first;
         }
         return it->second ? &*it->second : nullptr;
@@ -107,8 +108,8 @@ bool OnCorridor(const game::MazeLayout& maze, engine::Vec2 p, const game::Node* 
 // The rule above is only worth checking if it can fail: walls and the space off the grid fail it.
 TEST(Soak, CorridorRuleTellsCorridorFromWall) {
     soak::PlayRun run;
-    game::LoadResult level =
-        game::LoadSceneFile(game::DefaultDataDir() + "/Level1.toml", 10, *run.eng);
+    game::LoadResult level = game::LoadSceneFile(std::string(ORBIVALE_SCENES_DIR) + "/Level1.toml",
+                                                 10, *run.eng, ORBIVALE_SCENES_DIR);
     ASSERT_TRUE(level.info.maze.has_value());
     const game::MazeLayout& maze = *level.info.maze;
     EXPECT_TRUE(OnCorridor(maze, {1.0f, 1.0f}, nullptr, nullptr));
@@ -141,7 +142,7 @@ Stats Soak(Player player, soak::Mode mode, double seconds, std::uint64_t seed) {
     soak::Swiper swiper(seed);
     Mazes mazes;
     const auto frames = static_cast<std::uint64_t>(seconds * 60.0);
-    std::int32_t score = game::GameBoard::playerOneScore;
+    std::int32_t score = game::State(e).playerOneScore;
     long halfKb = 0;
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
         if (player == Player::Autopilot) {
@@ -169,12 +170,12 @@ Stats Soak(Player player, soak::Mode mode, double seconds, std::uint64_t seed) {
         engine::Scene& scene = *e.activeScene();
         const std::string where = scene.name() + " frame " + std::to_string(frame);
 
-        const std::int32_t lives = game::GameBoard::nomletLives;
+        const std::int32_t lives = game::State(e).nomletLives;
         if (lives < 0 || lives > 3) {
             ADD_FAILURE() << where << ": lives " << lives;
             return stats;
         }
-        const std::int32_t now = game::GameBoard::playerOneScore;
+        const std::int32_t now = game::State(e).playerOneScore;
         if (now < score && !e.sceneChanged()) {
             ADD_FAILURE() << where << ": score fell from " << score << " to " << now
                           << " with no scene change";

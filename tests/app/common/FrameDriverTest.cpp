@@ -9,7 +9,7 @@
 
 #include "app/common/Session.hpp"
 #include "engine/SettingsStore.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 
 namespace {
@@ -43,7 +43,7 @@ class NotingDriver final : public common::FrameDriver {
 
 std::unique_ptr<common::Session> Level() {
     common::SessionOptions options;
-    options.data = game::DefaultDataDir();
+    options.data = ORBIVALE_SCENES_DIR;
     options.scene = "Level1";
     auto session = std::make_unique<common::Session>(
         std::move(options), [](const common::Session::Report& /*report*/) {
@@ -93,7 +93,6 @@ TEST(FrameDriver, StepsInTheOneOrderAndStopsBeforeTheFrameWhenTheScriptOrTheProg
         };
         EXPECT_EQ(driver.Step(session->engine(), 2.5), c.outcome) << c.name;
         EXPECT_EQ(driver.notes, c.notes) << c.name;
-        game::ResetStatics();
     }
 }
 

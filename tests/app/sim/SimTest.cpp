@@ -1,8 +1,11 @@
 // The headless runner from outside: what it refuses on its command line, what reaches its trace
 // and how a script and the autopilot drive it together.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,3 +176,36 @@ TEST_F(Sim, AScriptAndTheAutopilotDriveTogether) {
 }
 
 }  // namespace
+
+// The runner's outside files: a trace path that is a device or pipe is refused before the run
+// (writing beside it and renaming over it would replace it), and an input script is read only
+// up to its bound, never from a device that never ends.
+TEST_F(Sim, ATraceOrScriptThatIsNoFileOrTooLargeIsRefusedInOneLine) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+    const bool root = ::mknod((dir_ / "zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0;
+    Write("big.txt", std::string(5u << 20, '#') + "\n");
+    struct Case {
+        std::string args;
+        const char* said;
+    };
+    std::vector<Case> cases = {
+        {"--trace pipe", "--trace pipe: pipe is a pipe, not a file"},
+        {"--input big.txt", "big.txt:1: cannot be read: 5242881 bytes, more than the"},
+    };
+    if (root) {
+        cases.push_back({"--trace zero", "--trace zero: zero is a device, not a file"});
+        cases.push_back({"--input zero", "zero:1: cannot be read: a device, not a file"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const SimRun r = Start("--scene Level1 --seconds 0.1 --settings s.toml " + c.args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe")) << "the pipe is left as it was";
+    EXPECT_FALSE(fs::exists(dir_ / "pipe.part"));
+    if (root) {
+        EXPECT_TRUE(fs::is_character_file(dir_ / "zero"));
+    }
+}

@@ -2,8 +2,10 @@
 // on the menu pages lies over anything else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
@@ -12,7 +14,7 @@
 #include "engine/Ui.hpp"
 #include "engine/sdl/CanvasLayout.hpp"
 #include "engine/sdl/SdlInput.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/play/GameBoard.hpp"
@@ -26,17 +28,15 @@ using engine::sdl::SdlInput;
 struct Game {
     engine::SettingsStore store;
     engine::Engine eng{engine::Services{&store, nullptr, nullptr, nullptr}};
-    game::SceneFiles files{game::DefaultDataDir()};
+    game::SceneFiles files{ORBIVALE_SCENES_DIR};
+    game::Game game{eng, files};
 
     explicit Game(const char* scene) {
-        game::ResetStatics();
-        game::Boot(eng, files);
-        game::GameMenu::endlessMode = true;
+        game.state().endlessMode = true;
         std::string error;
         EXPECT_TRUE(eng.scenes().LoadNow(scene, error)) << error;
         eng.RunFrame(1.0f / 60.0f);
     }
-    ~Game() { game::ResetStatics(); }
     engine::Scene& scene() { return *eng.activeScene(); }
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
@@ -69,6 +69,50 @@ TEST(Pages, TheSettingsPageTakesTheTapsOverThePausePage) {
     g.Run(0.1f);
     for (const char* open : {"ResumeButton", "HomeButton", "RestartButton"}) {
         EXPECT_EQ(g.TapOn(open), g.scene().Find(open)) << open;
+    }
+}
+
+// The focus ring and Space reach what a tap reaches: with the settings page over the pause page
+// only the settings page's buttons, and a focus left on RESUME goes with the page over it.
+TEST(Pages, TheSettingsPageKeepsTheFocusFromThePausePage) {
+    Game g("Level1");
+    g.Run(4.5f);
+    ASSERT_TRUE(g.eng.QueuePress("PauseButton"));
+    g.Run(1.0f);
+    SdlInput input;
+    const auto layout = engine::sdl::CanvasLayout::Fit(540, 960);
+    const auto key = [&](SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        engine::sdl::InputFrame f;
+        g.eng.input().ClearReleases();
+        input.Handle(e, g.eng.activeScene(), layout, 540, 960, f);
+        input.Finish(g.eng);
+        return f.press;
+    };
+    engine::SceneObject* resume = g.scene().Find("ResumeButton");
+    for (int i = 0; i < 8 && input.ShownFocus(&g.scene()) != resume; ++i) {
+        key(SDL_SCANCODE_TAB);
+    }
+    ASSERT_EQ(input.ShownFocus(&g.scene()), resume);
+    ASSERT_TRUE(g.eng.QueuePress("SettingsButton"));
+    g.Run(0.1f);
+    ASSERT_NE(g.scene().Find("SettingPage"), nullptr);
+    EXPECT_EQ(input.ShownFocus(&g.scene()), nullptr) << "the focus stays on a covered button";
+    std::vector<std::string> order;
+    for (engine::SceneObject* o : SdlInput::FocusOrder(g.scene())) {
+        order.push_back(o->name());
+    }
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"CloseSettingsButton", "MusicButton", "SoundButton"}));
+    for (int i = 0; i < 8; ++i) {
+        key(SDL_SCANCODE_TAB);
+        engine::SceneObject* pressed = key(SDL_SCANCODE_SPACE);
+        ASSERT_NE(pressed, nullptr);
+        EXPECT_TRUE(std::find(order.begin(), order.end(), pressed->name()) != order.end())
+            << pressed->name() << " pressed under the settings page";
     }
 }
 

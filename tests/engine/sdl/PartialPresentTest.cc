@@ -17,7 +17,7 @@
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
@@ -63,9 +63,9 @@ TEST(PartialPresent, TheDisplayAlwaysHoldsTheWholeFrame) {
 
     engine::SettingsStore store;
     engine::Engine eng(engine::Services{&store, nullptr, nullptr, nullptr});
-    game::SceneFiles files(game::DefaultDataDir());
-    game::Boot(eng, files);
-    game::GameMenu::endlessMode = true;
+    game::SceneFiles files(ORBIVALE_SCENES_DIR);
+    game::Game fresh(eng, files);
+    fresh.state().endlessMode = true;
     ASSERT_TRUE(eng.scenes().LoadNow("Level1", error)) << error;
     game::Autopilot autopilot;
 

@@ -1,6 +1,8 @@
 // The scene loader's includes and the pace it holds scenes to: nested includes, loops, folders
 // and missing files named at the line that includes them, the search path that reaches the
 // game's own shared files, and speeds and durations the game cannot play.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,7 +20,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/SettingsStore.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneCheck.hpp"
 #include "game/data/SceneLoader.hpp"
@@ -49,12 +51,10 @@ class SceneDir : public ::testing::Test {
         char tmpl[] = "/tmp/orbivale-scenes-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        game::ResetStatics();
     }
     void TearDown() override {
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
-        game::ResetStatics();
     }
     void Write(const std::string& name, const std::string& text) {
         fs::create_directories((dir_ / name).parent_path());
@@ -62,7 +62,7 @@ class SceneDir : public ::testing::Test {
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     game::LoadResult Load(const std::string& name) {
-        return game::LoadSceneFile(Path(name), -1, eng_);
+        return game::LoadSceneFile(Path(name), -1, eng_, ORBIVALE_SCENES_DIR);
     }
     // The loader's faults, or the checker's if the loader took it.
     std::vector<std::string> Faults(const std::string& name) {
@@ -187,6 +187,51 @@ TEST_F(SceneDir, ASceneThatIsNoFileIsNamedAtItsFirstLine) {
     }
 }
 
+// A scene that nests without end would take the parser's stack with it; one too large or a
+// pipe or device would take its memory or hang it. Each is named at its line instead, and an
+// included file the same way as the scene's own.
+TEST_F(SceneDir, AFileThatNestsTooDeepIsTooLargeOrIsNoFileIsRefusedAtItsLine) {
+    const auto repeat = [](const std::string& part, int n, const std::string& join) {
+        std::string s = part;
+        for (int i = 1; i < n; ++i) {
+            s += join + part;
+        }
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a dotted key of 40,000 parts", "# deep\n" + repeat("a", 40000, ".") + " = 1\n", 2,
+         "nest more than 64 deep"},
+        {"a table header of 40,000 parts", "[" + repeat("a", 40000, ".") + "]\n", 1,
+         "nest more than 64 deep"},
+        {"dotted keys in tables in tables",
+         repeat("a = {", 40, "") + repeat("b.b", 20, ".") + " = 1" + std::string(40, '}') + "\n", 1,
+         "nest more than 64 deep"},
+        {"arrays in arrays", "a = " + std::string(70, '[') + std::string(70, ']') + "\n", 1,
+         "nest more than 64 deep"},
+        {"a file past its bound", std::string(2u << 20, '#') + "\n", 1, "bytes, more than the"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("Deep.toml", c.text);
+        Write("Scene.toml", Includes({"Deep.toml"}));
+        for (const char* file : {"Deep.toml", "Scene.toml"}) {
+            const game::LoadResult r = Load(file);
+            EXPECT_EQ(r.scene, nullptr);
+            ExpectFault(r.errors, "Deep.toml", c.line, c.said);
+        }
+    }
+    fs::remove(dir_ / "Deep.toml");
+    ASSERT_EQ(::mkfifo(Path("Deep.toml").c_str(), 0644), 0);
+    const game::LoadResult r = Load("Scene.toml");  // would wait for a writer for ever
+    ExpectFault(r.errors, "Deep.toml", 1, "a pipe, not a file");
+}
+
 TEST_F(SceneDir, IncludesNestOnlySoDeep) {
     // Scene.toml includes f1.toml, which includes f2.toml, and so on down to f12.toml.
     Write("Scene.toml", Includes({"f1.toml"}));
@@ -268,12 +313,11 @@ TEST(AutopilotBound, KeepsPlayingWhateverTheHerosSpeed) {
     EXPECT_EXIT(
         {
             ::alarm(20);
-            game::ResetStatics();
             engine::SettingsStore store;
             engine::Engine eng(engine::Services{&store});
-            game::SceneFiles files(game::DefaultDataDir());
-            game::Boot(eng, files);
-            game::GameMenu::endlessMode = true;
+            game::SceneFiles files(ORBIVALE_SCENES_DIR);
+            game::Game fresh(eng, files);
+            fresh.state().endlessMode = true;
             std::string error;
             if (!eng.scenes().LoadNow("Level1", error)) {
                 std::exit(3);

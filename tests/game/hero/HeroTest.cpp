@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "engine/Rendering.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/hero/Nomlet.hpp"
@@ -31,10 +32,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 class HeroLevel : public ::testing::Test {
   protected:
     void Load(const std::string& name) {
-        game::ResetStatics();
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
-        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false);
-        game::Boot(*eng_, *files_);
+        files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
+                                                    ORBIVALE_SCENES_DIR);
+        game_.emplace(*eng_, *files_);
         std::string err;
         ASSERT_TRUE(eng_->scenes().LoadNow(name, err)) << err;
         eng_->RunFrame(kFrame);
@@ -72,6 +73,7 @@ class HeroLevel : public ::testing::Test {
 
     std::unique_ptr<engine::Engine> eng_;
     std::unique_ptr<game::SceneFiles> files_;
+    std::optional<game::Game> game_;
     game::Nomlet* hero_{nullptr};
 };
 
@@ -88,6 +90,26 @@ TEST_F(HeroLevel, StandsWhenTheStartHasNoWayLeft) {
     const Vec2 start = At();
     Run(30);
     EXPECT_FLOAT_EQ(At().x, start.x);
+    EXPECT_FLOAT_EQ(At().y, start.y);
+}
+
+// A life restarts on a start with no way left: the run the death cut short must not go on from
+// there, through the wall, toward the junction it was heading for.
+TEST_F(HeroLevel, RestartOnAStartWithNoWayLeftStandsOnTheStart) {
+    Load("WallStart");
+    const Vec2 start = At();
+    hero_->ChangePosition(Vec2::Right());
+    Run(20);
+    ASSERT_GT(At().x, start.x + 0.5f);
+    hero_->MoveToStartingPosition();
+    hero_->Restart();
+    for (int i = 0; i < 60; ++i) {
+        eng_->RunFrame(kFrame);
+        ASSERT_EQ(At(), start) << "frame " << i;
+    }
+    hero_->ChangePosition(Vec2::Right());
+    Run(10);
+    EXPECT_GT(At().x, start.x);
     EXPECT_FLOAT_EQ(At().y, start.y);
 }
 
@@ -249,12 +271,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HeroLevel, EatsEachPelletOnceForTenPoints) {
     Load("Loop");
     RunUntilAt({1.0f, 1.0f});
-    EXPECT_EQ(game::GameBoard::playerOneScore, 30);
+    EXPECT_EQ(game::State(*eng_).playerOneScore, 30);
     EXPECT_EQ(Board()->playerOnePelletsConsume, 3);
+    for (const float column : {1.0f, 2.0f, 3.0f}) {
+        const auto* pellet =
+            Board()->board.TileAt({column, 1.0f})->GetComponent<engine::SpriteRenderer>();
+        EXPECT_FALSE(pellet != nullptr && pellet->enabled) << "pellet " << column << " still shown";
+    }
     // Back over the eaten cells to the far end: only the three new pellets count.
     hero_->ChangePosition(Vec2::Right());
     RunUntilAt({7.0f, 1.0f});
-    EXPECT_EQ(game::GameBoard::playerOneScore, 60);
+    EXPECT_EQ(game::State(*eng_).playerOneScore, 60);
     EXPECT_EQ(Board()->playerOnePelletsConsume, 6);
 }
 
@@ -273,7 +300,7 @@ TEST_F(HeroLevel, ChompsAlternateAndStaySilentWhileSoundIsOff) {
     std::vector<std::string> played;
     // Pellets at columns 3, 2 and 1: the middle one is eaten with sound off.
     const auto runToColumn = [&](float x) {
-        for (int i = 0; i < 600 && At().x > x + 1e-4f; ++i) {
+        for (int i = 0; i < 600 && std::abs(At().x - x) > 1e-4f; ++i) {
             eng_->RunFrame(kFrame);
             for (auto& c : ChompsPlayed(*eng_)) {
                 played.push_back(c);
@@ -285,7 +312,10 @@ TEST_F(HeroLevel, ChompsAlternateAndStaySilentWhileSoundIsOff) {
     runToColumn(2.0f);
     eng_->store().SetInt("MusicToken", 0);
     runToColumn(1.0f);
-    EXPECT_EQ(played, (std::vector<std::string>{"chomp1", "chomp1"}));
+    // Back past the eaten ones to the pellet at column 5: the other chomp's turn.
+    hero_->ChangePosition(Vec2::Right());
+    runToColumn(5.0f);
+    EXPECT_EQ(played, (std::vector<std::string>{"chomp1", "chomp1", "chomp2"}));
 }
 
 struct FacingCase {
@@ -308,21 +338,6 @@ TEST_F(HeroLevel, FacesItsDirection) {
         EXPECT_FLOAT_EQ(o.localEulerAngles().z, c.rotation)
             << c.direction.x << "," << c.direction.y;
         EXPECT_EQ(hero_->orientation, c.direction);
-    }
-}
-
-TEST_F(HeroLevel, SpeedTableByLevel) {
-    Load("Loop");
-    constexpr float kSceneSpeed = 3.25f;
-    const struct {
-        int level;
-        float speed;
-    } cases[] = {{0, kSceneSpeed}, {-1, kSceneSpeed}, {23, kSceneSpeed},
-                 {13, 10.0f},      {14, 6.0f},        {1, 6.0f}};
-    for (const auto& c : cases) {
-        hero_->speed = kSceneSpeed;
-        hero_->SetDifficultyForLevel(c.level);
-        EXPECT_FLOAT_EQ(hero_->speed, c.speed) << "level " << c.level;
     }
 }
 

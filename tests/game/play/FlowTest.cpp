@@ -10,6 +10,7 @@
 #include "engine/Ui.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/maze/Tile.hpp"
 #include "tests/game/play/FlowWorld.hpp"
 
 namespace {
@@ -66,13 +67,13 @@ TEST_F(FlowFixture, DeathWithALifeLeftPutsEveryoneBackAndPlaysOn) {
     ExpectTimeline(w,
                    {
                        {2.0f, "ghosts hidden", [&] { return !SpriteShown(pink); }},
-                       {3.9f, "a life lost", [&] { return GameBoard::nomletLives == 2; }},
+                       {3.9f, "a life lost", [&] { return w.state().nomletLives == 2; }},
                        {4.9f, "ghosts back home",
                         [&] { return SpriteShown(pink) && w.ghost("Ghost_Pink").isInGhostHouse; }},
                        {5.9f, "play resumed",
                         [&] { return !b.didStartDeath && w.ghost("Ghost_Pink").canMove; }},
                    });
-    EXPECT_EQ(GameBoard::nomletLives, 2);
+    EXPECT_EQ(w.state().nomletLives, 2);
     EXPECT_EQ(w.ads.interstitialShows, 0);
 }
 
@@ -86,8 +87,8 @@ TEST_F(FlowFixture, LastDeathShowsTheGameOverPageThenTheMenuOfTheMode) {
         FlowWorld world;
         world.LoadLevel();
         world.Run(kPastStart);
-        GameBoard::nomletLives = 1;
-        GameBoard::playerOneLevel = c.level;
+        world.state().nomletLives = 1;
+        world.state().playerOneLevel = c.level;
         GameBoard& b = world.board();
         engine::SceneObject* failed = b.failedPage;
         ASSERT_NE(failed, nullptr);
@@ -95,7 +96,7 @@ TEST_F(FlowFixture, LastDeathShowsTheGameOverPageThenTheMenuOfTheMode) {
         b.StartDeath();  // a second touch in the same frame
         ExpectTimeline(
             world, {
-                       {3.9f, "no life left", [&] { return GameBoard::nomletLives == 0; }},
+                       {3.9f, "no life left", [&] { return world.state().nomletLives == 0; }},
                        {4.2f, "game-over page",
                         [&] { return failed->activeSelf() && world.ads.interstitialShows == 1; }},
                        {6.7f, "menu loaded", [&] { return world.scene().name() == c.menu; }},
@@ -104,12 +105,24 @@ TEST_F(FlowFixture, LastDeathShowsTheGameOverPageThenTheMenuOfTheMode) {
     }
 }
 
+// However a level came to be played with no life left, a death in it ends the game.
+TEST_F(FlowFixture, ADeathWithNoLifeLeftIsGameOverAndLivesStayAtNone) {
+    w.Run(kPastStart);
+    w.state().nomletLives = 0;
+    engine::SceneObject* failed = w.board().failedPage;
+    w.board().StartDeath();
+    w.Run(4.5f);
+    EXPECT_EQ(w.state().nomletLives, 0);
+    EXPECT_TRUE(failed->activeSelf());
+    EXPECT_FALSE(w.hero().canMove);
+}
+
 TEST_F(FlowFixture, TwoDeathsInOneFrameCostOneLife) {
     w.Run(kPastStart);
     w.board().StartDeath();
     w.board().StartDeath();
     w.Run(7.0f);
-    EXPECT_EQ(GameBoard::nomletLives, 2);
+    EXPECT_EQ(w.state().nomletLives, 2);
 }
 
 class FlowEating : public FlowFixture {
@@ -131,9 +144,9 @@ TEST_F(FlowEating, FourGhostsInOnePeriodDoubleTheScoreWithAFreezeEach) {
     const std::int32_t worth[] = {200, 400, 800, 1600};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(kGhostNames[i]);
-        const std::int32_t before = GameBoard::playerOneScore;
+        const std::int32_t before = w.state().playerOneScore;
         Eat(kGhostNames[i]);
-        EXPECT_EQ(GameBoard::playerOneScore - before, worth[i]);
+        EXPECT_EQ(w.state().playerOneScore - before, worth[i]);
         EXPECT_TRUE(Label().enabled);
         EXPECT_EQ(Label().text, std::to_string(worth[i]));
         ExpectTimeline(
@@ -143,10 +156,10 @@ TEST_F(FlowEating, FourGhostsInOnePeriodDoubleTheScoreWithAFreezeEach) {
 
 TEST_F(FlowEating, TwoGhostsInOneFrameStartOneFreeze) {
     Frighten();
-    const std::int32_t before = GameBoard::playerOneScore;
+    const std::int32_t before = w.state().playerOneScore;
     Eat("Ghost_Pink");
     Eat("Ghost_Blue");
-    EXPECT_EQ(GameBoard::playerOneScore - before, 600);
+    EXPECT_EQ(w.state().playerOneScore - before, 600);
     ExpectTimeline(w,
                    {{0.75f, "freeze over", [&] { return w.hero().canMove && !Label().enabled; }}});
     w.Run(1.0f);
@@ -160,6 +173,28 @@ TEST_F(FlowEating, DeathDuringTheFreezeEndsIt) {
     w.board().StartDeath();
     EXPECT_FALSE(Label().enabled);
     EXPECT_FALSE(w.board().didStartConsumed);
+}
+
+// A chasing ghost's touch and then a frightened one's in the same frame: the eaten ghost counts,
+// but nothing is set going until the death's own restart, 5.9 s on.
+TEST_F(FlowEating, AGhostEatenAfterTheDeathInOneFrameKeepsTheDeathsFreeze) {
+    Frighten();
+    const std::int32_t before = w.state().playerOneScore;
+    w.board().StartDeath();
+    Eat("Ghost_Pink");
+    EXPECT_EQ(w.state().playerOneScore - before, 200);
+    EXPECT_EQ(w.ghost("Ghost_Pink").currentMode, game::Mode::Consumed);
+    for (float t = 0.0f; t < 5.8f; t += kFrame) {
+        w.eng.RunFrame(kFrame);
+        ASSERT_FALSE(w.hero().canMove) << "the hero moves at " << t << " s";
+        for (auto name : kGhostNames) {
+            ASSERT_FALSE(w.ghost(name).canMove) << name << " moves at " << t << " s";
+        }
+    }
+    EXPECT_EQ(w.state().nomletLives, 2);
+    w.Run(0.2f);
+    EXPECT_TRUE(w.hero().canMove);
+    EXPECT_FALSE(w.board().didStartDeath);
 }
 
 TEST_F(FlowFixture, WonEndlessLevelMovesOnOnceWhateverTheFrames) {
@@ -192,7 +227,7 @@ TEST_F(FlowFixture, WonEndlessLevelMovesOnOnceWhateverTheFrames) {
         world.Run(1.0f, c.dt);
         EXPECT_EQ(world.eng.scenes().loadCount(), loads + 1);
         EXPECT_EQ(world.scene().buildIndex(), 10);
-        EXPECT_EQ(GameBoard::playerOneLevel, 2);
+        EXPECT_EQ(world.state().playerOneLevel, 2);
         EXPECT_EQ(world.eng.store().GetInt(game::keys::kLevelToken), 2);
         EXPECT_EQ(world.ads.interstitialShows, 1);
         // A second offer would ask the shown ad to load again; the only load is the new scene's.
@@ -208,25 +243,26 @@ TEST_F(FlowFixture, WonPuzzleLevelAdvancesTheProgress) {
         std::int32_t expectComplete;
         const char* expectLog;  // empty: no progress line
     };
+    // The level before the furthest unlocks nothing more; the eighth unlocks the ninth, the last.
     const Case cases[] = {
-        {4, 4, 5, 5, "levelcomp5"},
-        {9, 9, 10, 1, ""},
-        {2, 10, 10, 1, ""},
-        {3, 7, 7, 4, "levelcomp4"},
+        {4, 4, 5, 5, "levelcomp5"}, {4, 5, 5, 5, "levelcomp5"}, {8, 8, 9, 9, "levelcomp9"},
+        {9, 9, 10, 1, ""},          {2, 10, 10, 1, ""},         {3, 7, 7, 4, "levelcomp4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buildIndex);
         FlowWorld world;
-        game::GameMenu::puzzleMode = true;
+        world.state().puzzleMode = true;
         world.eng.store().SetInt(game::keys::kLevelPref, c.levelPref);
         world.Load(world.eng.scenes().buildOrder().at(static_cast<std::size_t>(c.buildIndex)));
         ASSERT_EQ(world.scene().buildIndex(), c.buildIndex);
         world.Run(kPastStart);
         GameBoard& b = world.board();
+        world.state().playerOneScore = 500;
         b.playerOnePelletsConsume = b.totalPellets;
         world.Run(4.5f);
-        EXPECT_EQ(game::Prefrence::getLevel(), c.expectLevelPref);
-        EXPECT_EQ(game::Prefrence::getCompleteLevel(), c.expectComplete);
+        EXPECT_EQ(world.state().playerOneScore, 0) << "each puzzle level starts from nothing";
+        EXPECT_EQ(game::Prefrence(world.state()).getLevel(), c.expectLevelPref);
+        EXPECT_EQ(game::Prefrence(world.state()).getCompleteLevel(), c.expectComplete);
         EXPECT_EQ(world.scene().buildIndex(), c.expectComplete);
         bool progressLine = false;
         for (const std::string& l : world.log) {
@@ -254,7 +290,7 @@ TEST_F(FlowFixture, BonusItemsAppearAtSeventyAndOneSeventyForTheLevelWithNineSec
             world.scene().FindAny(name)->SetActive(false);
         }
         GameBoard& b = world.board();
-        GameBoard::playerOneLevel = c.level;
+        world.state().playerOneLevel = c.level;
         engine::SceneObject* item = b.BonusItemfood.at(c.entry);
         // The first item is eaten after 2 s; the second shows the same item for the rest of
         // its 9 s, which are counted per level scene.
@@ -299,14 +335,14 @@ TEST_F(PauseFixture, PauseFreezesAfterHalfASecondAndResumeRestoresPlay) {
         world.Run(kPastStart);
         GameBoard& b = world.board();
         b.TransferGamePlayToPausePage();
-        EXPECT_TRUE(GameBoard::pause);
+        EXPECT_TRUE(world.state().pause);
         world.Run(c.resumeAfter);
         EXPECT_EQ(world.eng.time().timeScale == 0.0f, c.frozeBeforeResume);
         b.TransferPausePageToGamePlay();
         EXPECT_EQ(world.eng.time().timeScale, 1.0f);
         world.Run(1.0f);
         EXPECT_EQ(world.eng.time().timeScale, 1.0f) << "no freeze after a resume";
-        EXPECT_FALSE(GameBoard::pause);
+        EXPECT_FALSE(world.state().pause);
         ASSERT_NE(b.musicSource(), nullptr);
         EXPECT_EQ(b.musicSource()->clip, b.backgroundAudioNormal);
         EXPECT_TRUE(b.musicSource()->isPlaying());
@@ -418,11 +454,11 @@ TEST_F(PauseFixture, ADeathInTheHalfSecondBeforeTheFreezeStillFreezes) {
     w.Run(0.25f + 2 * kFrame);
     EXPECT_EQ(w.eng.time().timeScale, 0.0f);
     w.Run(10.0f);
-    EXPECT_EQ(GameBoard::nomletLives, 3) << "the death waits under the pause page";
+    EXPECT_EQ(w.state().nomletLives, 3) << "the death waits under the pause page";
     b.TransferPausePageToGamePlay();
     EXPECT_FALSE(w.hero().canMove);
     w.Run(6.0f);
-    EXPECT_EQ(GameBoard::nomletLives, 2);
+    EXPECT_EQ(w.state().nomletLives, 2);
     EXPECT_TRUE(w.hero().canMove);
 }
 
@@ -455,7 +491,7 @@ TEST_F(PauseFixture, NoPauseOverTheGameOverPage) {
         FlowWorld world;
         world.LoadLevel();
         world.Run(kPastStart);
-        GameBoard::nomletLives = 1;
+        world.state().nomletLives = 1;
         GameBoard& b = world.board();
         engine::SceneObject* failed = b.failedPage;
         b.StartDeath();
@@ -491,6 +527,73 @@ TEST_F(PauseFixture, LeavingOnTheFrameTheFreezeFallsStartsTheNextSceneRunning) {
             EXPECT_TRUE(world.hero().canMove) << "the restarted level gets going";
         }
     }
+}
+
+// RESTART pressed on the very frame the death takes its life (the pause's freeze still half a
+// second off): the new game gets the full lives the press gave it, not one fewer.
+TEST_F(PauseFixture, RestartOnTheFrameADeathTakesALifeStartsWithFullLives) {
+    w.Run(kPastStart);
+    engine::Engine& e = w.eng;
+    w.board().StartDeath();
+    w.Run(3.6f);
+    w.board().TransferGamePlayToPausePage();
+    while (w.state().nomletLives == 3 &&
+           !w.scene().sequences().AnyDue(e.time().time + kFrame, e.time().frameCount)) {
+        e.RunFrame(kFrame);
+    }
+    ASSERT_EQ(w.state().nomletLives, 3) << "the life went before the press";
+    ASSERT_TRUE(e.QueuePress("RestartButton"));
+    e.RunFrame(kFrame);
+    ASSERT_TRUE(e.sceneChanged());
+    EXPECT_EQ(w.state().nomletLives, 3);
+    EXPECT_EQ(w.state().playerOneScore, 0);
+}
+
+// HOME and the back key in one frame: home wins, and the resume the back key asks for right
+// after it never plays on in the level being left (the paused hero stands on a pellet, which
+// the resumed hero would eat on the way out, taking 10 points into the menu).
+TEST_F(PauseFixture, HomeAndTheBackKeyInOneFrameGoHomeWithNothingPlayedOnTheWay) {
+    w.Run(kPastStart);
+    w.board().TransferGamePlayToPausePage();
+    w.Run(1.0f);
+    engine::SceneObject* pellet = nullptr;
+    for (engine::SceneObject* o : w.scene().ActiveObjects()) {
+        const auto* tile = o->GetComponent<game::Tile>();
+        if (pellet == nullptr && tile != nullptr && tile->isPellet && !tile->didConsume) {
+            pellet = o;
+        }
+    }
+    ASSERT_NE(pellet, nullptr);
+    w.hero().gameObject().SetPosition(pellet->position());
+    w.hero().targetNode = nullptr;  // standing there, not running on toward a junction
+    ASSERT_TRUE(w.eng.QueuePress("HomeButton"));
+    w.eng.input().ReleaseKey(engine::Key::Escape);
+    game::HandleBackKeyAndFocus(w.eng, false);  // presses RESUME, after HOME
+    w.eng.RunFrame(kFrame);
+    ASSERT_TRUE(w.eng.sceneChanged());
+    EXPECT_EQ(w.scene().name(), "GameMenu");
+    EXPECT_EQ(w.state().playerOneScore, 0);
+    EXPECT_FALSE(w.state().pause);
+}
+
+// RESTART with no mode chosen (a level reached by Return on a fresh home page) restarts that
+// level like any other, rather than leaving its pause page up over a running level.
+TEST_F(PauseFixture, RestartWithNoModeRestartsTheLevel) {
+    FlowWorld world;
+    world.Load("Level1");
+    world.Run(kPastStart);
+    world.state().playerOneScore = 50;
+    world.board().TransferGamePlayToPausePage();
+    world.Run(1.0f);
+    const int loads = world.eng.scenes().loadCount();
+    ASSERT_TRUE(world.eng.QueuePress("RestartButton"));
+    world.eng.RunFrame(kFrame);
+    EXPECT_EQ(world.eng.scenes().loadCount(), loads + 1);
+    EXPECT_EQ(world.scene().buildIndex(), world.eng.scenes().BuildIndexOf("Level1"));
+    EXPECT_EQ(world.eng.time().timeScale, 1.0f);
+    EXPECT_EQ(world.scene().Find("PausePage"), nullptr);
+    EXPECT_EQ(world.state().playerOneScore, 0);
+    EXPECT_EQ(world.state().nomletLives, 3);
 }
 
 // ---------------------------------------------------------------- sound switch

@@ -53,7 +53,7 @@ BENCHMARK(BM_Level1Frame);
 // "Level1" read from its file into a new scene, includes and all.
 void BM_LoadLevel1(benchmark::State& state) {
     soak::PlayRun run;
-    game::GameMenu::endlessMode = true;
+    run.game->state().endlessMode = true;
     const std::string dir = ORBIVALE_SCENES_DIR;
     for (auto _ : state) {
         game::LoadResult r = game::LoadScene(dir, "Level1", 10, *run.eng);
@@ -82,7 +82,7 @@ const bench::Fixtures& TheFixtures() {
 // their number, not faster.
 void BM_LoadLevel1Objects1600(benchmark::State& state) {
     soak::PlayRun run;
-    game::GameMenu::endlessMode = true;
+    run.game->state().endlessMode = true;
     const std::string& dir = TheFixtures().objects;
     if (dir.empty()) {
         state.SkipWithError("the fixture folder could not be made");

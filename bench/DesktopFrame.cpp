@@ -19,7 +19,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
     store.SetInt("playerOneLeveltoken", 1);
     engine::Engine eng(engine::Services{&store, nullptr, nullptr, nullptr});
     game::SceneFiles files(ORBIVALE_SCENES_DIR);
-    game::Boot(eng, files);
-    game::GameMenu::endlessMode = true;
+    game::Game fresh(eng, files);
+    fresh.state().endlessMode = true;
     if (!eng.scenes().LoadNow("Level1", error)) {
         std::fprintf(stderr, "orbivale-bench-desktop: %s\n", error.c_str());
         return 1;

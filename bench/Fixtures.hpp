@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 
 namespace bench {

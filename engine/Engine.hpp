@@ -28,6 +28,16 @@ struct Services {
     AndroidBridge* android{nullptr};
 };
 
+// What a game keeps from one scene to the next. Whoever runs the game owns it and hands it to
+// the engine, through which the game's parts reach it; the engine only keeps the pointer.
+class GameData {
+  public:
+    GameData() = default;
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
+    virtual ~GameData() = default;
+};
+
 // The platform the game runs on: it owns the loop and hands the game its services.
 class Engine {
   public:
@@ -47,6 +57,9 @@ class Engine {
     [[nodiscard]] AdClient& ads() noexcept { return *ads_; }
     [[nodiscard]] AndroidBridge& android() noexcept { return *android_; }
     [[nodiscard]] Scene* activeScene() const noexcept { return scenes_.active(); }
+    // The running game's state, or null before a game is set up on this engine.
+    [[nodiscard]] GameData* game() const noexcept { return game_; }
+    void SetGame(GameData* game) noexcept { game_ = game; }
     // What just happened that the player should see and feel; a new scene starts with none.
     [[nodiscard]] Moments& moments() noexcept { return moments_; }
     // Posts `m` at this frame's real time.
@@ -86,6 +99,7 @@ class Engine {
     UrlOpener* urls_;
     AdClient* ads_;
     AndroidBridge* android_;
+    GameData* game_{nullptr};
     SceneManager scenes_;
     std::vector<SoundEvent> soundEvents_;
     Moments moments_;

@@ -100,6 +100,22 @@ class Clips {
     [[nodiscard]] virtual bool Loops(std::string_view name) const = 0;
 };
 
+// Clips made a step at a time, for a program with no thread to make them on beside its frames
+// (a web page): each step is a small piece of the work, so a frame can take a few of them and
+// still be drawn in time.
+class ClipMaking {
+  public:
+    ClipMaking() = default;
+    ClipMaking(const ClipMaking&) = delete;
+    ClipMaking& operator=(const ClipMaking&) = delete;
+    virtual ~ClipMaking() = default;
+
+    // Makes one more piece; false once every clip is made (and then does nothing).
+    virtual bool Step() = 0;
+    // The clips, once Step has said every one is made; null before, and after the first call.
+    virtual std::unique_ptr<const Clips> Take() = 0;
+};
+
 // A game's look and sound, which the programs hand to the backend that shows and plays them.
 class Look {
   public:
@@ -111,6 +127,9 @@ class Look {
     [[nodiscard]] virtual const Pictures& pictures() const noexcept = 0;
     // Made on demand, and only where sound will be heard: synthesis is slow.
     [[nodiscard]] virtual std::unique_ptr<const Clips> MakeClips() const = 0;
+    // The same clips made a step at a time. A look that cannot split the work makes them all
+    // in its one step.
+    [[nodiscard]] virtual std::unique_ptr<ClipMaking> StartClips() const;
     // The program's icon, `size` x `size` opaque straight-alpha RGBA pixels, rows top to bottom.
     [[nodiscard]] virtual std::vector<std::uint8_t> Icon(int size) const = 0;
 };

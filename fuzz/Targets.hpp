@@ -21,7 +21,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/headless/InputScript.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneCheck.hpp"
 #include "game/data/SceneLoader.hpp"
@@ -109,14 +109,13 @@ class ScenePlay {
             std::ofstream out(path_, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         }
-        game::ResetStatics();
         engine::SettingsStore store;
         engine::Engine eng(engine::Services{&store});
         Source source(path_);
-        game::Boot(eng, source.real);
+        game::Game fresh(eng, source.real);
         eng.scenes().SetSource(&source);
-        game::GameMenu::endlessMode = true;
-        game::GameMenu::puzzleMode = false;
+        fresh.state().endlessMode = true;
+        fresh.state().puzzleMode = false;
         std::string error;
         const bool loaded = eng.scenes().LoadNow("Fuzz", error);
         for (const std::string& e : source.errors) {
@@ -143,9 +142,7 @@ class ScenePlay {
                 }
             }
         }
-        const int score = game::GameBoard::playerOneScore;
-        game::ResetStatics();
-        return score;
+        return fresh.state().playerOneScore;
     }
 
   private:

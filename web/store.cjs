@@ -174,7 +174,12 @@ async function noLocks(args) {
       `a tab that does not hold the settings writes nothing over the saving tab's settings (it scored ${other && other.score}; ${wrote} writes)`);
     await second.close();
 
-    // The saving tab goes; the tab waiting on its home page takes over, with what it stored.
+    // The tab waiting on its home page turns the sound off, which it cannot save yet.
+    await third.bringToFront();
+    await tap(third, 230, 70);  // the home page's sound switch
+    await third.waitForTimeout(300);
+
+    // The saving tab goes; the waiting tab takes over, with what it stored and its own switch.
     await first.close();
     await third.bringToFront();
     const took = await waitFor(third, 'the waiting tab takes the settings over', (s) => s.unsaved === false, 12);
@@ -182,10 +187,39 @@ async function noLocks(args) {
       `when the saving tab closes, the waiting tab takes over with its best (${best && best.high} stored, ${took && took.high} read)`);
     await third.waitForTimeout(500);
     await third.screenshot({ path: path.join(shots, 'store-taken-over.png') });
+    const stored = () => third.evaluate(() => {
+      const text = FS.analyzePath('/persist/settings.toml').exists ? FS.readFile('/persist/settings.toml', { encoding: 'utf8' }) : '';
+      const value = (key) => { const m = new RegExp(`"?${key}"? = (-?\\d+)`).exec(text); return m ? +m[1] : 0; };
+      return { high: value('highscore'), sound: value('SoundToken') };
+    });
+    const merged = await stored();
+    check(best && merged.high === best.high && merged.sound !== 0,
+      `the tab that takes over keeps the other tab's best and its own sound switch, changed while it waited (${JSON.stringify(merged)})`);
     await third.reload();
     const last = await home(third, 'the home scene appears after a reload');
-    check(last && best && last.high === best.high && last.unsaved === false,
-      `no tab wrote over the best: after a reload it is ${last && last.high} (${best && best.high} scored)`);
+    const reread = await stored();
+    check(last && best && last.high === best.high && last.unsaved === false && reread.sound === merged.sound,
+      `no tab wrote over the best: after a reload it is ${last && last.high} (${best && best.high} scored), the sound switch kept (${reread.sound})`);
+  } finally {
+    await b.close();
+  }
+}
+
+// A saving tab that dies without a word (a crash) leaves its lease to lapse: a few seconds
+// later the waiting tab takes over.
+async function lapsed(args) {
+  const b = await browser(args, () => { delete Navigator.prototype.locks; });
+  try {
+    const first = await b.open('first');
+    await home(first, 'the first tab shows the home scene');
+    const second = await b.open('second');
+    const waiting = await home(second, 'the second tab shows the home scene');
+    const cdp = await first.context().newCDPSession(first);
+    cdp.send('Page.crash').catch(() => {});
+    const t0 = Date.now();
+    const took = await waitFor(second, 'the waiting tab takes over from a crashed one', (s) => s.unsaved === false, 15);
+    check(waiting && waiting.unsaved === true && took !== null,
+      `without Web Locks, when the saving tab crashes its lease lapses and the waiting tab takes over (${took ? `${Date.now() - t0} ms` : 'never'})`);
   } finally {
     await b.close();
   }
@@ -219,7 +253,7 @@ async function main() {
     '--disable-component-update', '--disable-sync', '--no-first-run',
     '--disable-renderer-backgrounding', '--disable-background-timer-throttling'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  for (const part of [secondTab, retried, noLocks]) {
+  for (const part of [secondTab, retried, noLocks, lapsed]) {
     const t0 = Date.now();
     await part(args);
     console.log(`     (${part.name}: ${((Date.now() - t0) / 1000).toFixed(1)} s)`);

@@ -5,8 +5,7 @@
 #include "app/common/DataDir.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SettingsStore.hpp"
-#include "game/Boot.hpp"
-#include "game/frontend/GameMenu.hpp"
+#include "game/Game.hpp"
 #include "game/frontend/Prefrence.hpp"
 
 namespace common {
@@ -25,22 +24,23 @@ Session::Session(SessionOptions options, const StoreMaker& makeStore)
 
 Session::~Session() {
     attached_.reset();
+    game_.reset();
     engine_.reset();
 }
 
 bool Session::Start(std::string& error) {
-    // As at a fresh launch, though a program may start a second session after a first.
-    game::ResetStatics();
-    game::Boot(*engine_, files_);
+    // A fresh game, as at a launch, however many sessions a program runs.
+    game_.emplace(*engine_, files_);
+    game::GameState& state = game_->state();
     if (options_.mode == Mode::Endless) {
-        game::GameMenu::endlessMode = true;
-        game::GameMenu::puzzleMode = false;
+        state.endlessMode = true;
+        state.puzzleMode = false;
     } else if (options_.mode == Mode::Puzzle) {
-        game::GameMenu::endlessMode = false;
-        game::GameMenu::puzzleMode = true;
+        state.endlessMode = false;
+        state.puzzleMode = true;
     }
     if (options_.level) {
-        game::Prefrence::Write(game::keys::kLevelToken, *options_.level);
+        game::Prefrence(state).Write(game::keys::kLevelToken, *options_.level);
     }
     return engine_->scenes().LoadNow(options_.scene, error);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/DebugLog.hpp"
 #include "engine/Engine.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 
 namespace engine {
@@ -64,6 +65,7 @@ class Session {
     game::SceneFiles files_;
     std::unique_ptr<engine::SettingsStore> store_;
     std::unique_ptr<engine::Engine> engine_;
+    std::optional<game::Game> game_;  // made by Start
     std::optional<Attached> attached_;
 };
 

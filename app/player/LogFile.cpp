@@ -1,6 +1,9 @@
 #include "app/player/LogFile.hpp"
 
 #include <cstdio>
+#include <iostream>
+
+#include "engine/FileSystem.hpp"
 
 namespace player {
 
@@ -9,6 +12,12 @@ void LogFile::Write(std::string_view line) {
         return;
     }
     if (!out_.is_open() || written_ > kLimit) {
+        // Opening a pipe to write waits for a reader, and a device would take the log for good.
+        if (const std::string odd = engine::OddFile(path_); !odd.empty()) {
+            std::cerr << "orbivale: " << path_ << " is " << odd << ", not a file; no log is kept\n";
+            path_.clear();
+            return;
+        }
         out_.close();
         if (written_ > kLimit) {
             std::rename(path_.c_str(), (path_ + ".1").c_str());

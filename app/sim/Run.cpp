@@ -187,8 +187,8 @@ void PrintSummary(const Options& o, engine::Engine& eng, std::uint64_t ran) {
     const engine::Scene* scene = eng.activeScene();
     std::cout << "ran " << ran << " frames (" << static_cast<double>(ran) * o.dt << " s): scene "
               << (scene != nullptr ? scene->name() : "none") << ", score "
-              << game::GameBoard::playerOneScore << ", lives " << game::GameBoard::nomletLives
-              << ", level " << game::GameBoard::playerOneLevel << '\n';
+              << game::State(eng).playerOneScore << ", lives " << game::State(eng).nomletLives
+              << ", level " << game::State(eng).playerOneLevel << '\n';
 }
 
 }  // namespace

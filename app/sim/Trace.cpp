@@ -59,18 +59,18 @@ json Board(const engine::Scene& scene) {
     if (b == nullptr) {
         return nullptr;
     }
-    using G = game::GameBoard;
-    return json{{"score", {G::playerOneScore, G::playerTwoScore}},
-                {"lives", G::nomletLives},
-                {"level", G::playerOneLevel},
+    const game::GameState& G = game::State(scene.engine());
+    return json{{"score", {G.playerOneScore, G.playerTwoScore}},
+                {"lives", G.nomletLives},
+                {"level", G.playerOneLevel},
                 {"pellets", {b->playerOnePelletsConsume, b->playerTwoPelletsConsume}},
                 {"totalPellets", b->totalPellets},
                 {"didStartDeath", b->didStartDeath},
                 {"didStartConsumed", b->didStartConsumed},
                 {"didIncrementLevel", b->didIncrementLevel},
                 {"shouldBlink", b->shouldBlink},
-                {"ghostConsumedRunningScore", G::ghostConsumedRunningScore},
-                {"pause", G::pause}};
+                {"ghostConsumedRunningScore", G.ghostConsumedRunningScore},
+                {"pause", G.pause}};
 }
 
 json Music(const engine::Scene& scene) {

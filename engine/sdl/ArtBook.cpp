@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "engine/Parallel.hpp"
 
@@ -29,6 +32,9 @@ ArtBook::~ArtBook() {
 
 void ArtBook::Clear() {
     tracing_.clear();  // waits for any tracing still running
+    queued_.clear();
+    painting_.clear();
+    painters_.clear();  // waits for the painting threads
     for (auto& [key, entry] : sprites_) {
         SDL_DestroyTexture(entry.texture);
     }
@@ -44,8 +50,11 @@ void ArtBook::EndFrame() {
     if (frame_ % 120 != 0) {
         return;
     }
+    std::erase_if(painters_, [](const std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     const auto stale = [this](auto& item) {
-        if (frame_ - item.second.lastUsed <= kForgetAfter) {
+        if (item.second.kept || frame_ - item.second.lastUsed <= kForgetAfter) {
             return false;
         }
         SDL_DestroyTexture(item.second.texture);
@@ -75,23 +84,141 @@ SDL_Texture* ArtBook::Upload(const paint::Raster& raster) {
     return t;
 }
 
+ArtBook::SpriteProbe ArtBook::ProbeOf(std::string_view name, int width, int height,
+                                      float pixelsPerWorldUnit, float& paintScale) const {
+    const bool world = art_->KeepsWorldSize(name) && pixelsPerWorldUnit > 0.0f;
+    paintScale = world ? pixelsPerWorldUnit : 0.0f;
+    return SpriteProbe{name, std::clamp(width, 1, maxSize_), std::clamp(height, 1, maxSize_),
+                       world ? std::lround(pixelsPerWorldUnit * 10.0f) : 0L};
+}
+
+SDL_Texture* ArtBook::Keep(SpriteKey key, const paint::Raster& raster, bool kept) {
+    SDL_Texture* texture = Upload(raster);
+    if (texture != nullptr) {
+        sprites_.emplace(std::move(key), Entry{texture, frame_, 0, 0, kept});
+    }
+    return texture;
+}
+
 SDL_Texture* ArtBook::Sprite(std::string_view name, int width, int height,
                              float pixelsPerWorldUnit) {
-    const bool world = art_->KeepsWorldSize(name) && pixelsPerWorldUnit > 0.0f;
-    const SpriteProbe probe{name, std::clamp(width, 1, maxSize_), std::clamp(height, 1, maxSize_),
-                            world ? std::lround(pixelsPerWorldUnit * 10.0f) : 0L};
+    float paintScale = 0.0f;
+    const SpriteProbe probe = ProbeOf(name, width, height, pixelsPerWorldUnit, paintScale);
     if (const auto it = sprites_.find(probe); it != sprites_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
     paint::Raster raster(probe.width, probe.height);
-    art_->Paint(name, raster, world ? pixelsPerWorldUnit : 0.0f);
-    SDL_Texture* texture = Upload(raster);
-    if (texture != nullptr) {
-        sprites_.emplace(SpriteKey{std::string(name), probe.width, probe.height, probe.worldScale},
-                         Entry{texture, frame_});
+    const bool prepared = TakePrepared(probe, raster);
+    if (!prepared) {
+        art_->Paint(name, raster, paintScale);
     }
-    return texture;
+    return Keep(SpriteKey{std::string(name), probe.width, probe.height, probe.worldScale}, raster,
+                prepared);
+}
+
+void ArtBook::Prepare(std::string_view name, int width, int height, float pixelsPerWorldUnit) {
+    float paintScale = 0.0f;
+    const SpriteProbe probe = ProbeOf(name, width, height, pixelsPerWorldUnit, paintScale);
+    if (const auto it = sprites_.find(probe); it != sprites_.end()) {
+        it->second.kept = true;
+        return;
+    }
+    if (painting_.contains(probe) ||
+        std::any_of(queued_.begin(), queued_.end(), [&probe](const Request& r) {
+            return SpriteKeyEqual::Same(probe.name, probe.width, probe.height, probe.worldScale,
+                                        r.key);
+        })) {
+        return;
+    }
+    queued_.push_back(Request{
+        SpriteKey{std::string(name), probe.width, probe.height, probe.worldScale}, paintScale});
+}
+
+void ArtBook::PaintBatch(const Pictures& pictures, Batch& batch) {
+    for (std::size_t i = batch.next++; i < batch.requests.size(); i = batch.next++) {
+        const Request& r = batch.requests[i];
+        paint::Raster raster(r.key.width, r.key.height);
+        pictures.Paint(r.key.name, raster, r.paintScale);
+        batch.painted[i].set_value(std::move(raster));
+    }
+}
+
+void ArtBook::StartPainting() {
+#ifndef __EMSCRIPTEN__
+    if (queued_.empty()) {
+        return;
+    }
+    auto batch = std::make_shared<Batch>();
+    batch->requests = std::move(queued_);
+    queued_.clear();
+    batch->painted.resize(batch->requests.size());
+    for (std::size_t i = 0; i < batch->requests.size(); ++i) {
+        painting_.emplace(batch->requests[i].key, batch->painted[i].get_future());
+    }
+    // A few threads, each taking the next picture: the first ones listed (what the scene shows
+    // at once) are ready first.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+    for (unsigned t = 0; t < threads; ++t) {
+        try {
+            painters_.push_back(
+                std::async(std::launch::async, [batch, &art = *art_] { PaintBatch(art, *batch); }));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (painters_.empty()) {
+        PaintBatch(*art_, *batch);  // no thread to be had: painted now
+    }
+#endif
+}
+
+bool ArtBook::TakePrepared(const SpriteProbe& probe, paint::Raster& out) {
+    if (const auto it = painting_.find(probe); it != painting_.end()) {
+        out = it->second.get();
+        painting_.erase(it);
+        return true;
+    }
+    const auto queued = std::find_if(queued_.begin(), queued_.end(), [&probe](const Request& r) {
+        return SpriteKeyEqual::Same(probe.name, probe.width, probe.height, probe.worldScale, r.key);
+    });
+    if (queued == queued_.end()) {
+        return false;
+    }
+    art_->Paint(queued->key.name, out, queued->paintScale);
+    queued_.erase(queued);
+    return true;
+}
+
+void ArtBook::Collect(double seconds) {
+    const std::uint64_t start = SDL_GetPerformanceCounter();
+    const auto spent = [start] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    };
+    for (auto it = painting_.begin(); it != painting_.end() && spent() < seconds;) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        Keep(it->first, it->second.get(), true);
+        it = painting_.erase(it);
+    }
+    while (!queued_.empty() && spent() < seconds) {
+        Request r = std::move(queued_.front());
+        queued_.erase(queued_.begin());
+        paint::Raster raster(r.key.width, r.key.height);
+        art_->Paint(r.key.name, raster, r.paintScale);
+        Keep(std::move(r.key), raster, true);
+    }
+}
+
+void ArtBook::ReleaseKept() {
+    for (auto& [key, entry] : sprites_) {
+        entry.kept = false;
+    }
+    queued_.clear();
+    painting_.clear();  // the threads finish what they began; nobody waits for it
 }
 
 std::string ArtBook::MazeKey(const std::string& grid, float pixelsPerCell) const {

@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Look.hpp"
 
@@ -45,6 +47,21 @@ class ArtBook {
         return sprites_.size() + mazes_.size();
     }
 
+    // Paints sprite `name` at that size ahead, for a Sprite call to come (on other threads, or
+    // where there are none a little each frame by Collect), and keeps it until ReleaseKept
+    // however long it goes unused: a page hidden until asked for (the pause and settings pages)
+    // is painted while its scene opens, not in the frame that first shows it.
+    void Prepare(std::string_view name, int width, int height, float pixelsPerWorldUnit);
+    // Starts painting what Prepare asked for since the last call.
+    void StartPainting();
+    // Makes textures of prepared pictures for about `seconds` of this frame: those painted
+    // aside, or where there are no threads those it paints itself.
+    void Collect(double seconds);
+    // True while prepared pictures are still to be made into textures.
+    [[nodiscard]] bool preparing() const noexcept { return !queued_.empty() || !painting_.empty(); }
+    // What was prepared may go as any unused picture does: its scene is gone.
+    void ReleaseKept();
+
     // Forgets every texture: the display scale changed.
     void Clear();
     // Once a frame: frees textures not drawn for a while, so sizes that came and went do not pile
@@ -65,6 +82,7 @@ class ArtBook {
         std::uint64_t lastUsed{0};  // frame number
         int columns{0};             // of a maze
         int rows{0};
+        bool kept{false};  // prepared for the scene shown: not freed when unused
     };
     // A sprite at one pixel size. It is looked up every frame for every sprite drawn, so the
     // lookup takes a view of the name and builds no string.
@@ -103,12 +121,35 @@ class ArtBook {
         }
     };
     SDL_Texture* Upload(const paint::Raster& raster);
+    [[nodiscard]] SpriteProbe ProbeOf(std::string_view name, int width, int height,
+                                      float pixelsPerWorldUnit, float& paintScale) const;
+    // A prepared picture waited for, or painted now where it was still queued; false when it
+    // was never asked for.
+    bool TakePrepared(const SpriteProbe& probe, paint::Raster& out);
+    SDL_Texture* Keep(SpriteKey key, const paint::Raster& raster, bool kept);
+
+    // A picture to paint ahead.
+    struct Request {
+        SpriteKey key;
+        float paintScale{0.0f};  // as Pictures::Paint takes it
+    };
+    // Pictures painted on other threads, a batch at a time, each told as it is done.
+    struct Batch {
+        std::vector<Request> requests;
+        std::vector<std::promise<paint::Raster>> painted;
+        std::atomic<std::size_t> next{0};
+    };
+    static void PaintBatch(const Pictures& pictures, Batch& batch);
 
     SDL_Renderer* renderer_;
     const Pictures* art_;
     std::unordered_map<SpriteKey, Entry, SpriteKeyHash, SpriteKeyEqual> sprites_;
     std::unordered_map<std::string, Entry> mazes_;
     std::unordered_map<std::string, std::future<Traced>> tracing_;
+    std::vector<Request> queued_;  // prepared, not yet handed to a thread or painted
+    std::unordered_map<SpriteKey, std::future<paint::Raster>, SpriteKeyHash, SpriteKeyEqual>
+        painting_;
+    std::vector<std::future<void>> painters_;  // the threads painting batches
     std::uint64_t frame_{0};
     int maxSize_{4096};  // the renderer's largest texture side
 };

@@ -66,7 +66,7 @@ void LabelCache::EndFrame() {
         return;
     }
     std::erase_if(texts_, [this](auto& item) {
-        if (frame_ - item.second.lastUsed <= kForgetAfter) {
+        if (item.second.kept || frame_ - item.second.lastUsed <= kForgetAfter) {
             return false;
         }
         SDL_DestroyTexture(item.second.texture);
@@ -145,6 +145,23 @@ const LabelCache::Text* LabelCache::Get(const std::string& text, int pixelSize, 
     SDL_QueryTexture(made.texture, nullptr, nullptr, &made.width, &made.height);
     made.lastUsed = frame_;
     return &texts_.emplace(key_, made).first->second;
+}
+
+void LabelCache::Prepare(const std::string& text, int pixelSize, SDL_Color colour, int boxWidth,
+                         int boxHeight, int align) {
+    if (Get(text, pixelSize, colour, boxWidth, boxHeight, align) == nullptr) {
+        return;
+    }
+    // Get left the label's key in key_.
+    if (const auto it = texts_.find(std::string_view(key_)); it != texts_.end()) {
+        it->second.kept = true;
+    }
+}
+
+void LabelCache::ReleaseKept() {
+    for (auto& [key, text] : texts_) {
+        text.kept = false;
+    }
 }
 
 }  // namespace engine::sdl

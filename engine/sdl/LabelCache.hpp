@@ -22,6 +22,7 @@ class LabelCache {
         int width{0};   // pixels
         int height{0};  // pixels
         std::uint64_t lastUsed{0};
+        bool kept{false};  // set ahead for the scene shown
     };
 
     LabelCache(SDL_Renderer* renderer, std::string fontFile);
@@ -41,6 +42,13 @@ class LabelCache {
 
     // How wide `text` is as one line at `pixelSize`, in pixels; 0 when the font fails.
     [[nodiscard]] int Width(const std::string& text, int pixelSize);
+
+    // Sets a label ahead, as Get would, and keeps it until ReleaseKept however long it goes
+    // unused: the labels of a page hidden until asked for.
+    void Prepare(const std::string& text, int pixelSize, SDL_Color colour, int boxWidth,
+                 int boxHeight, int align);
+    // The labels set ahead may go as any unused one does: their scene is gone.
+    void ReleaseKept();
 
     void Clear();
     // Once a frame: frees the labels not drawn for a while.

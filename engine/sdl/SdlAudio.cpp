@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Look.hpp"
 #include "engine/Scene.hpp"
@@ -121,8 +122,17 @@ void SdlAudio::PlayOn(Channel& c, const SoundEvent& e) {
     c.loop = loop;
     c.paused = false;
     c.active = true;
+    c.clip = e.clip;
+    c.volume = e.volume;
     const auto length = e.clip ? lengths_.find(std::string(e.clip.Name())) : lengths_.end();
-    c.remaining = length == lengths_.end() ? 0.0 : length->second;
+    // With no clips yet, nothing is known to end: a clip started before the sound opened is
+    // told over only once there are clips to tell its length.
+    c.remaining = lengths_.empty()           ? std::numeric_limits<double>::infinity()
+                  : length == lengths_.end() ? 0.0
+                                             : length->second;
+    if (lengths_.empty()) {
+        c.loop = e.source->loop;
+    }
     if (c.index >= 0) {
         Mix_HaltChannel(c.index);
         Mix_Volume(c.index, MixVolume(e.volume));
@@ -153,6 +163,7 @@ void SdlAudio::Apply(Channel& c, const SoundEvent& e) {
             }
             break;
         case SoundEvent::Kind::Volume:
+            c.volume = e.volume;
             if (c.index >= 0) {
                 Mix_Volume(c.index, MixVolume(e.volume));
             }
@@ -204,6 +215,31 @@ void SdlAudio::Update(const Scene& scene, float dt) {
             source->MarkFinished();
         }
     }
+}
+
+void SdlAudio::TakeSources(SdlAudio& before) {
+    for (const auto& [source, old] : before.channels_) {
+        if (!old.active) {
+            continue;
+        }
+        Channel& c = ChannelOf(source);
+        const bool loop = old.clip && loops_.contains(std::string(old.clip.Name())) && old.loop;
+        c.active = true;
+        c.clip = old.clip;
+        c.volume = old.volume;
+        c.loop = loop;
+        c.paused = old.paused;
+        c.remaining = 0.0;  // a clip played once was heard by now, or never will be
+        Mix_Chunk* chunk = loop ? Chunk(c.clip) : nullptr;
+        if (c.index >= 0 && chunk != nullptr) {
+            Mix_Volume(c.index, MixVolume(c.volume));
+            Mix_PlayChannel(c.index, chunk, -1);
+            if (c.paused) {
+                Mix_Pause(c.index);
+            }
+        }
+    }
+    before.channels_.clear();
 }
 
 void SdlAudio::StopAll() {

@@ -48,6 +48,10 @@ class SdlAudio {
     void Update(const Scene& scene, float dt);
     // Silences everything and forgets the sources: their scene is gone.
     void StopAll();
+    // Carries on what `before` was playing, a player that had no clips yet (the sound opens a
+    // little after the first frame): loops it had started sound from their start, paused ones
+    // stay paused, and what it played once counts as heard.
+    void TakeSources(SdlAudio& before);
 
   private:
     struct Channel {
@@ -56,6 +60,8 @@ class SdlAudio {
         bool loop{false};
         bool paused{false};
         bool active{false};  // something was started and has not been stopped
+        AudioClip clip;      // the clip it plays
+        float volume{1.0f};
     };
     static constexpr int kSourceChannels = 16;  // reserved, one per source
     static constexpr int kChannels = 32;        // the rest take one-shots

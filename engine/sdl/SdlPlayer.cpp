@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <string_view>
@@ -37,6 +39,22 @@ int FrameMarkFd() {
     return -1;
 #else
     const char* text = std::getenv("ORBIVALE_FRAME_MARK_FD");
+    if (text == nullptr) {
+        return -1;
+    }
+    const std::string_view v(text);
+    int fd = -1;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), fd);
+    return ec == std::errc() && end == v.data() + v.size() && fd > 2 ? fd : -1;
+#endif
+}
+
+// The descriptor a benchmark hands the player to hear how long each frame worked, or -1.
+int FrameTimesFd() {
+#ifdef __EMSCRIPTEN__
+    return -1;
+#else
+    const char* text = std::getenv("ORBIVALE_FRAME_TIMES_FD");
     if (text == nullptr) {
         return -1;
     }
@@ -108,18 +126,21 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     sdlStarted_ = true;
     fontsUsed_ = true;
     frameMarkFd_ = FrameMarkFd();
+    frameTimesFd_ = FrameTimesFd();
     // The font is looked up while the window opens: both wait on other processes.
     std::string fontError;
     auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
-    // The sounds are synthesised meanwhile too: it is most of the start-up's work.
-    std::future<std::unique_ptr<const Clips>> bank;
+    // The sounds are synthesised meanwhile too, and the sound opens once they are made, a few
+    // frames in: the first frame waits for neither.
 #ifdef __EMSCRIPTEN__
     // A page has no thread to make them aside on, and plays no sound before the player's first
-    // tap or key: the first frame is shown first, and the sound opens with the next.
-    soundPending_ = options.sound;
+    // tap or key anyway: they are made a few milliseconds a frame from the second frame on.
+    if (options.sound) {
+        making_ = options.look->StartClips();
+    }
 #else
     if (options.sound) {
-        bank = RunAside([look = options.look] { return look->MakeClips(); });
+        clips_ = RunAside([look = options.look] { return look->MakeClips(); });
     }
 #endif
     window_ = std::make_unique<SdlWindow>();
@@ -137,10 +158,7 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
         Close();
         return false;
     }
-    audio_ = std::make_unique<SdlAudio>();
-    if (bank.valid()) {
-        OpenSound(bank.get());
-    }
+    audio_ = std::make_unique<SdlAudio>();  // silent until the clips are made
     // Gamepads are a nicety: without the controller layer the game plays on as before.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Report(std::string("no gamepads: ") + SDL_GetError());
@@ -168,11 +186,71 @@ void SdlPlayer::SetPace([[maybe_unused]] const SdlPlayerOptions& options) {
 #endif
 }
 
-void SdlPlayer::OpenSound(std::unique_ptr<const Clips> bank) {
-    sounds_ = std::move(bank);
-    if (!audio_->Open(*sounds_, [this](std::string_view line) { Report(line); })) {
-        sounds_.reset();  // silent play needs only the lengths, which the mixer keeps
+namespace {
+
+// What a frame spends on making pictures ahead, and where there are no threads on painting
+// them and on the clips: the frame itself costs a few milliseconds more.
+constexpr double kPreparingSeconds = 0.004;
+
+template <class T>
+bool Ready(const std::future<T>& f) {
+    return f.valid() && f.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+}
+
+}  // namespace
+
+SdlPlayer::OpenedSound SdlPlayer::OpenSound(std::unique_ptr<const Clips> bank) {
+    OpenedSound o;
+    o.audio = std::make_unique<SdlAudio>();
+    o.bank = std::move(bank);
+    if (!o.audio->Open(*o.bank, [&o](std::string_view line) { o.reports.emplace_back(line); })) {
+        o.bank.reset();  // silent play needs only the lengths, which the mixer keeps
     }
+    return o;
+}
+
+void SdlPlayer::UseSound(OpenedSound opened) {
+    for (const auto& line : opened.reports) {
+        Report(line);
+    }
+    opened.audio->TakeSources(*audio_);
+    audio_ = std::move(opened.audio);
+    sounds_ = std::move(opened.bank);
+}
+
+void SdlPlayer::AdvanceSound() {
+#ifdef __EMSCRIPTEN__
+    // The pictures first: a page asked for soon matters more than sound a moment sooner.
+    if (!making_ || renderer_->preparing()) {
+        return;
+    }
+    // A few milliseconds of the frame: it is drawn in time, and the sound comes a second or
+    // two after the page, the music last.
+    const double until = Now() + kPreparingSeconds;
+    bool more = true;
+    while (more && Now() < until) {
+        more = making_->Step();
+    }
+    if (!more) {
+        auto bank = making_->Take();
+        making_.reset();
+        UseSound(OpenSound(std::move(bank)));
+    }
+#else
+    // Opening the device may wait on the sound server: done aside too, after the first frame,
+    // when no other part of SDL is being started.
+    if (Ready(clips_)) {
+        auto bank = std::make_shared<std::unique_ptr<const Clips> >(clips_.get());
+        opening_ = RunAside([bank] { return OpenSound(std::move(*bank)); });
+    }
+    if (Ready(opening_)) {
+        UseSound(opening_.get());
+    }
+#endif
+}
+
+bool SdlPlayer::soundSettled() const noexcept {
+    return !clips_.valid() && !opening_.valid() && !making_;
 }
 
 void SdlPlayer::Pace() {
@@ -189,6 +267,13 @@ void SdlPlayer::Pace() {
 }
 
 void SdlPlayer::Close() {
+    // The clips and the device being made aside are waited for: SDL stops below.
+    if (opening_.valid()) {
+        opening_.wait();
+    }
+    opening_ = {};
+    clips_ = {};
+    making_.reset();
     sheet_.reset();
     input_.reset();
     renderer_.reset();
@@ -198,7 +283,6 @@ void SdlPlayer::Close() {
     lastPresented_ = nullptr;
     presentedLoads_ = -1;
     focusLost_ = false;
-    soundPending_ = false;
     presentedOnce_ = false;
     if (fontsUsed_) {
         FontLocator::Shutdown();
@@ -214,6 +298,7 @@ bool SdlPlayer::PumpEvents(Engine& engine) {
     if (!window_ || !input_) {
         return false;
     }
+    workFrom_ = Now();
     engine.screen() = Screen{static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight)};
     int w = 0, h = 0;
     SDL_GetWindowSize(window_->window(), &w, &h);
@@ -249,10 +334,8 @@ void SdlPlayer::Present(Engine& engine) {
     if (!renderer_) {
         return;
     }
-    if (soundPending_ && presentedOnce_) {
-        soundPending_ = false;
-        OpenSound(options_.look->MakeClips());
-        presentedLoads_ = -1;  // the scene's sources start again, to be heard now
+    if (presentedOnce_) {
+        AdvanceSound();
     }
     lastPresented_ = &engine;
     Scene* scene = engine.activeScene();
@@ -275,13 +358,38 @@ void SdlPlayer::Present(Engine& engine) {
     }
     DrawFrame();
     renderer_->Present();
+    // The pictures of the pages the scene may show next, a little each frame.
+    renderer_->Prepared(kPreparingSeconds);
     presentedOnce_ = true;
+    Buzz(engine);
     SendFrameMark(frameMarkFd_);
+    double worked = Now() - workFrom_;
     Pace();
+    const double paced = Now();
     audio_->Play(engine.soundEvents());
     if (scene != nullptr) {
         audio_->Update(*scene, engine.time().unscaledDeltaTime);
     }
+    worked += Now() - paced;
+    TellFrameTime(worked, scene);
+}
+
+// One line a frame for a benchmark: the milliseconds of work (the wait for the display left
+// out) and the scene shown.
+void SdlPlayer::TellFrameTime([[maybe_unused]] double seconds,
+                              [[maybe_unused]] const Scene* scene) {
+#ifndef __EMSCRIPTEN__
+    if (frameTimesFd_ < 0) {
+        return;
+    }
+    char line[128];
+    const int n = std::snprintf(line, sizeof line, "%.3f %s\n", seconds * 1000.0,
+                                scene != nullptr ? scene->name().c_str() : "-");
+    if (n > 0 && ::write(frameTimesFd_, line,
+                         static_cast<std::size_t>(std::min<int>(n, sizeof line - 1))) < 0) {
+        frameTimesFd_ = -1;
+    }
+#endif
 }
 
 void SdlPlayer::DrawFrame() {
@@ -312,6 +420,29 @@ void SdlPlayer::DrawFrame() {
         if (const auto* button = focus->GetComponent<Button>()) {
             renderer_->DrawFocus(PlaceOnCanvas(*focus, button->rect));
         }
+    }
+}
+
+// Each moment posted since the last frame that asks for a buzz gets one, as it is shown.
+void SdlPlayer::Buzz(Engine& engine) {
+    Moments& moments = engine.moments();
+    if (moments.posted() < buzzedUpTo_) {
+        buzzedUpTo_ = 0;  // another engine (the attract mode's end)
+    }
+    int longest = 0;
+    moments.ForEachLive(engine.time().unscaledTime, [&](const Moment& m) {
+        if (m.number > buzzedUpTo_) {
+            longest = std::max(longest, m.buzzMs);
+        }
+    });
+    buzzedUpTo_ = moments.posted();
+    if (longest <= 0) {
+        return;
+    }
+    if (options_.vibrate) {
+        options_.vibrate(longest);
+    } else if (input_) {
+        input_->Rumble(longest);
     }
 }
 
@@ -377,6 +508,7 @@ void SdlPlayer::Interrupt() {
         audio_->StopAll();
     }
     lastPresented_ = nullptr;
+    buzzedUpTo_ = 0;
     presentedLoads_ = -1;  // the next engine's first scene is new, whatever its load count
     anyPress_ = false;
 }

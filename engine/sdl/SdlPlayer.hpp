@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
+class ClipMaking;
 class Clips;
 class Engine;
 class Look;
@@ -43,6 +46,9 @@ struct SdlPlayerOptions {
     // Buttons are hit at least this many window points across however small they are drawn
     // (44 CSS pixels is what a fingertip needs on a phone); 0 leaves them as drawn.
     float minimumTargetPoints{0.0f};
+    // Buzzes the device for that many milliseconds, for the moments of play that ask for it
+    // (a death, an eaten ghost). Unset, the open gamepads rumble instead.
+    std::function<void(int)> vibrate;
 };
 
 // The desktop player in five calls: open the window, sound and font; each frame pump the events
@@ -89,6 +95,9 @@ class SdlPlayer {
     void ShowNotice(const std::string& title, const std::string& text);
     // Tap targets are hit at least this many canvas pixels across (see SdlInput).
     void SetMinimumTarget(float canvasPixels);
+    // True once the sound is open (or known to be silent): until then it is being made aside,
+    // and the game plays on silently.
+    [[nodiscard]] bool soundSettled() const noexcept;
     // How many gamepads are plugged in and open.
     [[nodiscard]] std::size_t gamepadCount() const noexcept;
 
@@ -101,6 +110,7 @@ class SdlPlayer {
   private:
     void Report(std::string_view line) const;
     void DrawFrame();
+    void Buzz(Engine& engine);
 
     SdlPlayerOptions options_;
     std::unique_ptr<SdlWindow> window_;
@@ -122,11 +132,26 @@ class SdlPlayer {
     bool anyPress_{false};
     bool sdlStarted_{false};
     bool fontsUsed_{false};
-    int frameMarkFd_{-1};  // told of the first frame shown, then closed
-    // Makes the mixer ready with `bank`'s clips; with no device, goes on silently.
-    void OpenSound(std::unique_ptr<const Clips> bank);
-    bool soundPending_{false};  // the sound opens at the next Present (in a page)
+    int frameMarkFd_{-1};   // told of the first frame shown, then closed
+    int frameTimesFd_{-1};  // told of every frame's work
+    double workFrom_{0.0};  // when the frame's work began
+    void TellFrameTime(double seconds, const Scene* scene);
+    // The sound device opened with a bank's clips, or silent play with the reason in `reports`.
+    struct OpenedSound {
+        std::unique_ptr<SdlAudio> audio;
+        std::unique_ptr<const Clips> bank;  // null when silent
+        std::vector<std::string> reports;
+    };
+    [[nodiscard]] static OpenedSound OpenSound(std::unique_ptr<const Clips> bank);
+    // Plays through `opened` from now on, carrying on what the silent player had started.
+    void UseSound(OpenedSound opened);
+    // The sound's next step, once a frame from the second on.
+    void AdvanceSound();
+    std::future<std::unique_ptr<const Clips>> clips_;  // being synthesised on another thread
+    std::future<OpenedSound> opening_;                 // the device being opened there
+    std::unique_ptr<ClipMaking> making_;               // made a step at a time (in a page)
     bool presentedOnce_{false};
+    std::uint64_t buzzedUpTo_{0};  // the moments of play already felt
 };
 
 }  // namespace engine::sdl

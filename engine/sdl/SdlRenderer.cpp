@@ -372,6 +372,9 @@ void SdlRenderer::Draw(const Scene& scene) {
         playing_.clear();
         loadCount_ = engine.scenes().loadCount();
     }
+    if (loadCount_ != preparedLoads_) {
+        PrepareScene(scene);
+    }
     const double now = engine.time().unscaledTime;
     // A death shakes the maze a few pixels; the score line and the pages stay still.
     const CanvasLayout steady = layout_;

@@ -84,6 +84,15 @@ class SdlRenderer {
     // Saves the canvas area of what was drawn last (before Present) as a PNG.
     bool SaveCanvas(const std::string& path, std::string& error);
 
+    // Paints the pictures and sets the labels of `scene` ahead, hidden pages included, sized as
+    // the scene stands (Draw does it for a newly loaded scene); they are then kept while the
+    // scene lasts.
+    void PrepareScene(const Scene& scene);
+    // Makes textures of prepared pictures and labels for about `seconds` of this frame.
+    void Prepared(double seconds);
+    // True while prepared pictures or labels are still to be made.
+    [[nodiscard]] bool preparing() const noexcept;
+
     [[nodiscard]] ArtBook& art() noexcept { return *art_; }
     [[nodiscard]] LabelCache& labels() noexcept { return *labels_; }
 
@@ -266,6 +275,28 @@ class SdlRenderer {
     double sceneShownAt_{-1.0};  // real time the scene on show was first drawn
     int fadedLoads_{-1};
     std::string bannerText_;
+
+    template <class Want>
+    void PrepareWorld(const Scene& scene, bool shown, const Want& want);
+    void PrepareLabels(const Scene& scene);
+    // A picture a prepared scene shows at once.
+    struct Needed {
+        std::string name;
+        int width{0};
+        int height{0};
+        float world{0.0f};
+    };
+    std::vector<Needed> needed_;
+    struct LabelToPrepare {
+        std::string text;
+        int pixelSize{0};
+        SDL_Color colour{};
+        int boxWidth{0};
+        int boxHeight{0};
+        int align{0};
+    };
+    std::vector<LabelToPrepare> labelsToPrepare_;
+    int preparedLoads_{-1};  // the scene load last prepared
 
     SdlWindow* window_;
     SDL_Renderer* renderer_;

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/FileSystem.hpp"
+
 namespace engine::sdl {
 
 namespace {
@@ -99,15 +101,22 @@ bool WorthTryingOpenGl(const std::string& signature, const std::string& memoryFi
     if (memoryFile.empty() || signature.empty()) {
         return true;
     }
-    std::ifstream in(memoryFile);
-    std::string line;
-    return !(std::getline(in, line) && line == "software " + signature);
+    // One short line; anything longer, or anything that is no file, is no answer of ours.
+    std::string text;
+    std::string error;
+    if (!ReadBounded(memoryFile, 4096, text, error)) {
+        return true;
+    }
+    return text.substr(0, text.find('\n')) != "software " + signature;
 }
 
 void RememberOpenGlTry(const std::string& file, const std::string& signature,
                        bool drawnByProcessor) {
     if (file.empty() || signature.empty()) {
         return;
+    }
+    if (!OddFile(file).empty()) {
+        return;  // a device or pipe in its place is left alone
     }
     std::error_code ec;
     if (!drawnByProcessor) {

@@ -14,16 +14,10 @@
 
 namespace game {
 
-void GameMenu::ResetStatics() {
-    isOnePlayerGame = true;
-    endlessMode = false;
-    puzzleMode = false;
-}
-
 void GameMenu::Start() {
     body = settings::kStoreUrl;
     // The choice outlives the scene; the selector is drawn where the designer left it.
-    MoveSelector(isOnePlayerGame ? playerText1 : playerText2);
+    MoveSelector(state().isOnePlayerGame ? playerText1 : playerText2);
     click_ = gameObject().GetComponent<engine::SoundSource>();
     if (click_ != nullptr) {
         click_->clip = clicksound;
@@ -39,23 +33,23 @@ void GameMenu::ShowSoundSwitch() {
         return;
     }
     if (auto* image = SoundButton->GetComponent<engine::Image>()) {
-        image->sprite = Prefrence::Read(keys::kSound) != 0 ? soundOff : soundOn;
+        image->sprite = Prefs().Read(keys::kSound) != 0 ? soundOff : soundOn;
     }
 }
 
 void GameMenu::Sound() {
     // The press that turns the sound off is still heard; the one that turns it on is not.
-    if (Prefrence::Read(keys::kSound) != 0) {
-        Prefrence::Write(keys::kSound, 0);
+    if (Prefs().Read(keys::kSound) != 0) {
+        Prefs().Write(keys::kSound, 0);
     } else {
         Click();
-        Prefrence::Write(keys::kSound, 1);
+        Prefs().Write(keys::kSound, 1);
     }
     ShowSoundSwitch();
 }
 
 void GameMenu::Click() {
-    if (Prefrence::Read(keys::kSound) == 0 && click_ != nullptr) {
+    if (Prefs().Read(keys::kSound) == 0 && click_ != nullptr) {
         click_->Play();
     }
 }
@@ -63,19 +57,19 @@ void GameMenu::Click() {
 void GameMenu::Update() {
     const engine::Input& input = engine().input();
     if (input.GetKeyUp(engine::Key::Up)) {
-        if (!isOnePlayerGame) {
-            isOnePlayerGame = true;
+        if (!state().isOnePlayerGame) {
+            state().isOnePlayerGame = true;
             MoveSelector(playerText1);
         }
     } else if (input.GetKeyUp(engine::Key::Down)) {
-        if (isOnePlayerGame) {
-            isOnePlayerGame = false;
+        if (state().isOnePlayerGame) {
+            state().isOnePlayerGame = false;
             MoveSelector(playerText2);
         }
     } else if (input.GetKeyUp(engine::Key::Return)) {
         // A game starts with a full set of lives, whatever the last one ended with (none, after
         // a game over); the mode and the difficulty stay as they are.
-        GameBoard::nomletLives = 3;
+        state().nomletLives = 3;
         engine().scenes().LoadScene("Level1");
     }
 }
@@ -96,20 +90,20 @@ void GameMenu::Transfer() {
 }
 
 void GameMenu::SelectToEndless() {
-    GameBoard::nomletLives = 3;
+    state().nomletLives = 3;
     Click();
-    Prefrence::Write(keys::kLevelToken, 1);
-    GameBoard::playerOneLevel = 1;
-    endlessMode = true;
-    puzzleMode = false;
+    Prefs().Write(keys::kLevelToken, 1);
+    state().playerOneLevel = 1;
+    state().endlessMode = true;
+    state().puzzleMode = false;
     engine().scenes().LoadScene("Level1");
 }
 
 void GameMenu::TransferToPuzzleLevelPage() {
     Click();
-    Prefrence::Write(keys::kLevelToken, GameBoard::playerOneLevel);
-    puzzleMode = true;
-    endlessMode = false;
+    Prefs().Write(keys::kLevelToken, state().playerOneLevel);
+    state().puzzleMode = true;
+    state().endlessMode = false;
     SetActive(SelectionMode, false);
     SetActive(levelPage, true);
     // The page's own start comes a frame later, after this frame is drawn.
@@ -133,7 +127,7 @@ void GameMenu::TransferMainLevelToHomePage() {
 }
 
 bool GameMenu::ClickIfSoundOn() {
-    if (Prefrence::Read(keys::kSound) != 0) {
+    if (Prefs().Read(keys::kSound) != 0) {
         return false;
     }
     if (click_ != nullptr) {

@@ -4,6 +4,8 @@
 
 #include "engine/Asset.hpp"
 #include "engine/Component.hpp"
+#include "game/GameState.hpp"
+#include "game/frontend/Prefrence.hpp"
 
 namespace engine {
 class SceneObject;
@@ -14,14 +16,9 @@ class TextLabel;
 namespace game {
 
 // The home menu: its three pages, the mode choice, the keyboard selector and the share, rate
-// and more-apps buttons. Owns the mode flags every level scene reads.
+// and more-apps buttons. Sets the mode flags (in the game's state) every level scene reads.
 class GameMenu final : public engine::Behaviour {
   public:
-    static inline bool isOnePlayerGame = true;
-    static inline bool endlessMode = false;
-    static inline bool puzzleMode = false;
-    static void ResetStatics();
-
     engine::TextLabel* playerText1{nullptr};  // only its vertical position is read
     engine::TextLabel* playerText2{nullptr};
     engine::TextLabel* playerSelector{nullptr};  // moved beside the chosen label
@@ -54,6 +51,9 @@ class GameMenu final : public engine::Behaviour {
     [[nodiscard]] const std::string& shareBody() const noexcept { return body; }
 
   private:
+    // The game's state, and its stored keys.
+    [[nodiscard]] GameState& state() const { return State(engine()); }
+    [[nodiscard]] Prefrence Prefs() const { return Prefrence(state()); }
     void Click();
     // The sound check of the three buttons that lead out of the game; false while sound is off.
     bool ClickIfSoundOn();

@@ -16,14 +16,14 @@ void LevelPage::Start() {
 }
 
 void LevelPage::ShowProgress() {
-    if (Prefrence::getLevel() <= 0) {
-        Prefrence::setLevel(1);
-        Prefrence::setcompletelevel(14);
+    if (Prefs().getLevel() <= 0) {
+        Prefs().setLevel(1);
+        Prefs().setcompletelevel(14);
     }
     for (engine::SceneObject* mark : lvlfont) {
         SetActive(mark, true);
     }
-    const std::int32_t unlocked = Prefrence::getLevel();
+    const std::int32_t unlocked = Prefs().getLevel();
     for (std::size_t i = 0; static_cast<std::int64_t>(i) < unlocked && i < locker.size(); ++i) {
         SetActive(locker[i], false);
     }
@@ -34,11 +34,11 @@ void LevelPage::ShowProgress() {
 }
 
 void LevelPage::Press(int button) {
-    const bool open = button == 1 ? MainMenu::levelno >= 1 : Prefrence::getLevel() >= button;
+    const bool open = button == 1 ? state().levelno >= 1 : Prefs().getLevel() >= button;
     if (!open) {
         return;
     }
-    if (Prefrence::Read(keys::kSound) == 0) {
+    if (Prefs().Read(keys::kSound) == 0) {
         if (engine::SceneObject* click = scene().Find("MUSICGMCLICK")) {
             if (auto* source = click->GetComponent<engine::SoundSource>()) {
                 source->Play();
@@ -83,7 +83,7 @@ engine::Sequence LevelPage::LoadPuzzleLevel(int button) {
     SetActive(Loading, true);
     co_await engine::Wait(0.1f);
     const int difficulty = 13 + button;
-    Prefrence::Write(keys::kLevelToken, difficulty);
+    Prefs().Write(keys::kLevelToken, difficulty);
     engine().scenes().LoadScene("Level" + std::to_string(difficulty));
     SetActive(LevelSelectMenu, false);
 }

@@ -4,6 +4,8 @@
 
 #include "engine/Component.hpp"
 #include "engine/Sequence.hpp"
+#include "game/GameState.hpp"
+#include "game/frontend/Prefrence.hpp"
 
 namespace engine {
 class SceneObject;
@@ -37,6 +39,9 @@ class LevelPage final : public engine::Behaviour {
     void OnTouch9();
 
   private:
+    // The game's state, and its stored keys.
+    [[nodiscard]] GameState& state() const { return State(engine()); }
+    [[nodiscard]] Prefrence Prefs() const { return Prefrence(state()); }
     void Press(int button);
     engine::Sequence ontouch1();
     engine::Sequence ontouch2();

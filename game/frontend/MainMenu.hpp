@@ -11,12 +11,10 @@ class SceneObject;
 
 namespace game {
 
-// Loads scenes from buttons; its static level counter opens the first puzzle level.
+// Loads scenes from buttons; the level counter it keeps in the game's state (levelno) opens the
+// first puzzle level.
 class MainMenu final : public engine::Behaviour {
   public:
-    static inline std::int32_t levelno = 1;
-    static void ResetStatics() { levelno = 1; }
-
     engine::SceneObject* Loading{nullptr};
 
     [[nodiscard]] bool HasFrameTick() const override { return false; }

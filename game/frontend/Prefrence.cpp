@@ -4,37 +4,37 @@
 
 namespace game {
 
-void Prefrence::Write(const char* key, std::int32_t value) {
+void Prefrence::Write(const char* key, std::int32_t value) const {
     store_->SetInt(key, value);
     store_->Save();
 }
 
-std::int32_t Prefrence::Read(const char* key) {
+std::int32_t Prefrence::Read(const char* key) const {
     return store_->GetInt(key);
 }
 
-void Prefrence::setSound(std::int32_t sound) {
+void Prefrence::setSound(std::int32_t sound) const {
     Write(keys::kSoundPrefs, sound);
 }
-std::int32_t Prefrence::getSound() {
+std::int32_t Prefrence::getSound() const {
     return Read(keys::kSoundPrefs);
 }
-void Prefrence::setLevel(std::int32_t level) {
+void Prefrence::setLevel(std::int32_t level) const {
     Write(keys::kLevelPref, level);
 }
-std::int32_t Prefrence::getLevel() {
+std::int32_t Prefrence::getLevel() const {
     return Read(keys::kLevelPref);
 }
-void Prefrence::setCurrentLevel(std::int32_t level) {
+void Prefrence::setCurrentLevel(std::int32_t level) const {
     Write(keys::kCurrentLevel, level);
 }
-std::int32_t Prefrence::getCurrentLevel() {
+std::int32_t Prefrence::getCurrentLevel() const {
     return Read(keys::kCurrentLevel);
 }
-void Prefrence::setcompletelevel(std::int32_t level) {
+void Prefrence::setcompletelevel(std::int32_t level) const {
     Write(keys::kCompleteLevel, level);
 }
-std::int32_t Prefrence::getCompleteLevel() {
+std::int32_t Prefrence::getCompleteLevel() const {
     return Read(keys::kCompleteLevel);
 }
 

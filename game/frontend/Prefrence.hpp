@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
+#include "game/GameState.hpp"
+
 namespace engine {
+class Engine;
 class SettingsStore;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -24,30 +27,33 @@ inline constexpr const char* kCurrentLevel = "CLevelPref";
 inline constexpr const char* kHaptics = "HapticsToken";
 }  // namespace keys
 
-// The accessor of the puzzle-progress keys. Goes to the store on every call; each write flushes.
+// The accessor of the puzzle-progress keys, on the store of a game's state. Goes to the store
+// on every call; each write flushes.
 class Prefrence {
   public:
-    Prefrence() = delete;
+    explicit Prefrence(engine::SettingsStore& store) noexcept : store_(&store) {}
+    explicit Prefrence(const GameState& state) noexcept : store_(state.store) {}
 
-    // The store of the running game; set once by the program before the first scene.
-    static void Use(engine::SettingsStore& store) noexcept { store_ = &store; }
-    [[nodiscard]] static engine::SettingsStore& Store() noexcept { return *store_; }
-
-    static void setSound(std::int32_t sound);
-    [[nodiscard]] static std::int32_t getSound();
-    static void setLevel(std::int32_t level);
-    [[nodiscard]] static std::int32_t getLevel();
-    static void setCurrentLevel(std::int32_t level);
-    [[nodiscard]] static std::int32_t getCurrentLevel();
-    static void setcompletelevel(std::int32_t level);
-    [[nodiscard]] static std::int32_t getCompleteLevel();
+    void setSound(std::int32_t sound) const;
+    [[nodiscard]] std::int32_t getSound() const;
+    void setLevel(std::int32_t level) const;
+    [[nodiscard]] std::int32_t getLevel() const;
+    void setCurrentLevel(std::int32_t level) const;
+    [[nodiscard]] std::int32_t getCurrentLevel() const;
+    void setcompletelevel(std::int32_t level) const;
+    [[nodiscard]] std::int32_t getCompleteLevel() const;
 
     // Write and flush in one, as every write of the game is.
-    static void Write(const char* key, std::int32_t value);
-    [[nodiscard]] static std::int32_t Read(const char* key);
+    void Write(const char* key, std::int32_t value) const;
+    [[nodiscard]] std::int32_t Read(const char* key) const;
 
   private:
-    static inline engine::SettingsStore* store_ = nullptr;
+    engine::SettingsStore* store_;
 };
+
+// The stored keys of the game running on `engine`.
+[[nodiscard]] inline Prefrence Prefs(engine::Engine& engine) noexcept {
+    return Prefrence(State(engine));
+}
 
 }  // namespace game

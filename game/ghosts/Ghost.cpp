@@ -406,7 +406,7 @@ void Ghost::StartFrightenedMode() {
     if (currentMode == Mode::Consumed) {
         return;
     }
-    GameBoard::ghostConsumedRunningScore = 200;
+    State(engine()).ghostConsumedRunningScore = 200;
     frightenedModeTimer = 0.0f;
     if (backgroundAudio != nullptr) {
         if (const GameBoard* board = Board()) {
@@ -540,10 +540,11 @@ void Ghost::OnTriggerEnter(engine::SceneObject& other) {
 }
 
 void Ghost::Consumed() {
-    if (GameMenu::isOnePlayerGame || GameBoard::isPlayerOneUp) {
-        GameBoard::playerOneScore += GameBoard::ghostConsumedRunningScore;
+    GameState& s = State(engine());
+    if (s.isOnePlayerGame || s.isPlayerOneUp) {
+        s.playerOneScore += s.ghostConsumedRunningScore;
     } else {
-        GameBoard::playerTwoScore += GameBoard::ghostConsumedRunningScore;
+        s.playerTwoScore += s.ghostConsumedRunningScore;
     }
     currentMode = Mode::Consumed;
     previousMoveSpeed = movespeed;
@@ -553,9 +554,8 @@ void Ghost::Consumed() {
         board->StartConsumed(this);
     }
     // Doubling saturates: a scene with many ghosts must not overflow the running score.
-    const std::int64_t doubled =
-        static_cast<std::int64_t>(GameBoard::ghostConsumedRunningScore) * 2;
-    GameBoard::ghostConsumedRunningScore =
+    const std::int64_t doubled = static_cast<std::int64_t>(s.ghostConsumedRunningScore) * 2;
+    s.ghostConsumedRunningScore =
         static_cast<std::int32_t>(std::min<std::int64_t>(doubled, INT32_MAX));
 }
 

@@ -35,7 +35,7 @@ void Nomlet::Start() {
     UpdateOrientation();
     SetDifficultyForLevel(engine().store().GetInt(keys::kLevelToken));
     engine().log().Log("NomletGameBoard.playerOneLevel======" +
-                       std::to_string(GameBoard::playerOneLevel));
+                       std::to_string(State(engine()).playerOneLevel));
     tempspeed = speed;
 }
 
@@ -246,14 +246,15 @@ void Nomlet::ConsumePellet() {
     ShowSprite(*cell, false);
     tile->didConsume = true;
     GameBoard* board = Board();
-    const bool playerOne = GameMenu::isOnePlayerGame || GameBoard::isPlayerOneUp;
+    GameState& s = State(engine());
+    const bool playerOne = s.isOnePlayerGame || s.isPlayerOneUp;
     if (playerOne) {
-        GameBoard::playerOneScore += 10;
+        s.playerOneScore += 10;
         if (board != nullptr) {
             ++board->playerOnePelletsConsume;
         }
     } else {
-        GameBoard::playerTwoScore += 10;
+        s.playerTwoScore += 10;
         if (board != nullptr) {
             ++board->playerTwoPelletsConsume;
         }
@@ -325,10 +326,11 @@ void Nomlet::OnTriggerEnter(engine::SceneObject& other) {
 
 void Nomlet::ConsumedBonusItem(std::int32_t playernum, Tile* bonusItem) {
     engine().log().Log("bonussss");
+    GameState& s = State(engine());
     if (playernum == 1) {
-        GameBoard::playerOneScore += bonusItem->pointValue;
+        s.playerOneScore += bonusItem->pointValue;
     } else {
-        GameBoard::playerTwoScore += bonusItem->pointValue;
+        s.playerTwoScore += bonusItem->pointValue;
     }
     if (GameBoard* board = Board()) {
         board->StartConsumedBonusItem(&bonusItem->gameObject(), bonusItem->pointValue);

@@ -48,6 +48,10 @@ std::unique_ptr<const engine::Clips> GameLook::MakeClips() const {
     return std::make_unique<SoundBank>();
 }
 
+std::unique_ptr<engine::ClipMaking> GameLook::StartClips() const {
+    return std::make_unique<SoundBank::Maker>();
+}
+
 std::vector<std::uint8_t> GameLook::Icon(int size) const {
     return IconArt::Paint(size);
 }

@@ -38,6 +38,7 @@ class GameLook final : public engine::Look {
   public:
     [[nodiscard]] const engine::Pictures& pictures() const noexcept override { return pictures_; }
     [[nodiscard]] std::unique_ptr<const engine::Clips> MakeClips() const override;
+    [[nodiscard]] std::unique_ptr<engine::ClipMaking> StartClips() const override;
     [[nodiscard]] std::vector<std::uint8_t> Icon(int size) const override;
 
   private:

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <future>
+#include <limits>
 #include <numbers>
+#include <optional>
 
 #include "engine/Parallel.hpp"
 
@@ -62,10 +65,18 @@ float Shape(Wave w, float phase, float dt) {
 }
 
 // A buffer of a given length that notes are mixed into; a looping track wraps tails round.
+// Each note is a voice that mixes its samples in order. A track made at once mixes every voice
+// as it comes; a track made in steps queues them and mixes a budget of samples a step, each
+// voice wholly before the next, so the sums come out the same to the last bit.
 class Track {
   public:
-    Track(float seconds, bool loop)
-        : samples_(static_cast<std::size_t>(std::lround(seconds * kRate)), 0.0f), loop_(loop) {}
+    // Mixes at most `budget` samples (taking them off it); true once the voice is done.
+    using Voice = std::function<bool(long& budget)>;
+
+    Track(float seconds, bool loop, bool inSteps = false)
+        : samples_(static_cast<std::size_t>(std::lround(seconds * kRate)), 0.0f),
+          loop_(loop),
+          inSteps_(inSteps) {}
 
     // A note: pitch from `from` to `to` Hz (exponential glide), attack and exponential decay,
     // and a vibrato of `vibrato` semitones at 5.5 Hz.
@@ -74,23 +85,25 @@ class Track {
         const auto start = static_cast<long>(std::lround(at * kRate));
         const auto n = static_cast<long>(std::lround(length * kRate));
         const long release = std::min<long>(n, static_cast<long>(0.015f * kRate));
-        float phase = 0.0f;
         const float glide = std::pow(to / from, 1.0f / static_cast<float>(std::max(n, 1L)));
-        float f = from;
-        for (long i = 0; i < n; ++i) {
-            const float t = static_cast<float>(i) / kRate;
-            f *= glide;
-            const float bend =
-                vibrato > 0.0f ? std::pow(2.0f, vibrato / 12.0f * std::sin(kTau * 5.5f * t)) : 1.0f;
-            const float dt = f * bend / kRate;
-            phase += dt;
-            phase -= std::floor(phase);
-            float env = std::min(1.0f, t / attack) * std::exp(-t / decay);
-            if (i > n - release) {
-                env *= static_cast<float>(n - i) / static_cast<float>(release);
+        Play([=, this, i = 0L, phase = 0.0f, f = from](long& budget) mutable {
+            for (; i < n && budget > 0; ++i, --budget) {
+                const float t = static_cast<float>(i) / kRate;
+                f *= glide;
+                const float bend = vibrato > 0.0f
+                                       ? std::pow(2.0f, vibrato / 12.0f * std::sin(kTau * 5.5f * t))
+                                       : 1.0f;
+                const float dt = f * bend / kRate;
+                phase += dt;
+                phase -= std::floor(phase);
+                float env = std::min(1.0f, t / attack) * std::exp(-t / decay);
+                if (i > n - release) {
+                    env *= static_cast<float>(n - i) / static_cast<float>(release);
+                }
+                Mix(start + i, Shape(wave, phase, dt) * env * volume);
             }
-            Mix(start + i, Shape(wave, phase, dt) * env * volume);
-        }
+            return i >= n;
+        });
     }
 
     // A short burst of noise (a tick of the hi-hat, the snap of a click). `bright` 1 keeps only
@@ -99,18 +112,20 @@ class Track {
         const auto start = static_cast<long>(std::lround(at * kRate));
         const auto n = static_cast<long>(std::lround(length * kRate));
         const long release = std::min<long>(n, static_cast<long>(0.004f * kRate));
-        float last = 0.0f;
-        for (long i = 0; i < n; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            const float white = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-            const float hiss = white - bright * last;
-            last = white;
-            float env = std::exp(-static_cast<float>(i) / (0.25f * static_cast<float>(n)));
-            if (i > n - release) {
-                env *= static_cast<float>(n - i) / static_cast<float>(release);
+        Play([=, this, i = 0L, last = 0.0f](long& budget) mutable {
+            for (; i < n && budget > 0; ++i, --budget) {
+                seed = seed * 1664525u + 1013904223u;
+                const float white = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+                const float hiss = white - bright * last;
+                last = white;
+                float env = std::exp(-static_cast<float>(i) / (0.25f * static_cast<float>(n)));
+                if (i > n - release) {
+                    env *= static_cast<float>(n - i) / static_cast<float>(release);
+                }
+                Mix(start + i, hiss * env * volume);
             }
-            Mix(start + i, hiss * env * volume);
-        }
+            return i >= n;
+        });
     }
 
     // A drum: a sine dropping in pitch with a click of noise on top.
@@ -121,6 +136,29 @@ class Track {
     void Snare(float at, float volume, std::uint32_t seed) {
         Noise(at, 0.16f, volume, seed, 0.3f);
         Note(at, 0.09f, 240.0f, 170.0f, Wave::Triangle, 0.6f * volume, 0.05f, 0.001f);
+    }
+
+    // A voice of the recipe's own, mixed in its turn as the notes are.
+    void Play(Voice voice) {
+        if (inSteps_) {
+            voices_.push_back(std::move(voice));
+            return;
+        }
+        long all = std::numeric_limits<long>::max();
+        voice(all);
+    }
+    // Mixes up to `budget` samples of the voices queued; true while some remain.
+    bool Mix(long& budget) {
+        while (next_ < voices_.size() && budget > 0) {
+            if (voices_[next_](budget)) {
+                voices_[next_++] = nullptr;
+            }
+        }
+        if (next_ == voices_.size()) {
+            voices_.clear();
+            next_ = 0;
+        }
+        return !voices_.empty();
     }
 
     [[nodiscard]] std::vector<float>& samples() noexcept { return samples_; }
@@ -138,14 +176,16 @@ class Track {
 
     std::vector<float> samples_;
     bool loop_;
+    bool inSteps_;
+    std::vector<Voice> voices_;  // queued, made in steps
+    std::size_t next_{0};
 };
 
-std::vector<float> Chomp(float from, float to) {
-    Track t(0.12f, false);
+constexpr float kChompSeconds = 0.12f;
+void Chomp(Track& t, float from, float to) {
     t.Note(0.0f, 0.11f, from, to, Wave::Square, 0.5f, 0.08f, 0.003f);
     t.Note(0.0f, 0.11f, from * 2.0f, to * 2.0f, Wave::Saw, 0.2f, 0.05f, 0.003f);
     t.Noise(0.0f, 0.015f, 0.12f, 3u);
-    return t.samples();
 }
 
 // The tune under play: eight bars at 120 beats a minute, two four-bar phrases over different
@@ -228,148 +268,157 @@ void Drums(Track& t, float bar, int c, bool quick) {
     }
 }
 
-std::vector<float> MusicNormal() {
-    Track t(static_cast<float>(kBars) * 4.0f * kBeat, true);
-    // Every part of a bar is mixed before the next bar's, in this order.
-    for (int c = 0; c < kBars; ++c) {
-        const float bar = static_cast<float>(c) * 4.0f * kBeat;
-        const bool quick = c >= 4;
-        Bass(t, bar, kChords[c]);
-        Arpeggio(t, bar, kChords[c], quick);
-        Melody(t, bar, c);
-        Drums(t, bar, c, quick);
-    }
-    return t.samples();
+constexpr float kMusicSeconds = static_cast<float>(kBars) * 4.0f * kBeat;
+
+// Every part of a bar is mixed before the next bar's, in this order.
+void MusicBar(Track& t, int c) {
+    const float bar = static_cast<float>(c) * 4.0f * kBeat;
+    const bool quick = c >= 4;
+    Bass(t, bar, kChords[c]);
+    Arpeggio(t, bar, kChords[c], quick);
+    Melody(t, bar, c);
+    Drums(t, bar, c, quick);
 }
 
 // A rising and falling wail. The carrier's phase comes back to its start at the loop point.
-std::vector<float> MusicFrightened() {
-    constexpr float kSeconds = 2.0f, kWobble = 3.0f;  // wails a second
-    const auto n = static_cast<std::size_t>(kSeconds * kRate);
+constexpr float kFrightenedSeconds = 2.0f;
+void MusicFrightened(Track& track) {
+    constexpr float kSeconds = kFrightenedSeconds, kWobble = 3.0f;  // wails a second
+    constexpr auto n = static_cast<std::size_t>(kSeconds * kRate);
     const auto freq = [&](float t) { return 520.0f + 190.0f * std::sin(kTau * kWobble * t); };
     double cycles = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         cycles += freq(static_cast<float>(i) / kRate) / kRate;
     }
     const double k = std::round(cycles) / cycles;
-    std::vector<float> out(n);
-    double phase = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        const float dt = freq(t) * static_cast<float>(k) / kRate;
-        phase += dt;
-        const auto p = static_cast<float>(phase - std::floor(phase));
-        const float tremolo = 0.8f + 0.2f * std::sin(kTau * kWobble * 2.0f * t);
-        out[i] = (0.45f * Shape(Wave::Soft, p, dt) + 0.35f * Shape(Wave::Saw, p, dt) +
-                  0.2f * Shape(Wave::Sine, 2.0f * p, 2.0f * dt)) *
-                 tremolo;
-    }
-    return out;
+    std::vector<float>& out = track.samples();
+    out.assign(n, 0.0f);
+    track.Play([&out, freq, k, i = std::size_t{0}, phase = 0.0](long& budget) mutable {
+        for (; i < n && budget > 0; ++i, --budget) {
+            const float t = static_cast<float>(i) / kRate;
+            const float dt = freq(t) * static_cast<float>(k) / kRate;
+            phase += dt;
+            const auto p = static_cast<float>(phase - std::floor(phase));
+            const float tremolo = 0.8f + 0.2f * std::sin(kTau * kWobble * 2.0f * t);
+            out[i] = (0.45f * Shape(Wave::Soft, p, dt) + 0.35f * Shape(Wave::Saw, p, dt) +
+                      0.2f * Shape(Wave::Sine, 2.0f * p, 2.0f * dt)) *
+                     tremolo;
+        }
+        return i >= n;
+    });
 }
 
 // A long fall with a wobble, then two low blips; it has faded out well before the 1.9 seconds
 // the game gives it.
-std::vector<float> Death() {
-    Track t(1.75f, false);
-    const auto n = static_cast<std::size_t>(1.2f * kRate);
-    float phase = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float s = static_cast<float>(i) / static_cast<float>(n);
-        const float f = 900.0f * std::pow(110.0f / 900.0f, s) *
-                        (1.0f + 0.05f * std::sin(kTau * 9.0f * s * 1.2f));
-        const float dt = f / kRate;
-        phase += dt;
-        phase -= std::floor(phase);
-        const float env =
-            std::min(1.0f, s * 40.0f) * (1.0f - 0.4f * s) * std::min(1.0f, (1.0f - s) * 30.0f);
-        t.samples()[i] +=
-            (0.6f * Shape(Wave::Square, phase, dt) + 0.4f * Shape(Wave::Saw, 2.0f * phase, dt)) *
-            env * 0.5f;
-    }
+constexpr float kDeathSeconds = 1.75f;
+void Death(Track& t) {
+    constexpr auto n = static_cast<std::size_t>(1.2f * kRate);
+    std::vector<float>& out = t.samples();
+    t.Play([&out, i = std::size_t{0}, phase = 0.0f](long& budget) mutable {
+        for (; i < n && budget > 0; ++i, --budget) {
+            const float s = static_cast<float>(i) / static_cast<float>(n);
+            const float f = 900.0f * std::pow(110.0f / 900.0f, s) *
+                            (1.0f + 0.05f * std::sin(kTau * 9.0f * s * 1.2f));
+            const float dt = f / kRate;
+            phase += dt;
+            phase -= std::floor(phase);
+            const float env =
+                std::min(1.0f, s * 40.0f) * (1.0f - 0.4f * s) * std::min(1.0f, (1.0f - s) * 30.0f);
+            out[i] += (0.6f * Shape(Wave::Square, phase, dt) +
+                       0.4f * Shape(Wave::Saw, 2.0f * phase, dt)) *
+                      env * 0.5f;
+        }
+        return i >= n;
+    });
     t.Note(1.3f, 0.12f, 196.0f, 150.0f, Wave::Square, 0.5f, 0.08f);
     t.Note(1.5f, 0.22f, 150.0f, 98.0f, Wave::Square, 0.5f, 0.1f);
-    return t.samples();
 }
 
-std::vector<float> GhostEaten() {
-    Track t(0.5f, false);
+constexpr float kGhostEatenSeconds = 0.5f;
+void GhostEaten(Track& t) {
     t.Note(0.0f, 0.45f, 180.0f, 1900.0f, Wave::Saw, 0.45f, 0.5f);
     t.Note(0.0f, 0.45f, 360.0f, 3800.0f, Wave::Square, 0.15f, 0.3f);
-    return t.samples();
 }
 
-std::vector<float> Click() {
-    Track t(0.06f, false);
+constexpr float kClickSeconds = 0.06f;
+void Click(Track& t) {
     t.Note(0.0f, 0.055f, 1500.0f, 1100.0f, Wave::Square, 0.4f, 0.015f, 0.001f);
     t.Noise(0.0f, 0.012f, 0.35f, 99u);
-    return t.samples();
 }
 
 // The jingle before a level: a bright rising phrase, an answer and a final chord. It has died
 // away before the play music starts 4.25 seconds into the level.
-std::vector<float> Opening() {
-    constexpr float kBeat = 0.4f;
-    Track t(4.15f, false);
-    struct Step {
-        float note;
-        float beats;
-    };
-    constexpr Step kTune[] = {{67, 0.5f}, {72, 0.5f}, {76, 0.5f}, {79, 0.5f}, {76, 0.5f},
-                              {79, 0.5f}, {84, 1.0f}, {81, 0.5f}, {77, 0.5f}, {74, 0.5f},
-                              {71, 0.5f}, {72, 0.5f}, {76, 0.5f}, {79, 0.5f}};
+constexpr float kOpeningBeat = 0.4f;
+constexpr float kOpeningSeconds = 4.15f;
+struct Step {
+    float note;
+    float beats;
+};
+constexpr Step kOpeningTune[] = {{67, 0.5f}, {72, 0.5f}, {76, 0.5f}, {79, 0.5f}, {76, 0.5f},
+                                 {79, 0.5f}, {84, 1.0f}, {81, 0.5f}, {77, 0.5f}, {74, 0.5f},
+                                 {71, 0.5f}, {72, 0.5f}, {76, 0.5f}, {79, 0.5f}};
+constexpr Step kOpeningBass[] = {{48, 2.0f}, {48, 1.0f}, {45, 1.0f},
+                                 {41, 1.0f}, {43, 1.0f}, {48, 1.5f}};
+
+// Where the tune's last note ends: the final chord starts there.
+float OpeningTuneEnd() {
     float at = 0.0f;
-    for (const Step& s : kTune) {
+    for (const Step& s : kOpeningTune) {
+        at += s.beats * kOpeningBeat;
+    }
+    return at;
+}
+
+void OpeningTune(Track& t) {
+    float at = 0.0f;
+    for (const Step& s : kOpeningTune) {
         const float f = Midi(s.note);
-        const float len = s.beats * kBeat;
+        const float len = s.beats * kOpeningBeat;
         t.Note(at, len * 0.95f, f, f, Wave::Square, 0.25f, 0.35f, 0.006f);
         t.Note(at, len * 0.95f, f * 2.0f, f * 2.0f, Wave::Saw, 0.06f, 0.2f, 0.006f);
         at += len;
     }
-    constexpr Step kBass[] = {{48, 2.0f}, {48, 1.0f}, {45, 1.0f},
-                              {41, 1.0f}, {43, 1.0f}, {48, 1.5f}};
+}
+
+void OpeningBass(Track& t) {
     float bass = 0.0f;
-    for (const Step& s : kBass) {
+    for (const Step& s : kOpeningBass) {
         const float f = Midi(s.note);
-        t.Note(bass, s.beats * kBeat * 0.9f, f, f, Wave::Saw, 0.3f, 0.5f);
-        bass += s.beats * kBeat;
+        t.Note(bass, s.beats * kOpeningBeat * 0.9f, f, f, Wave::Saw, 0.3f, 0.5f);
+        bass += s.beats * kOpeningBeat;
     }
+}
+
+void OpeningChord(Track& t) {
+    const float at = OpeningTuneEnd();
     for (const float note : {72.0f, 76.0f, 79.0f, 84.0f}) {
         const float f = Midi(note);
         t.Note(at, 1.1f, f, f, Wave::Square, 0.12f, 0.35f, 0.01f, 0.2f);
     }
     t.Note(at, 1.1f, Midi(36), Midi(36), Wave::Saw, 0.35f, 0.35f);
     for (int b = 0; b < 8; ++b) {
-        t.Noise(static_cast<float>(b) * kBeat + 0.2f, 0.04f, 0.08f,
+        t.Noise(static_cast<float>(b) * kOpeningBeat + 0.2f, 0.04f, 0.08f,
                 31u + static_cast<std::uint32_t>(b));
     }
-    return t.samples();
 }
 
-// 10 ms steps of a clip: the RMS of each.
-std::vector<float> WindowRms(const std::vector<float>& s) {
-    constexpr std::size_t kWindow = SoundBank::kSampleRate / 100;
-    std::vector<float> out;
-    for (std::size_t at = 0; at < s.size(); at += kWindow) {
-        const std::size_t end = std::min(s.size(), at + kWindow);
-        double sum = 0.0;
-        for (std::size_t i = at; i < end; ++i) {
-            sum += static_cast<double>(s[i]) * s[i];
-        }
-        out.push_back(static_cast<float>(std::sqrt(sum / static_cast<double>(end - at))));
+// The RMS of samples `at` to `end` of a clip.
+float WindowRms(const std::vector<float>& s, std::size_t at, std::size_t end) {
+    double sum = 0.0;
+    for (std::size_t i = at; i < end; ++i) {
+        sum += static_cast<double>(s[i]) * s[i];
     }
-    return out;
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(end - at)));
 }
 
-}  // namespace
-
-float SoundBank::Loudness(const std::vector<float>& signal) {
-    const std::vector<float> windows = WindowRms(signal);
+// The RMS of the sounding part of a clip, from the RMS of each of its 10 ms windows.
+float LoudnessOf(const std::vector<float>& windows) {
     const float loudest =
         windows.empty() ? 0.0f : *std::max_element(windows.begin(), windows.end());
     double sum = 0.0;
     std::size_t count = 0;
     for (const float w : windows) {
-        if (w > 0.0f && w >= loudest * kSoundingFloor) {
+        if (w > 0.0f && w >= loudest * SoundBank::kSoundingFloor) {
             sum += static_cast<double>(w) * w;
             ++count;
         }
@@ -377,68 +426,285 @@ float SoundBank::Loudness(const std::vector<float>& signal) {
     return count == 0 ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(count)));
 }
 
-SoundBank::SoundBank() {
-    struct Recipe {
-        const char* name;
-        std::vector<float> (*make)();
-        bool loop;
-    };
-    static constexpr Recipe kRecipes[] = {
-        {"chomp1", [] { return Chomp(520.0f, 240.0f); }, false},
-        {"chomp2", [] { return Chomp(240.0f, 520.0f); }, false},
-        {"musicNormal", MusicNormal, true},
-        {"musicFrightened", MusicFrightened, true},
-        {"death", Death, false},
-        {"ghostEaten", GhostEaten, false},
-        {"click", Click, false},
-        {"opening", Opening, false},
-    };
-    // Each clip on a thread of its own, so the wait is the longest clip rather than them all.
-    std::vector<std::future<std::vector<float>>> signals;
-    for (const Recipe& r : kRecipes) {
-        signals.push_back(RunAside(r.make));
-    }
-    for (std::size_t i = 0; i < signals.size(); ++i) {
-        Add(kRecipes[i].name, signals[i].get(), kRecipes[i].loop);
+// Every clip is brought to one loudness, so no effect drowns the music or vanishes under it;
+// the few peaks that would then pass full scale are rounded off rather than cut. Samples `at`
+// to `end` of one pass that multiplies by `gain`.
+void LevelPart(std::vector<float>& s, std::size_t at, std::size_t end, float gain) {
+    constexpr float kKnee = 0.85f;  // peaks above this are rounded off, not cut
+    for (std::size_t i = at; i < end; ++i) {
+        const float x = s[i] * gain;
+        const float a = std::abs(x);
+        s[i] = a <= kKnee
+                   ? x
+                   : std::copysign(kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee)),
+                                   x);
     }
 }
 
-// Every clip is brought to one loudness, so no effect drowns the music or vanishes under it;
-// the few peaks that would then pass full scale are rounded off rather than cut. A clip played
-// once fades out over its last moments, so it never ends on a step.
-void SoundBank::Add(std::string name, std::vector<float> signal, bool loop) {
-    const auto level = [](std::vector<float>& s, float gain) {
-        for (float& v : s) {
-            const float x = v * gain;
-            const float a = std::abs(x);
-            v = a <= kKnee
-                    ? x
-                    : std::copysign(
-                          kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee)), x);
-        }
-    };
-    for (int pass = 0; pass < 3; ++pass) {
-        const float now = Loudness(signal);
-        if (now <= 0.0f || std::abs(now / kLoudness - 1.0f) < 0.02f) {
-            break;
-        }
-        level(signal, kLoudness / now);
+}  // namespace
+
+float SoundBank::Loudness(const std::vector<float>& signal) {
+    constexpr std::size_t kWindow = SoundBank::kSampleRate / 100;
+    std::vector<float> windows;
+    for (std::size_t at = 0; at < signal.size(); at += kWindow) {
+        windows.push_back(WindowRms(signal, at, std::min(signal.size(), at + kWindow)));
     }
-    if (!loop) {
-        const auto fade = std::min(signal.size(), static_cast<std::size_t>(kFadeSeconds * kRate));
-        for (std::size_t i = 0; i < fade; ++i) {
-            const float k = static_cast<float>(i) / static_cast<float>(fade);
-            signal[signal.size() - 1 - i] *= 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * k);
+    return LoudnessOf(windows);
+}
+
+namespace {
+
+// A clip's recipe in pieces, each mixing one part of it into the clip's track, in order: a clip
+// made a piece at a time is the same to the last bit as one made in one go.
+using Piece = std::function<void(Track&)>;
+struct Recipe {
+    const char* name;
+    float seconds;
+    bool loop;
+    std::vector<Piece> pieces;
+};
+
+// Every clip the scenes play, in the order the bank lists them.
+const std::vector<Recipe>& Recipes() {
+    static const std::vector<Recipe> recipes = [] {
+        std::vector<Piece> music;
+        for (int c = 0; c < kBars; ++c) {
+            music.emplace_back([c](Track& t) { MusicBar(t, c); });
+        }
+        return std::vector<Recipe>{
+            {"chomp1", kChompSeconds, false, {[](Track& t) { Chomp(t, 520.0f, 240.0f); }}},
+            {"chomp2", kChompSeconds, false, {[](Track& t) { Chomp(t, 240.0f, 520.0f); }}},
+            {"musicNormal", kMusicSeconds, true, std::move(music)},
+            {"musicFrightened", kFrightenedSeconds, true, {MusicFrightened}},
+            {"death", kDeathSeconds, false, {Death}},
+            {"ghostEaten", kGhostEatenSeconds, false, {GhostEaten}},
+            {"click", kClickSeconds, false, {Click}},
+            {"opening", kOpeningSeconds, false, {OpeningTune, OpeningBass, OpeningChord}},
+        };
+    }();
+    return recipes;
+}
+
+}  // namespace
+
+// One clip on its way: its pieces mixed one by one, then each pass that brings it to the
+// bank's loudness, then its fade and its encoding. Made in steps, each step does a budget of
+// samples' work; made at once, one step does it all.
+class SoundBank::Making {
+  public:
+    Making(const Recipe& recipe, bool inSteps)
+        : recipe_(&recipe), track_(recipe.seconds, recipe.loop, inSteps) {}
+    Making(const Making&) = delete;
+    Making& operator=(const Making&) = delete;
+
+    // Works on the clip for at most about `budget` samples; false once it is made.
+    bool Step(long budget) {
+        while (budget > 0) {
+            if (!Advance(budget)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The clip, once Step has said it is made.
+    [[nodiscard]] Clip Take() { return std::move(clip_); }
+
+  private:
+    static constexpr int kPasses = 3;
+    static constexpr std::size_t kWindow = SoundBank::kSampleRate / 100;
+    enum class Stage : std::uint8_t { Mix, Measure, Level, Encode, Done };
+
+    // One stretch of work; false once the clip is made.
+    bool Advance(long& budget) {
+        switch (stage_) {
+            case Stage::Mix:
+                if (!track_.Mix(budget)) {
+                    if (piece_ < recipe_->pieces.size()) {
+                        recipe_->pieces[piece_++](track_);
+                    } else {
+                        stage_ = Stage::Measure;
+                    }
+                }
+                return true;
+            case Stage::Measure:
+                Measure(budget);
+                return true;
+            case Stage::Level:
+                Level(budget);
+                return true;
+            case Stage::Encode:
+                Encode(budget);
+                return true;
+            case Stage::Done:
+                break;
+        }
+        return false;
+    }
+
+    // The loudness of the clip, a 10 ms window at a time; then whether a pass must change it.
+    void Measure(long& budget) {
+        const std::vector<float>& s = track_.samples();
+        for (; at_ < s.size() && budget > 0; at_ += kWindow) {
+            const std::size_t end = std::min(s.size(), at_ + kWindow);
+            windows_.push_back(WindowRms(s, at_, end));
+            budget -= static_cast<long>(end - at_);
+        }
+        if (at_ < s.size()) {
+            return;
+        }
+        const float now = LoudnessOf(windows_);
+        windows_.clear();
+        at_ = 0;
+        if (pass_ == kPasses || now <= 0.0f || std::abs(now / kLoudness - 1.0f) < 0.02f) {
+            StartEncoding();
+            return;
+        }
+        gain_ = kLoudness / now;
+        ++pass_;
+        stage_ = Stage::Level;
+    }
+
+    void Level(long& budget) {
+        std::vector<float>& s = track_.samples();
+        const std::size_t end = std::min(s.size(), at_ + static_cast<std::size_t>(budget));
+        budget -= static_cast<long>(end - at_);
+        LevelPart(s, at_, end, gain_);
+        at_ = end;
+        if (at_ == s.size()) {
+            at_ = 0;
+            stage_ = Stage::Measure;
         }
     }
-    Clip clip;
-    clip.loop = loop;
-    clip.samples.reserve(signal.size());
-    for (const float v : signal) {
-        clip.samples.push_back(
-            static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
+
+    // A clip played once fades out over its last moments, so it never ends on a step.
+    void StartEncoding() {
+        std::vector<float>& signal = track_.samples();
+        if (!recipe_->loop) {
+            const auto fade =
+                std::min(signal.size(), static_cast<std::size_t>(kFadeSeconds * kRate));
+            for (std::size_t i = 0; i < fade; ++i) {
+                const float k = static_cast<float>(i) / static_cast<float>(fade);
+                signal[signal.size() - 1 - i] *=
+                    0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * k);
+            }
+        }
+        clip_.loop = recipe_->loop;
+        clip_.samples.reserve(signal.size());
+        clip_.wav = WavHeader(signal.size(), kSampleRate);
+        clip_.wav.reserve(clip_.wav.size() + signal.size() * 2);
+        stage_ = Stage::Encode;
     }
-    clip.wav = EncodeWav(clip.samples, kSampleRate);
+
+    void Encode(long& budget) {
+        const std::vector<float>& signal = track_.samples();
+        const std::size_t end = std::min(signal.size(), at_ + static_cast<std::size_t>(budget));
+        budget -= static_cast<long>(end - at_);
+        for (; at_ < end; ++at_) {
+            const auto v = static_cast<std::int16_t>(
+                std::lround(std::clamp(signal[at_], -1.0f, 1.0f) * 32767.0f));
+            clip_.samples.push_back(v);
+            const auto u = static_cast<std::uint16_t>(v);
+            clip_.wav.push_back(static_cast<std::uint8_t>(u));
+            clip_.wav.push_back(static_cast<std::uint8_t>(u >> 8));
+        }
+        if (at_ == signal.size()) {
+            track_.samples() = {};
+            stage_ = Stage::Done;
+        }
+    }
+
+    const Recipe* recipe_;
+    Track track_;
+    Stage stage_{Stage::Mix};
+    std::size_t piece_{0};
+    int pass_{0};
+    std::size_t at_{0};  // the next sample of the stage
+    std::vector<float> windows_;
+    float gain_{1.0f};
+    Clip clip_;
+};
+
+SoundBank::SoundBank() {
+    const auto& recipes = Recipes();
+    // Each clip on a thread of its own, so the wait is the longest clip rather than them all.
+    std::vector<std::future<Clip>> made;
+    made.reserve(recipes.size());
+    for (const Recipe& r : recipes) {
+        made.push_back(RunAside([&r] {
+            Making m(r, false);
+            while (m.Step(std::numeric_limits<long>::max())) {
+            }
+            return m.Take();
+        }));
+    }
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        Add(recipes[i].name, made[i].get());
+    }
+}
+
+struct SoundBank::Maker::State {
+    std::unique_ptr<SoundBank> bank = std::unique_ptr<SoundBank>(new SoundBank(Empty{}));
+    std::vector<std::size_t> order;  // places in the recipes, in the order they are made
+    std::size_t next{0};             // in `order`
+    std::optional<Making> making;
+    std::vector<std::optional<Clip>> made;  // by place in the recipes
+};
+
+SoundBank::Maker::Maker() : state_(std::make_unique<State>()) {
+    const auto& recipes = Recipes();
+    // The music last: the effects are what a player hears first.
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+        if (!recipes[i].loop) {
+            state_->order.push_back(i);
+        }
+    }
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+        if (recipes[i].loop) {
+            state_->order.push_back(i);
+        }
+    }
+    state_->made.resize(recipes.size());
+}
+
+SoundBank::Maker::~Maker() = default;
+
+bool SoundBank::Maker::Step() {
+    State& s = *state_;
+    if (!s.bank) {
+        return false;
+    }
+    if (!s.making) {
+        if (s.next == s.order.size()) {
+            return false;
+        }
+        s.making.emplace(Recipes()[s.order[s.next]], true);
+    }
+    if (!s.making->Step(kStepSamples)) {
+        s.made[s.order[s.next]] = s.making->Take();
+        s.making.reset();
+        ++s.next;
+    }
+    if (s.next < s.order.size()) {
+        return true;
+    }
+    // Listed in the recipes' order, as the bank made at once lists them.
+    const auto& recipes = Recipes();
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+        s.bank->Add(recipes[i].name, std::move(*s.made[i]));
+    }
+    s.made.clear();
+    return false;
+}
+
+std::unique_ptr<const engine::Clips> SoundBank::Maker::Take() {
+    State& s = *state_;
+    if (s.next < s.order.size()) {
+        return nullptr;
+    }
+    return std::move(s.bank);
+}
+
+void SoundBank::Add(std::string name, Clip clip) {
     names_.push_back(name);
     clips_.emplace(std::move(name), std::move(clip));
 }
@@ -463,10 +729,9 @@ double SoundBank::Seconds(std::string_view name) const {
     return s == nullptr ? 0.0 : static_cast<double>(s->size()) / kSampleRate;
 }
 
-std::vector<std::uint8_t> SoundBank::EncodeWav(const std::vector<std::int16_t>& samples,
-                                               int sampleRate) {
+std::vector<std::uint8_t> SoundBank::WavHeader(std::size_t count, int sampleRate) {
     std::vector<std::uint8_t> out;
-    out.reserve(44 + samples.size() * 2);
+    out.reserve(44);
     const auto put32 = [&out](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) {
             out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -481,7 +746,7 @@ std::vector<std::uint8_t> SoundBank::EncodeWav(const std::vector<std::int16_t>& 
             out.push_back(static_cast<std::uint8_t>(t[i]));
         }
     };
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    const auto dataBytes = static_cast<std::uint32_t>(count * 2);
     tag("RIFF");
     put32(36 + dataBytes);
     tag("WAVE");
@@ -495,8 +760,17 @@ std::vector<std::uint8_t> SoundBank::EncodeWav(const std::vector<std::int16_t>& 
     put16(16);
     tag("data");
     put32(dataBytes);
+    return out;
+}
+
+std::vector<std::uint8_t> SoundBank::EncodeWav(const std::vector<std::int16_t>& samples,
+                                               int sampleRate) {
+    std::vector<std::uint8_t> out = WavHeader(samples.size(), sampleRate);
+    out.reserve(out.size() + samples.size() * 2);
     for (const std::int16_t s : samples) {
-        put16(static_cast<std::uint16_t>(s));
+        const auto u = static_cast<std::uint16_t>(s);
+        out.push_back(static_cast<std::uint8_t>(u));
+        out.push_back(static_cast<std::uint8_t>(u >> 8));
     }
     return out;
 }

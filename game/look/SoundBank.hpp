@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,7 +23,24 @@ class SoundBank final : public engine::Clips {
     static constexpr float kSoundingFloor = 0.03f;
     static constexpr float kFadeSeconds = 0.03f;  // the fade at the end of a clip played once
 
+    // Every clip at once, each on a thread of its own.
     SoundBank();
+
+    // The same bank made a step at a time, the music last: for a program with no thread to
+    // spare, which makes a few steps each frame and draws its frames meanwhile.
+    class Maker final : public engine::ClipMaking {
+      public:
+        Maker();
+        Maker(const Maker&) = delete;
+        Maker& operator=(const Maker&) = delete;
+        ~Maker() override;
+        bool Step() override;
+        std::unique_ptr<const engine::Clips> Take() override;
+
+      private:
+        struct State;
+        std::unique_ptr<State> state_;
+    };
 
     // The clip as a RIFF WAV file, or null for a name the bank lacks.
     [[nodiscard]] const std::vector<std::uint8_t>* Wav(std::string_view name) const override;
@@ -44,14 +62,20 @@ class SoundBank final : public engine::Clips {
         std::vector<std::uint8_t> wav;
         bool loop{false};
     };
-    static constexpr float kKnee = 0.85f;  // peaks above this are rounded off, not cut
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const noexcept {
             return std::hash<std::string_view>{}(s);
         }
     };
-    void Add(std::string name, std::vector<float> signal, bool loop);
+    class Making;
+    struct Empty {};
+    explicit SoundBank(Empty /*nothing made yet*/) {}
+    // The work of one step of a Maker, in samples: well under a millisecond here.
+    static constexpr long kStepSamples = 4096;
+    // The head of a WAV file of `count` samples.
+    [[nodiscard]] static std::vector<std::uint8_t> WavHeader(std::size_t count, int sampleRate);
+    void Add(std::string name, Clip clip);
 
     std::unordered_map<std::string, Clip, Hash, std::equal_to<>> clips_;
     std::vector<std::string> names_;

@@ -26,29 +26,14 @@ inline void GameBoard::Show(engine::TextLabel* label, Shown& shown, std::int32_t
 
 namespace {
 
-bool EndlessMode() {
-    return GameMenu::endlessMode && !GameMenu::puzzleMode;
+bool EndlessMode(const GameState& s) {
+    return s.endlessMode && !s.puzzleMode;
 }
-bool PuzzleMode() {
-    return GameMenu::puzzleMode && !GameMenu::endlessMode;
+bool PuzzleMode(const GameState& s) {
+    return s.puzzleMode && !s.endlessMode;
 }
 
 }  // namespace
-
-void GameBoard::ResetStatics() {
-    boardWidth = 32;
-    boardheight = 36;
-    ghostConsumedRunningScore = 0;
-    playerOneScore = 0;
-    playerTwoScore = 0;
-    playerOneLevel = 1;
-    playerTwoLevel = 1;
-    pause = false;
-    isPlayerOneUp = true;
-    nomletLives = 3;
-    bestAtGameStart = 0;
-    saidNewBest = false;
-}
 
 Nomlet* GameBoard::Hero() const {
     engine::SceneObject* o = scene().Find("Nomlet");
@@ -61,28 +46,28 @@ void GameBoard::Start() {
     audio_ = gameObject().GetComponent<engine::SoundSource>();
     engine::Engine& e = engine();
     // A level opens with its pause page hidden, whatever the scene before it left behind.
-    pause = false;
+    state().pause = false;
     const int buildIndex = scene().buildIndex();
-    Prefrence::setcompletelevel(buildIndex);
-    e.log().Log("levelstart" + std::to_string(Prefrence::getCompleteLevel()));
+    Prefs().setcompletelevel(buildIndex);
+    e.log().Log("levelstart" + std::to_string(Prefs().getCompleteLevel()));
     // Endless play replays one scene, whose build index would read 10 on every level: there the
     // label shows the level the player is on, and a puzzle scene's index is its level number.
-    SetText(levelno, EndlessMode() ? playerOneLevel : buildIndex);
-    if (PuzzleMode()) {
-        nomletLives = 3;
-        playerOneLevel = 14;
+    SetText(levelno, EndlessMode(state()) ? state().playerOneLevel : buildIndex);
+    if (PuzzleMode(state())) {
+        state().nomletLives = 3;
+        state().playerOneLevel = 14;
         if (highScoreText != nullptr) {
             e.log().Log("high");
             SetText(highScoreText, e.store().GetInt(keys::kHighScorePuzzle));
         }
     }
-    if (EndlessMode() && highScoreText != nullptr) {
+    if (EndlessMode(state()) && highScoreText != nullptr) {
         SetText(highScoreText, e.store().GetInt(keys::kHighScore));
     }
-    if (playerOneScore == 0) {
-        bestAtGameStart =
-            e.store().GetInt(PuzzleMode() ? keys::kHighScorePuzzle : keys::kHighScore);
-        saidNewBest = false;
+    if (state().playerOneScore == 0) {
+        state().bestAtGameStart =
+            e.store().GetInt(PuzzleMode(state()) ? keys::kHighScorePuzzle : keys::kHighScore);
+        state().saidNewBest = false;
     }
     if (audio_ != nullptr) {
         audio_->SetVolume(e.store().GetInt(keys::kMusic) != 0 ? 0.0f : 1.0f);
@@ -92,8 +77,14 @@ void GameBoard::Start() {
             source->clip = CLICKSOUND;
         }
     }
+    if (HapticsButton != nullptr) {
+        if (auto* image = HapticsButton->GetComponent<engine::Image>()) {
+            image->sprite = e.store().GetInt(keys::kHaptics) != 0 ? hapticsOff : hapticsOn;
+        }
+    }
     totalPellets += board.Register(scene(), e.log());
-    const std::int32_t level = isPlayerOneUp ? playerOneLevel : playerTwoLevel;
+    const std::int32_t level =
+        state().isPlayerOneUp ? state().playerOneLevel : state().playerTwoLevel;
     if (level == 1 && audio_ != nullptr) {
         audio_->Play();
     }
@@ -140,24 +131,24 @@ void GameBoard::Update() {
 }
 
 void GameBoard::UpdateUI() {
-    Show(playerOneScoreText, shownScore_, playerOneScore);
-    Show(playerTwoScoreText, shownTwoScore_, playerTwoScore);
-    Show(fascore, shownFinalScore_, playerOneScore);
-    if (EndlessMode()) {
+    Show(playerOneScoreText, shownScore_, state().playerOneScore);
+    Show(playerTwoScoreText, shownTwoScore_, state().playerTwoScore);
+    Show(fascore, shownFinalScore_, state().playerOneScore);
+    if (EndlessMode(state())) {
         CheckHighScore(keys::kHighScore);
     }
-    if (PuzzleMode()) {
+    if (PuzzleMode(state())) {
         engine().log().Log("puzzel" +
                            std::to_string(engine().store().GetInt(keys::kHighScorePuzzle)));
         CheckHighScore(keys::kHighScorePuzzle);
     }
-    if (nomletLives == 3) {
+    if (state().nomletLives == 3) {
         Enable(playerLives3, true);
         Enable(playerLives2, true);
-    } else if (nomletLives == 2) {
+    } else if (state().nomletLives == 2) {
         Enable(playerLives3, false);
         Enable(playerLives2, true);
-    } else if (nomletLives == 1) {
+    } else if (state().nomletLives == 1) {
         Enable(playerLives3, false);
         Enable(playerLives2, false);
     }
@@ -165,7 +156,7 @@ void GameBoard::UpdateUI() {
         Enable(image, false);
     }
     for (std::size_t i = 0; i < levelImages.size(); ++i) {
-        if (static_cast<std::int64_t>(i) + 1 <= playerOneLevel) {
+        if (static_cast<std::int64_t>(i) + 1 <= state().playerOneLevel) {
             Enable(levelImages[i], true);
         }
     }
@@ -177,14 +168,14 @@ void GameBoard::CheckHighScore(const char* key) {
         bestKey_ = key;
         best_ = store.GetInt(key);
     }
-    if (best_ < playerOneScore) {
-        SetText(highScoreText, playerOneScore);
-        store.SetInt(key, playerOneScore);
+    if (best_ < state().playerOneScore) {
+        SetText(highScoreText, state().playerOneScore);
+        store.SetInt(key, state().playerOneScore);
         store.Save();
         best_ = store.GetInt(key);
         // A first game has no best to beat; later ones say so once, as it happens.
-        if (!saidNewBest && bestAtGameStart > 0) {
-            saidNewBest = true;
+        if (!state().saidNewBest && state().bestAtGameStart > 0) {
+            state().saidNewBest = true;
             feel::NewBest(engine(), false);
         }
     }

@@ -7,6 +7,8 @@
 #include "engine/Asset.hpp"
 #include "engine/Component.hpp"
 #include "engine/Sequence.hpp"
+#include "game/GameState.hpp"
+#include "game/frontend/Prefrence.hpp"
 #include "game/maze/Board.hpp"
 #include "game/maze/HomeRoutes.hpp"
 
@@ -22,30 +24,10 @@ namespace game {
 class Ghost;
 class Nomlet;
 
-// The game controller, on the scene object "Game" of every level scene. It holds the play state:
-// statics carried from one level scene to the next, and what lives for one level scene.
+// The game controller, on the scene object "Game" of every level scene. It holds what lives for
+// one level scene; what is carried from one level scene to the next is the game's state.
 class GameBoard final : public engine::Behaviour {
   public:
-    // --- Statics: set to these defaults at program start, kept across scene loads. ---
-    static inline std::int32_t boardWidth = 32;   // columns of the board grid
-    static inline std::int32_t boardheight = 36;  // rows of the board grid
-    static inline std::int32_t ghostConsumedRunningScore =
-        0;  // points the next eaten ghost is worth
-    static inline std::int32_t playerOneScore = 0;
-    static inline std::int32_t playerTwoScore = 0;
-    static inline std::int32_t playerOneLevel = 1;  // the level number
-    static inline std::int32_t playerTwoLevel = 1;
-    static inline bool pause = false;  // the pause page is open
-    static inline bool isPlayerOneUp = true;
-    static inline std::int32_t nomletLives = 3;  // lives left, the one in play included
-    // For NEW BEST alone, read by no rule: the stored best when the game began (a level opened
-    // with the score at 0), and whether this game has said it beat it yet.
-    static inline std::int32_t bestAtGameStart = 0;
-    static inline bool saidNewBest = false;
-
-    // Back to the program-start values (tests start every case from a fresh program).
-    static void ResetStatics();
-
     // --- Run time, for one level scene. ---
     bool didStartConsumed{false};             // a ghost-eaten sequence is running
     std::int32_t playerOnePelletsConsume{0};  // pellets eaten by player one in this level
@@ -94,6 +76,10 @@ class GameBoard final : public engine::Behaviour {
     engine::SceneObject* failedPage{nullptr};
     engine::SceneObject* SoundButton{nullptr};
     engine::SceneObject* MusicButton{nullptr};
+    // The vibration switch of the settings page and its two pictures (may be left empty).
+    engine::SceneObject* HapticsButton{nullptr};
+    engine::Sprite hapticsOn;
+    engine::Sprite hapticsOff;
     engine::Image* Ball{nullptr};
     std::vector<engine::Image*> levelImages;
     std::vector<engine::SceneObject*> BonusItemfood;
@@ -122,6 +108,8 @@ class GameBoard final : public engine::Behaviour {
     void TransferPAusePageToSetting();
     void Sound();
     void music();
+    // The vibration switch: toggles its own stored key as the other switches do theirs.
+    void Haptics();
     void settingCnacle();
     void ResetScene();
 
@@ -130,6 +118,10 @@ class GameBoard final : public engine::Behaviour {
     [[nodiscard]] bool didStartNextLevel() const noexcept { return didStartNextLevel_; }
 
   private:
+    // The game's state, and its stored keys.
+    [[nodiscard]] GameState& state() const { return State(engine()); }
+    [[nodiscard]] Prefrence Prefs() const { return Prefrence(state()); }
+
     void UpdateUI();
     void CheckHighScore(const char* key);
     [[nodiscard]] std::int32_t LevelThisWinUnlocks();

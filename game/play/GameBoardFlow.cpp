@@ -51,7 +51,8 @@ void HideArrows(Nomlet& hero) {
 // ---------------------------------------------------------------- level win
 
 void GameBoard::CheckPelletsConsumed() {
-    const std::int32_t eaten = isPlayerOneUp ? playerOnePelletsConsume : playerTwoPelletsConsume;
+    const std::int32_t eaten =
+        state().isPlayerOneUp ? playerOnePelletsConsume : playerTwoPelletsConsume;
     if (eaten == totalPellets) {
         PlayerWin(1);
     }
@@ -61,9 +62,9 @@ void GameBoard::PlayerWin(std::int32_t playerNum) {
     if (!didIncrementLevel) {
         didIncrementLevel = true;
         if (playerNum == 1) {
-            ++playerOneLevel;
+            ++state().playerOneLevel;
         } else {
-            ++playerTwoLevel;
+            ++state().playerTwoLevel;
         }
     }
     StartSequence(ProcessWin(2.0f));
@@ -112,10 +113,10 @@ engine::Sequence GameBoard::BlinkBoard(float delay) {
 // The puzzle level the win step will open when the next scene loads (0 for none), read ahead so
 // the banner can say so over the win's freeze; the step itself still does the writing.
 std::int32_t GameBoard::LevelThisWinUnlocks() {
-    if (GameMenu::endlessMode || !GameMenu::puzzleMode) {
+    if (state().endlessMode || !state().puzzleMode) {
         return 0;
     }
-    const std::int32_t unlocked = Prefrence::getLevel();
+    const std::int32_t unlocked = Prefs().getLevel();
     return unlocked < scene().buildIndex() + 1 && unlocked + 1 <= 9 ? unlocked + 1 : 0;
 }
 
@@ -145,24 +146,24 @@ void GameBoard::StartNextLevel() {
     didSpawnBonusItem1_Player1 = false;
     didSpawnBonusItem2_Player1 = false;
     engine::Engine& e = engine();
-    if (GameMenu::endlessMode) {
-        Prefrence::Write(keys::kLevelToken, playerOneLevel);
+    if (state().endlessMode) {
+        Prefs().Write(keys::kLevelToken, state().playerOneLevel);
         e.scenes().LoadScene(10);
-    } else if (GameMenu::puzzleMode) {
-        playerOneScore = 0;
-        nomletLives = 3;
-        Prefrence::setcompletelevel(Prefrence::getCompleteLevel() + 1);
-        if (Prefrence::getLevel() < scene().buildIndex() + 1) {
-            Prefrence::setLevel(Prefrence::getLevel() + 1);
+    } else if (state().puzzleMode) {
+        state().playerOneScore = 0;
+        state().nomletLives = 3;
+        Prefs().setcompletelevel(Prefs().getCompleteLevel() + 1);
+        if (Prefs().getLevel() < scene().buildIndex() + 1) {
+            Prefs().setLevel(Prefs().getLevel() + 1);
         }
-        if (Prefrence::getLevel() <= 9) {
-            e.log().Log("levelcomp" + std::to_string(Prefrence::getCompleteLevel()));
+        if (Prefs().getLevel() <= 9) {
+            e.log().Log("levelcomp" + std::to_string(Prefs().getCompleteLevel()));
         } else {
-            Prefrence::setcompletelevel(1);
+            Prefs().setcompletelevel(1);
         }
-        e.scenes().LoadScene(Prefrence::getCompleteLevel());
+        e.scenes().LoadScene(Prefs().getCompleteLevel());
     }
-    Loadads::GameOver();
+    Loadads::GameOver(state());
 }
 
 // ---------------------------------------------------------------- death, restart, game over
@@ -225,11 +226,11 @@ engine::Sequence GameBoard::ProcessDeathAnimation(float delay) {
 
 engine::Sequence GameBoard::ProcessRestart(float delay) {
     // A death with no life left ends the game: the count never goes below none.
-    if (nomletLives > 0) {
-        --nomletLives;
+    if (state().nomletLives > 0) {
+        --state().nomletLives;
     }
     Nomlet* hero = Hero();
-    if (nomletLives > 0) {
+    if (state().nomletLives > 0) {
         Enable(PlayerText, true);
         Enable(ReadyText, true);
         if (hero != nullptr) {
@@ -283,23 +284,23 @@ engine::Sequence GameBoard::ProcessGameOver(float delay) {
     }
     Enable(ReadyText, false);
     SetActive(failedPage, true);
-    if (playerOneScore > bestAtGameStart) {
+    if (state().playerOneScore > state().bestAtGameStart) {
         feel::NewBest(engine(), true);
     }
     if (Nomlet* hero = Hero()) {
         hero->canMove = false;
     }
     StartSequence(ProcessGameOverFinal(2.5f));
-    Loadads::GameOver();
+    Loadads::GameOver(state());
 }
 
 engine::Sequence GameBoard::ProcessGameOverFinal(float delay) {
     co_await engine::Wait(delay);
-    playerOneScore = 0;
+    state().playerOneScore = 0;
     SetActive(failedPage, false);
-    if (playerOneLevel >= 1 && playerOneLevel <= 13) {
+    if (state().playerOneLevel >= 1 && state().playerOneLevel <= 13) {
         engine().scenes().LoadScene("GameMenu2");
-    } else if (playerOneLevel >= 14) {
+    } else if (state().playerOneLevel >= 14) {
         engine().scenes().LoadScene("GameMenu1");
     }
 }
@@ -327,7 +328,7 @@ void GameBoard::StartConsumed(Ghost* consumedGhost) {
             engine::Vec3(consumedGhost->gameObject().position().xy()), engine().screen());
         consumedGhostScoreText->rect.anchorMin = p;
         consumedGhostScoreText->rect.anchorMax = p;
-        SetText(consumedGhostScoreText, ghostConsumedRunningScore);
+        SetText(consumedGhostScoreText, state().ghostConsumedRunningScore);
         consumedGhostScoreText->enabled = true;
     }
     if (audio_ != nullptr) {
@@ -355,7 +356,7 @@ engine::Sequence GameBoard::ProcessConsumedAfter(float delay, Ghost* consumedGho
 // ---------------------------------------------------------------- bonus items
 
 void GameBoard::BonusItems() {
-    if (GameMenu::isOnePlayerGame || isPlayerOneUp) {
+    if (state().isOnePlayerGame || state().isPlayerOneUp) {
         SpawnBonusItemForPlayer(1);
     } else {
         SpawnBonusItemForPlayer(2);
@@ -380,7 +381,7 @@ void GameBoard::SpawnBonusItemForPlayer(std::int32_t playernum) {
     } else {
         return;
     }
-    SpawnBonusItemForLevel(playerOneLevel);
+    SpawnBonusItemForLevel(state().playerOneLevel);
 }
 
 void GameBoard::SpawnBonusItemForLevel(std::int32_t level) {

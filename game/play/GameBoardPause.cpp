@@ -16,8 +16,8 @@ namespace game {
 
 namespace {
 
-bool SoundOn() {
-    return Prefrence::Read(keys::kSound) == 0;
+bool SoundOn(const Prefrence& prefs) {
+    return prefs.Read(keys::kSound) == 0;
 }
 
 void SetButtonSprite(engine::SceneObject* button, engine::Sprite sprite) {
@@ -36,7 +36,7 @@ const char* TrueFalse(bool b) {
 }  // namespace
 
 void GameBoard::PlayClick() {
-    if (SoundOn() && clickaudiosource != nullptr) {
+    if (SoundOn(Prefs()) && clickaudiosource != nullptr) {
         clickaudiosource->Play();
     }
 }
@@ -59,7 +59,7 @@ void GameBoard::TransferGamePlayToPausePage() {
         audio_->clip = backgroundAudioNormal;
         audio_->Pause();
     }
-    pause = true;
+    state().pause = true;
     SetActive(PausePage, true);
     freezeAt_ = engine().time().time + 0.5;
     StartSequence(PausePageCo(0.5f));
@@ -123,7 +123,7 @@ void GameBoard::HushMusic() {
 void GameBoard::DropPause() {
     ++pauseGeneration_;
     engine().time().timeScale = 1.0f;
-    pause = false;
+    state().pause = false;
     paused_ = false;
     SetActive(PausePage, false);
     SetActive(settingpanel, false);
@@ -135,7 +135,7 @@ void GameBoard::TransferPausePageToGamePlay() {
     ++pauseGeneration_;
     PlayClick();
     engine().time().timeScale = 1.0f;
-    pause = false;
+    state().pause = false;
     // Only what the pause took comes back: a hero held by a death, a win, the opening or an
     // eaten ghost stays held until that sequence lets it go, and the music that played (or
     // the silence) returns.
@@ -160,16 +160,16 @@ void GameBoard::TransferPausePageToHomePage() {
     ++pauseGeneration_;
     engine().time().timeScale = 1.0f;
     PlayClick();
-    playerOneScore = 0;
+    state().playerOneScore = 0;
     PlayClick();
-    pause = false;
+    state().pause = false;
     engine().scenes().LoadScene("GameMenu");
 }
 
 void GameBoard::TransferPAusePageToSetting() {
     PlayClick();
-    SetButtonSprite(SoundButton, Prefrence::Read(keys::kSound) != 0 ? soundOff : soundOn);
-    SetButtonSprite(MusicButton, Prefrence::Read(keys::kMusic) != 0 ? musicOff : musicOn);
+    SetButtonSprite(SoundButton, Prefs().Read(keys::kSound) != 0 ? soundOff : soundOn);
+    SetButtonSprite(MusicButton, Prefs().Read(keys::kMusic) != 0 ? musicOff : musicOn);
     engine::Animator* pop =
         settingPage != nullptr ? settingPage->GetComponent<engine::Animator>() : nullptr;
     if (settingbool) {
@@ -190,7 +190,7 @@ void GameBoard::TransferPAusePageToSetting() {
 
 engine::Sequence GameBoard::SettingPopUp() {
     // The settings page lies over the pause page: the music waits for the resume.
-    if (SoundOn() && audio_ != nullptr && !paused_) {
+    if (SoundOn(Prefs()) && audio_ != nullptr && !paused_) {
         audio_->Play();
     }
     co_await engine::Wait(0.5f);
@@ -206,9 +206,9 @@ void GameBoard::settingCnacle() {
 }
 
 void GameBoard::Sound() {
-    if (Prefrence::Read(keys::kSound) != 0) {
+    if (Prefs().Read(keys::kSound) != 0) {
         ++soundGeneration_;  // an off switch still waiting to silence the clicks is overruled
-        Prefrence::Write(keys::kSound, 0);
+        Prefs().Write(keys::kSound, 0);
         SetButtonSprite(SoundButton, soundOn);
         if (clickaudiosource != nullptr) {
             clickaudiosource->SetVolume(1.0f);
@@ -217,7 +217,7 @@ void GameBoard::Sound() {
         if (clickaudiosource != nullptr) {
             clickaudiosource->Play();  // the press that switches the sound off is heard
         }
-        Prefrence::Write(keys::kSound, 1);
+        Prefs().Write(keys::kSound, 1);
         SetButtonSprite(SoundButton, soundOff);
         StartSequence(SoundEnum());
     }
@@ -231,16 +231,23 @@ engine::Sequence GameBoard::SoundEnum() {
     }
 }
 
+void GameBoard::Haptics() {
+    PlayClick();
+    const bool on = Prefs().Read(keys::kHaptics) != 0;
+    Prefs().Write(keys::kHaptics, on ? 0 : 1);
+    SetButtonSprite(HapticsButton, on ? hapticsOn : hapticsOff);
+}
+
 void GameBoard::music() {
     PlayClick();
-    if (Prefrence::Read(keys::kMusic) != 0) {
-        Prefrence::Write(keys::kMusic, 0);
+    if (Prefs().Read(keys::kMusic) != 0) {
+        Prefs().Write(keys::kMusic, 0);
         SetButtonSprite(MusicButton, musicOn);
         if (audio_ != nullptr) {
             audio_->SetVolume(1.0f);
         }
     } else {
-        Prefrence::Write(keys::kMusic, 1);
+        Prefs().Write(keys::kMusic, 1);
         SetButtonSprite(MusicButton, musicOff);
         if (audio_ != nullptr) {
             audio_->SetVolume(0.0f);
@@ -249,17 +256,17 @@ void GameBoard::music() {
 }
 
 void GameBoard::ResetScene() {
-    if (SoundOn() && audio_ != nullptr) {
+    if (SoundOn(Prefs()) && audio_ != nullptr) {
         audio_->Play();
     }
-    nomletLives = 3;
-    pause = false;
-    playerOneScore = 0;
+    state().nomletLives = 3;
+    state().pause = false;
+    state().playerOneScore = 0;
     engine::Engine& e = engine();
-    e.log().Log(std::string("ResetendlessMode===") + TrueFalse(GameMenu::endlessMode));
-    e.log().Log(std::string("ResetpuzzleMode===") + TrueFalse(GameMenu::puzzleMode));
+    e.log().Log(std::string("ResetendlessMode===") + TrueFalse(state().endlessMode));
+    e.log().Log(std::string("ResetpuzzleMode===") + TrueFalse(state().puzzleMode));
     ++pauseGeneration_;  // a freeze due in this very frame must not stop the next scene
-    if (GameMenu::endlessMode) {
+    if (state().endlessMode) {
         e.scenes().LoadScene(10);
     } else {
         // With no mode chosen (Return on a fresh home page) the level restarts as a puzzle

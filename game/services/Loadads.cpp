@@ -1,6 +1,7 @@
 #include "game/services/Loadads.hpp"
 
 #include "engine/Engine.hpp"
+#include "game/GameState.hpp"
 #include "game/services/BuildSettings.hpp"
 
 namespace game {
@@ -17,11 +18,13 @@ void Loadads::RequestBanner() {
 }
 
 void Loadads::RequestInterstitial() {
-    interstitial = &engine().ads().CreateInterstitial(settings::kInterstitialUnitId);
-    interstitial->LoadAd(engine::AdRequest{});
+    GameState& state = State(engine());
+    state.interstitial = &engine().ads().CreateInterstitial(settings::kInterstitialUnitId);
+    state.interstitial->LoadAd(engine::AdRequest{});
 }
 
-void Loadads::GameOver() {
+void Loadads::GameOver(GameState& state) {
+    engine::InterstitialAd* interstitial = state.interstitial;
     if (interstitial == nullptr) {
         return;
     }

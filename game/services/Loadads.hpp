@@ -9,20 +9,19 @@ class InterstitialAd;
 
 namespace game {
 
+struct GameState;
+
 // The banner and the interstitial: the only part of the game that talks to the ad client.
 class Loadads final : public engine::Behaviour {
   public:
-    // The interstitial in use; replaced by every RequestInterstitial, outlives scene loads.
-    static inline engine::InterstitialAd* interstitial = nullptr;
-    static void ResetStatics() { interstitial = nullptr; }
-
     void Start() override;
     [[nodiscard]] bool HasFrameTick() const override { return false; }
 
     void RequestBanner();
     void RequestInterstitial();
-    // Shows the interstitial if it has loaded, else asks it to load again.
-    static void GameOver();
+    // Shows the game's interstitial (`interstitial` of its state, replaced by every
+    // RequestInterstitial) if it has loaded, else asks it to load again.
+    static void GameOver(GameState& state);
 };
 
 }  // namespace game

@@ -25,6 +25,18 @@
 namespace settings_test {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // What a store run in a child process saw.
 struct ChildRun {
     bool finished{false};  // exited by itself, neither hung nor killed
@@ -66,8 +78,10 @@ class SettingsHostile : public SettingsFile {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::alarm(10);
-            const rlimit memory{rlim_t{1} << 30, rlim_t{1} << 30};
-            ::setrlimit(RLIMIT_AS, &memory);
+            if (!kSanitized) {  // the sanitizer's shadow memory alone is far past the bound
+                const rlimit memory{rlim_t{1} << 30, rlim_t{1} << 30};
+                ::setrlimit(RLIMIT_AS, &memory);
+            }
             if (before) {
                 before();
             }

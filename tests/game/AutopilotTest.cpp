@@ -7,7 +7,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/Prefrence.hpp"
@@ -21,10 +21,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Plays the race fixture with the ghost at `ghostSpeed` and says whether the autopilot turned
 // the hero round, toward the near pellet on the ghost's side.
 bool TurnsTowardTheGhostsJunction(float ghostSpeed) {
-    game::ResetStatics();
     engine::Engine eng(engine::Services{});
     game::SceneFiles files(ORBIVALE_TEST_FIXTURES, /*check=*/false, ORBIVALE_SCENES_DIR);
-    game::Boot(eng, files);
+    game::Game fresh(eng, files);
     eng.store().SetInt(game::keys::kLevelToken, 1);
     std::string error;
     EXPECT_TRUE(eng.scenes().LoadNow("Race", error)) << error;
@@ -47,7 +46,6 @@ bool TurnsTowardTheGhostsJunction(float ghostSpeed) {
         }
     }
     EXPECT_EQ(moving, 20) << "the hero never set off";
-    game::ResetStatics();
     return turned;
 }
 

@@ -32,7 +32,7 @@ Session Play(soak::PlayRun& run, soak::Swiper& swiper, int maxFrames) {
         swiper.Drive(e);
         e.RunFrame(soak::kFrame);
     }
-    std::int32_t lives = game::GameBoard::nomletLives;
+    std::int32_t lives = game::State(e).nomletLives;
     while (s.frames < maxFrames) {
         swiper.Drive(e);
         const std::uint64_t before = alloccount::allocations;
@@ -45,10 +45,10 @@ Session Play(soak::PlayRun& run, soak::Swiper& swiper, int maxFrames) {
         }
         s.allocations += alloccount::allocations - before;
         ++s.frames;
-        if (game::GameBoard::nomletLives < lives) {
+        if (game::State(e).nomletLives < lives) {
             ++s.deaths;
         }
-        lives = game::GameBoard::nomletLives;
+        lives = game::State(e).nomletLives;
     }
     return s;
 }

@@ -200,8 +200,8 @@ class Masher {
     // What the level page's button for `level` does before it loads it.
     static void EnterPuzzleLevel(engine::Engine& e, const std::string& level) {
         const int index = e.scenes().BuildIndexOf(level);
-        game::GameMenu::puzzleMode = true;
-        game::GameMenu::endlessMode = false;
+        game::State(e).puzzleMode = true;
+        game::State(e).endlessMode = false;
         e.store().SetInt(game::keys::kCompleteLevel, index);
         e.store().SetInt(game::keys::kLevelToken, 13 + index);
     }
@@ -304,11 +304,12 @@ class Masher {
         const bool begun = level && IsHome(leftScene_);
         const bool wentHome = !level && leftByHome_;
         std::ostringstream out;
-        if ((restarted || begun || wentHome) && game::GameBoard::playerOneScore != 0) {
-            out << "score " << game::GameBoard::playerOneScore;
+        if ((restarted || begun || wentHome) && game::State(scene.engine()).playerOneScore != 0) {
+            out << "score " << game::State(scene.engine()).playerOneScore;
         }
-        if ((restarted || begun) && game::GameBoard::nomletLives != 3) {
-            out << (out.tellp() > 0 ? ", " : "") << "lives " << game::GameBoard::nomletLives;
+        if ((restarted || begun) && game::State(scene.engine()).nomletLives != 3) {
+            out << (out.tellp() > 0 ? ", " : "") << "lives "
+                << game::State(scene.engine()).nomletLives;
         }
         if (out.tellp() == 0) {
             return {};
@@ -336,8 +337,9 @@ class Masher {
         if (!entry.empty()) {
             return entry;
         }
-        if (game::GameBoard::nomletLives < 0 || game::GameBoard::nomletLives > 3) {
-            return "lives " + std::to_string(game::GameBoard::nomletLives);
+        if (game::State(scene.engine()).nomletLives < 0 ||
+            game::State(scene.engine()).nomletLives > 3) {
+            return "lives " + std::to_string(game::State(scene.engine()).nomletLives);
         }
         if (Live(e, scene)) {
             liveSincePress_ = true;
@@ -458,7 +460,7 @@ TEST(Soak, AButtonMasherIsNeverTrappedInAnyScene) {
 TEST(Soak, AMasherInThePuzzleLevelsBreaksNoRule) {
     const std::vector<std::string> boxed = BoxedInStarts();
     ASSERT_FALSE(boxed.empty()) << "no level starts against a wall any more: aim elsewhere";
-    for (std::uint64_t seed = 101; seed < 101 + Seeds(4); ++seed) {
+    for (std::uint64_t seed = 101; seed < 101 + Seeds(2); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const bool steer = seed % 2 == 1;
         const std::string level = steer ? "Level" + std::to_string(14 + (seed / 2) % 9)

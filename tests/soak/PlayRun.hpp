@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/headless/Recorders.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/Prefrence.hpp"
@@ -35,28 +36,29 @@ struct PlayRun {
     engine::RecordingAndroidBridge bridge;
     std::unique_ptr<engine::Engine> eng;
     game::SceneFiles files{ORBIVALE_SCENES_DIR};
+    std::optional<game::Game> game;
 
     explicit PlayRun(std::uint64_t seed = 1) {
-        game::ResetStatics();
         eng =
             std::make_unique<engine::Engine>(engine::Services{&store, &urls, &ads, &bridge}, seed);
-        game::Boot(*eng, files);
+        game.emplace(*eng, files);
     }
     PlayRun(const PlayRun&) = delete;
     PlayRun& operator=(const PlayRun&) = delete;
     ~PlayRun() {
+        game.reset();
         eng.reset();
-        game::ResetStatics();
     }
 
     // Loads the level a player of that mode reaches first; false (with `error`) if it fails.
     bool Start(Mode mode, std::string& error) {
         // As the menu's buttons leave the game before they load a level.
-        game::GameBoard::nomletLives = 3;
-        game::GameBoard::playerOneLevel = 1;
-        game::GameBoard::playerOneScore = 0;
-        game::GameMenu::endlessMode = mode == Mode::Endless;
-        game::GameMenu::puzzleMode = mode == Mode::Puzzle;
+        game::GameState& s = game->state();
+        s.nomletLives = 3;
+        s.playerOneLevel = 1;
+        s.playerOneScore = 0;
+        s.endlessMode = mode == Mode::Endless;
+        s.puzzleMode = mode == Mode::Puzzle;
         if (mode == Mode::Endless) {
             eng->store().SetInt(game::keys::kLevelToken, 1);
             return eng->scenes().LoadNow("Level1", error);

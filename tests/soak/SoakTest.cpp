@@ -142,7 +142,7 @@ Stats Soak(Player player, soak::Mode mode, double seconds, std::uint64_t seed) {
     soak::Swiper swiper(seed);
     Mazes mazes;
     const auto frames = static_cast<std::uint64_t>(seconds * 60.0);
-    std::int32_t score = game::GameBoard::playerOneScore;
+    std::int32_t score = game::State(e).playerOneScore;
     long halfKb = 0;
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
         if (player == Player::Autopilot) {
@@ -170,12 +170,12 @@ Stats Soak(Player player, soak::Mode mode, double seconds, std::uint64_t seed) {
         engine::Scene& scene = *e.activeScene();
         const std::string where = scene.name() + " frame " + std::to_string(frame);
 
-        const std::int32_t lives = game::GameBoard::nomletLives;
+        const std::int32_t lives = game::State(e).nomletLives;
         if (lives < 0 || lives > 3) {
             ADD_FAILURE() << where << ": lives " << lives;
             return stats;
         }
-        const std::int32_t now = game::GameBoard::playerOneScore;
+        const std::int32_t now = game::State(e).playerOneScore;
         if (now < score && !e.sceneChanged()) {
             ADD_FAILURE() << where << ": score fell from " << score << " to " << now
                           << " with no scene change";

@@ -9,7 +9,7 @@
 
 #include "app/common/Session.hpp"
 #include "engine/SettingsStore.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 
 namespace {
@@ -93,7 +93,6 @@ TEST(FrameDriver, StepsInTheOneOrderAndStopsBeforeTheFrameWhenTheScriptOrTheProg
         };
         EXPECT_EQ(driver.Step(session->engine(), 2.5), c.outcome) << c.name;
         EXPECT_EQ(driver.notes, c.notes) << c.name;
-        game::ResetStatics();
     }
 }
 

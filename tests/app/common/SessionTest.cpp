@@ -10,7 +10,7 @@
 
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/Prefrence.hpp"
 
@@ -33,8 +33,6 @@ class ReportingStore final : public engine::SettingsStore {
 
 class SessionTest : public ::testing::Test {
   protected:
-    void TearDown() override { game::ResetStatics(); }
-
     std::unique_ptr<common::Session> Make(common::SessionOptions options) {
         options.data = ORBIVALE_SCENES_DIR;
         options.log = [this](std::string_view line) { logged.emplace_back(line); };
@@ -74,9 +72,14 @@ TEST_F(SessionTest, TheModeFlagsLevelAndFirstSceneAreSetAsAskedWhateverARunBefor
         {common::Mode::Puzzle, false, true},
     };
     for (const Case& c : cases) {
-        // What a session before may have left: the next one starts as a fresh launch does.
-        game::GameMenu::endlessMode = true;
-        game::GameMenu::puzzleMode = true;
+        {
+            // What a session before may have left: the next one starts as a fresh launch does.
+            auto before = Make({});
+            std::string error;
+            ASSERT_TRUE(before->Start(error)) << error;
+            game::State(before->engine()).endlessMode = true;
+            game::State(before->engine()).puzzleMode = true;
+        }
         common::SessionOptions options;
         options.mode = c.mode;
         options.level = 3;
@@ -84,8 +87,9 @@ TEST_F(SessionTest, TheModeFlagsLevelAndFirstSceneAreSetAsAskedWhateverARunBefor
         auto session = Make(std::move(options));
         std::string error;
         ASSERT_TRUE(session->Start(error)) << error;
-        EXPECT_EQ(game::GameMenu::endlessMode, c.endless) << static_cast<int>(c.mode);
-        EXPECT_EQ(game::GameMenu::puzzleMode, c.puzzle) << static_cast<int>(c.mode);
+        EXPECT_EQ(game::State(session->engine()).endlessMode, c.endless)
+            << static_cast<int>(c.mode);
+        EXPECT_EQ(game::State(session->engine()).puzzleMode, c.puzzle) << static_cast<int>(c.mode);
         EXPECT_EQ(session->store().GetInt(game::keys::kLevelToken), 3);
         ASSERT_NE(session->engine().activeScene(), nullptr);
         EXPECT_EQ(session->engine().activeScene()->name(), "Level1");

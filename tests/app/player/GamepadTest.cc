@@ -9,12 +9,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/play/GameBoard.hpp"
@@ -42,8 +43,7 @@ class Gamepad : public ::testing::Test {
         o.inPlay = [](const engine::Scene& s) { return game::InPlay(s); };
         std::string error;
         ASSERT_TRUE(player.Open(o, error)) << error;
-        game::ResetStatics();
-        game::Boot(eng, files);
+        game_.emplace(eng, files);
         ASSERT_TRUE(eng.scenes().LoadNow("GameMenu", error)) << error;
     }
     void TearDown() override {
@@ -77,6 +77,7 @@ class Gamepad : public ::testing::Test {
     engine::sdl::SdlPlayer player;
     engine::Engine eng{engine::Services{}};
     game::SceneFiles files{ORBIVALE_SCENES_DIR};
+    std::optional<game::Game> game_;
     SDL_Joystick* stick{nullptr};
 };
 
@@ -118,11 +119,11 @@ TEST_F(Gamepad, FromTheHomePageIntoPlayAndPauseAndBack) {
     const SDL_GameControllerButton ways[] = {
         SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_UP,
         SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_DOWN};
-    for (int i = 0; i < 40 && game::GameBoard::playerOneScore == 0; ++i) {
+    for (int i = 0; i < 40 && game::State(eng).playerOneScore == 0; ++i) {
         Press(ways[i % 4]);
         Frames(20);
     }
-    EXPECT_GT(game::GameBoard::playerOneScore, 0) << "the d-pad steers the hero into pellets";
+    EXPECT_GT(game::State(eng).playerOneScore, 0) << "the d-pad steers the hero into pellets";
 
     // Start pauses, B goes back into play as Escape does, and Start pauses and resumes again.
     Press(SDL_CONTROLLER_BUTTON_START);

@@ -19,7 +19,7 @@
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"
 #include "engine/sdl/ShareSheet.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
@@ -35,7 +35,6 @@ class Feel : public ::testing::Test {
   protected:
     void SetUp() override {
         sdltest::UseHeadlessDrivers();
-        game::ResetStatics();
         std::string error;
         font_ = engine::sdl::FontLocator::Find("DejaVu Sans:style=Bold", error);
         ASSERT_FALSE(font_.empty()) << error;
@@ -54,7 +53,6 @@ class Feel : public ::testing::Test {
         window_.Close();
         engine::sdl::FontLocator::Shutdown();
         SDL_Quit();
-        game::ResetStatics();
     }
 
     // The mean brightness of the left bar, and of a patch of canvas, as last drawn.
@@ -89,10 +87,10 @@ struct Level {
     engine::SettingsStore store;
     engine::Engine eng{engine::Services{&store, nullptr, nullptr, nullptr}};
     game::SceneFiles files{ORBIVALE_SCENES_DIR};
+    game::Game game{eng, files};
 
     Level() {
-        game::Boot(eng, files);
-        game::GameMenu::endlessMode = true;
+        game.state().endlessMode = true;
         std::string error;
         EXPECT_TRUE(eng.scenes().LoadNow("Level1", error)) << error;
     }
@@ -195,8 +193,8 @@ std::string Step(engine::Engine& e) {
     const engine::Scene& s = *e.activeScene();
     const engine::SceneObject* hero = s.Find("Nomlet");
     std::string out = s.name() + " " + std::to_string(e.time().timeScale) + " " +
-                      std::to_string(game::GameBoard::playerOneScore) + " " +
-                      std::to_string(game::GameBoard::pause);
+                      std::to_string(game::State(e).playerOneScore) + " " +
+                      std::to_string(game::State(e).pause);
     if (hero != nullptr) {
         out += " " + std::to_string(hero->position().x) + "," + std::to_string(hero->position().y);
     }
@@ -221,11 +219,10 @@ TEST_F(Feel, DrawingTransitionsMovesNoStepOfTheRules) {
                                      {700, "PauseButton"},         {760, "SettingsButton"},
                                      {762, "CloseSettingsButton"}, {764, "ResumeButton"}};
     const auto play = [&](bool drawn) {
-        game::ResetStatics();
         engine::SettingsStore store;
         engine::Engine eng{engine::Services{&store, nullptr, nullptr, nullptr}, 7};
         game::SceneFiles files{ORBIVALE_SCENES_DIR};
-        game::Boot(eng, files);
+        game::Game fresh(eng, files);
         std::string error;
         EXPECT_TRUE(eng.scenes().LoadNow("GameMenu", error)) << error;
         game::Autopilot pilot;

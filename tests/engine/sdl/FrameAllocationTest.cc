@@ -13,7 +13,7 @@
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
@@ -43,8 +43,8 @@ TEST(FrameAllocation, ASteadyDesktopFrameMakesNoHeapAllocation) {
     engine::SettingsStore store;
     engine::Engine eng(engine::Services{&store, nullptr, nullptr, nullptr});
     game::SceneFiles files(ORBIVALE_SCENES_DIR);
-    game::Boot(eng, files);
-    game::GameMenu::endlessMode = true;
+    game::Game fresh(eng, files);
+    fresh.state().endlessMode = true;
     ASSERT_TRUE(eng.scenes().LoadNow("Level1", error)) << error;
     game::Autopilot autopilot;
 

@@ -14,7 +14,7 @@
 #include "engine/Ui.hpp"
 #include "engine/sdl/CanvasLayout.hpp"
 #include "engine/sdl/SdlInput.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/play/GameBoard.hpp"
@@ -29,16 +29,14 @@ struct Game {
     engine::SettingsStore store;
     engine::Engine eng{engine::Services{&store, nullptr, nullptr, nullptr}};
     game::SceneFiles files{ORBIVALE_SCENES_DIR};
+    game::Game game{eng, files};
 
     explicit Game(const char* scene) {
-        game::ResetStatics();
-        game::Boot(eng, files);
-        game::GameMenu::endlessMode = true;
+        game.state().endlessMode = true;
         std::string error;
         EXPECT_TRUE(eng.scenes().LoadNow(scene, error)) << error;
         eng.RunFrame(1.0f / 60.0f);
     }
-    ~Game() { game::ResetStatics(); }
     engine::Scene& scene() { return *eng.activeScene(); }
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
@@ -107,8 +105,8 @@ TEST(Pages, TheSettingsPageKeepsTheFocusFromThePausePage) {
         order.push_back(o->name());
     }
     std::sort(order.begin(), order.end());
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"CloseSettingsButton", "MusicButton", "SoundButton"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"CloseSettingsButton", "HapticsButton",
+                                               "MusicButton", "SoundButton"}));
     for (int i = 0; i < 8; ++i) {
         key(SDL_SCANCODE_TAB);
         engine::SceneObject* pressed = key(SDL_SCANCODE_SPACE);

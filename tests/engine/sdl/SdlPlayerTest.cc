@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <unistd.h>
 
 #include <string>
@@ -65,6 +66,15 @@ class SdlPlayerTest : public ::testing::Test {
         ASSERT_TRUE(player.PumpEvents(engine));
         engine.RunFrame(1.0f / 60.0f);
         player.Present(engine);
+    }
+
+    // Frames until the clips are made and the sound device is open, or known to be missing.
+    void FramesUntilTheSoundSettles(engine::Engine& engine) {
+        for (int i = 0; i < 2000 && !player.soundSettled(); ++i) {
+            Frame(engine);
+            SDL_Delay(5);
+        }
+        ASSERT_TRUE(player.soundSettled());
     }
 
     SdlPlayer player;
@@ -172,13 +182,40 @@ TEST_F(SdlPlayerTest, WithNoSoundDeviceItReportsOnceAndPlaysOn) {
     });
     std::vector<std::string> lines;
     ASSERT_TRUE(Open(&lines));
+    // The sound is tried once the clips are made, a few frames in.
+    FramesUntilTheSoundSettles(w.engine);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(player.PumpEvents(w.engine));
-        w.engine.RunFrame(1.0f / 60.0f);
-        player.Present(w.engine);
+        Frame(w.engine);
     }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("sound"), std::string::npos);
+}
+
+// The first frame waits for neither the clips nor the sound device; what was started before
+// they came (the home page's music) is heard once they are there, and a clip played once in
+// the meantime never ends the source early.
+TEST_F(SdlPlayerTest, TheSoundOpensAfterTheFirstFrameAndCarriesOnWhatWasStarted) {
+    sdltest::World w([](engine::Scene& s) {
+        auto& music = s.CreateObject("Music").AddComponent<engine::SoundSource>();
+        music.clip = engine::AudioClip("musicNormal");
+        music.loop = true;
+        music.playOnAwake = true;
+        auto& click = s.CreateObject("Click").AddComponent<engine::SoundSource>();
+        click.clip = engine::AudioClip("click");
+        click.playOnAwake = true;
+    });
+    ASSERT_TRUE(Open());
+    Frame(w.engine);
+    EXPECT_FALSE(player.soundSettled()) << "the first frame is shown before the sound opens";
+    auto* music = w.scene().Find("Music")->GetComponent<engine::SoundSource>();
+    auto* click = w.scene().Find("Click")->GetComponent<engine::SoundSource>();
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(click->isPlaying()) << "no clip is over before its length is known";
+    FramesUntilTheSoundSettles(w.engine);
+    Frame(w.engine);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(click->isPlaying()) << "heard, or never to be: over once the sound is there";
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the music alone sounds";
 }
 
 TEST_F(SdlPlayerTest, TheFirstFrameShownIsToldOnceToTheDescriptorABenchmarkGave) {

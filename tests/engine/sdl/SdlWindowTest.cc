@@ -1,8 +1,10 @@
 #include "engine/sdl/SdlWindow.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -44,3 +46,22 @@ TEST(SdlWindowChoice, OpenGlIsTriedUnlessTheSameMachineShowedItDrawnByTheProcess
 }
 
 }  // namespace
+
+// The answer lives in the player's data folder, where anything may stand in its place: a pipe
+// is neither waited on nor replaced, and an endless file is no answer.
+TEST(SdlWindowChoice, AMemoryThatIsNoFileIsNeitherWaitedOnNorReplaced) {
+    const std::string folder = ::testing::TempDir() + "/renderer-odd";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string card = "video=x11 /dev/dri/card0 /dev/dri/renderD128";
+    const std::string pipe = folder + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_TRUE(WorthTryingOpenGl(card, pipe));  // would wait for a writer for ever
+    RememberOpenGlTry(pipe, card, true);
+    RememberOpenGlTry(pipe, card, false);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe)) << "left as it stands";
+    const std::string endless = folder + "/endless.txt";
+    std::ofstream(endless) << "software " << card << std::string(8192, ' ');
+    EXPECT_TRUE(WorthTryingOpenGl(card, endless));
+    std::filesystem::remove_all(folder);
+}

@@ -12,7 +12,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneCheck.hpp"
 #include "game/data/SceneLoader.hpp"
 
@@ -40,7 +40,6 @@ int GridLine(const std::string& path, int rows, int row) {
 }
 
 std::vector<std::string> Check(const std::string& path, int buildIndex) {
-    game::ResetStatics();
     engine::Engine eng(engine::Services{});
     game::LoadResult r = game::LoadSceneFile(path, buildIndex, eng, ORBIVALE_SCENES_DIR);
     if (!r.scene) {

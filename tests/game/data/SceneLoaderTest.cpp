@@ -20,7 +20,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/SettingsStore.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneCheck.hpp"
 #include "game/data/SceneLoader.hpp"
@@ -51,12 +51,10 @@ class SceneDir : public ::testing::Test {
         char tmpl[] = "/tmp/orbivale-scenes-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        game::ResetStatics();
     }
     void TearDown() override {
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
-        game::ResetStatics();
     }
     void Write(const std::string& name, const std::string& text) {
         fs::create_directories((dir_ / name).parent_path());
@@ -315,12 +313,11 @@ TEST(AutopilotBound, KeepsPlayingWhateverTheHerosSpeed) {
     EXPECT_EXIT(
         {
             ::alarm(20);
-            game::ResetStatics();
             engine::SettingsStore store;
             engine::Engine eng(engine::Services{&store});
             game::SceneFiles files(ORBIVALE_SCENES_DIR);
-            game::Boot(eng, files);
-            game::GameMenu::endlessMode = true;
+            game::Game fresh(eng, files);
+            fresh.state().endlessMode = true;
             std::string error;
             if (!eng.scenes().LoadNow("Level1", error)) {
                 std::exit(3);

@@ -28,19 +28,19 @@ class MenuFixture : public ::testing::Test {
 };
 
 TEST_F(MenuFixture, EndlessButtonOnAFreshInstallStartsLevelOne) {
-    game::GameBoard::nomletLives = 1;
+    w.state().nomletLives = 1;
     Menu().SelectToEndless();
     w.eng.RunFrame(FlowWorld::kFrame);
     EXPECT_EQ(w.eng.store().GetInt(game::keys::kLevelToken), 1);
-    EXPECT_EQ(game::GameBoard::nomletLives, 3);
-    EXPECT_TRUE(game::GameMenu::endlessMode);
+    EXPECT_EQ(w.state().nomletLives, 3);
+    EXPECT_TRUE(w.state().endlessMode);
     EXPECT_EQ(w.scene().buildIndex(), w.eng.scenes().BuildIndexOf("Level1"));
 }
 
 TEST_F(MenuFixture, PuzzlePageUnlocksTheFirstLevelAndItsButtonLoadsIt) {
     OpenLevelPage().OnTouch1();
-    EXPECT_EQ(game::Prefrence::getLevel(), 1);
-    EXPECT_EQ(game::Prefrence::getCompleteLevel(), 14);
+    EXPECT_EQ(game::Prefrence(w.state()).getLevel(), 1);
+    EXPECT_EQ(game::Prefrence(w.state()).getCompleteLevel(), 14);
     EXPECT_TRUE(Click().isPlaying());
     const int loads = w.eng.scenes().loadCount();
     w.Run(0.05f);
@@ -117,14 +117,14 @@ TEST_F(MenuFixture, TheLevelPageIsRightOnTheFrameThatOpensIt) {
 TEST_F(MenuFixture, ReturnAfterAGameOverStartsAGameWithFullLives) {
     for (const char* home : {"GameMenu", "GameMenu1", "GameMenu2"}) {
         SCOPED_TRACE(home);
-        game::GameBoard::nomletLives = 0;
-        game::GameMenu::endlessMode = true;
+        w.state().nomletLives = 0;
+        w.state().endlessMode = true;
         w.Load(home);
         w.eng.input().ReleaseKey(engine::Key::Return);
         w.eng.RunFrame(FlowWorld::kFrame);
         ASSERT_EQ(w.scene().buildIndex(), w.eng.scenes().BuildIndexOf("Level1"));
-        EXPECT_EQ(game::GameBoard::nomletLives, 3);
-        EXPECT_TRUE(game::GameMenu::endlessMode);
+        EXPECT_EQ(w.state().nomletLives, 3);
+        EXPECT_TRUE(w.state().endlessMode);
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(MenuFixture, TheSelectorShowsTheChosenPlayerCountAfterAReload) {
     };
     w.eng.input().ReleaseKey(engine::Key::Down);
     w.eng.RunFrame(FlowWorld::kFrame);
-    ASSERT_FALSE(game::GameMenu::isOnePlayerGame);
+    ASSERT_FALSE(w.state().isOnePlayerGame);
     EXPECT_EQ(selectorY(), labelY("TwoPlayerText"));
     for (const char* home : {"GameMenu", "GameMenu1", "GameMenu2"}) {
         SCOPED_TRACE(home);

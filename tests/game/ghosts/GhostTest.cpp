@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Rendering.hpp"
 #include "engine/Vec2.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/maze/HomeRoutes.hpp"
@@ -296,11 +297,10 @@ TEST_F(GhostFixture, RedGhostFlaggedInTheHouseNeverLeaves) {
 class EyesOnTheHouseLoop : public ::testing::Test {
   protected:
     void SetUp() override {
-        game::ResetStatics();
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
         files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
                                                     ORBIVALE_SCENES_DIR);
-        game::Boot(*eng_, *files_);
+        game_.emplace(*eng_, *files_);
         eng_->store().SetInt(game::keys::kLevelToken, 1);
         std::string err;
         ASSERT_TRUE(eng_->scenes().LoadNow("HouseLoop", err)) << err;
@@ -309,7 +309,6 @@ class EyesOnTheHouseLoop : public ::testing::Test {
         ghost_ = scene_->Find("Ghost_Blinky")->GetComponent<Ghost>();
         ASSERT_NE(ghost_, nullptr);
     }
-    void TearDown() override { game::ResetStatics(); }
 
     game::Node* NodeAt(Vec2 cell) const {
         return scene_->Find("Game")->GetComponent<game::GameBoard>()->board.NodeAt(cell);
@@ -318,6 +317,7 @@ class EyesOnTheHouseLoop : public ::testing::Test {
     static constexpr float kFrame = 1.0f / 60.0f;
     std::unique_ptr<engine::Engine> eng_;
     std::unique_ptr<game::SceneFiles> files_;
+    std::optional<game::Game> game_;
     engine::Scene* scene_{nullptr};
     Ghost* ghost_{nullptr};
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "engine/Rendering.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/hero/Nomlet.hpp"
@@ -31,11 +32,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 class HeroLevel : public ::testing::Test {
   protected:
     void Load(const std::string& name) {
-        game::ResetStatics();
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
         files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
                                                     ORBIVALE_SCENES_DIR);
-        game::Boot(*eng_, *files_);
+        game_.emplace(*eng_, *files_);
         std::string err;
         ASSERT_TRUE(eng_->scenes().LoadNow(name, err)) << err;
         eng_->RunFrame(kFrame);
@@ -73,6 +73,7 @@ class HeroLevel : public ::testing::Test {
 
     std::unique_ptr<engine::Engine> eng_;
     std::unique_ptr<game::SceneFiles> files_;
+    std::optional<game::Game> game_;
     game::Nomlet* hero_{nullptr};
 };
 
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HeroLevel, EatsEachPelletOnceForTenPoints) {
     Load("Loop");
     RunUntilAt({1.0f, 1.0f});
-    EXPECT_EQ(game::GameBoard::playerOneScore, 30);
+    EXPECT_EQ(game::State(*eng_).playerOneScore, 30);
     EXPECT_EQ(Board()->playerOnePelletsConsume, 3);
     for (const float column : {1.0f, 2.0f, 3.0f}) {
         const auto* pellet =
@@ -280,7 +281,7 @@ TEST_F(HeroLevel, EatsEachPelletOnceForTenPoints) {
     // Back over the eaten cells to the far end: only the three new pellets count.
     hero_->ChangePosition(Vec2::Right());
     RunUntilAt({7.0f, 1.0f});
-    EXPECT_EQ(game::GameBoard::playerOneScore, 60);
+    EXPECT_EQ(game::State(*eng_).playerOneScore, 60);
     EXPECT_EQ(Board()->playerOnePelletsConsume, 6);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/look/SoundBank.hpp"
+
 namespace {
 
 using engine::Pictures;
@@ -21,6 +23,18 @@ TEST(GameLook, TheBackendSeesTheCatalogueThroughTheInterface) {
     EXPECT_FALSE(pictures.Paint("noSuchSprite", r, 0.0f));
     EXPECT_TRUE(pictures.Paint("heroIdle", r, 0.0f));
     EXPECT_EQ(look.MakeClips()->Wav("noSuchClip"), nullptr);
+}
+
+TEST(GameLook, ClipsMadeInStepsAreTheSoundBanks) {
+    const GameLook look;
+    const auto making = look.StartClips();
+    while (making->Step()) {
+    }
+    const auto clips = making->Take();
+    ASSERT_NE(clips, nullptr);
+    const game::look::SoundBank bank;
+    EXPECT_EQ(clips->names(), bank.names());
+    EXPECT_EQ(*clips->Wav("musicNormal"), *bank.Wav("musicNormal"));
 }
 
 }  // namespace

@@ -231,3 +231,26 @@ TEST(SoundBank, NoClipPlayedOnceEndsInAClick) {
 }
 
 }  // namespace
+
+// A page has no thread to make the clips on: it makes them a step at a time between frames.
+// The steps must add up to the very same bank, and be many small ones rather than a few big.
+TEST(SoundBank, MadeInStepsItIsTheSameBankBitForBit) {
+    SoundBank::Maker maker;
+    EXPECT_EQ(maker.Take(), nullptr) << "nothing to take before the last step";
+    int steps = 1;
+    while (maker.Step()) {
+        ++steps;
+    }
+    EXPECT_FALSE(maker.Step()) << "a finished maker stays finished";
+    // The longest clip alone is 16 seconds of 44.1 kHz samples, each gone over several times.
+    EXPECT_GT(steps, 1000);
+    const auto made = maker.Take();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(maker.Take(), nullptr) << "taken once";
+    EXPECT_EQ(made->names(), Bank().names());
+    for (const auto& name : Bank().names()) {
+        EXPECT_EQ(*made->Wav(name), *Bank().Wav(name)) << name;
+        EXPECT_EQ(made->Loops(name), Bank().Loops(name)) << name;
+        EXPECT_EQ(made->Seconds(name), Bank().Seconds(name)) << name;
+    }
+}

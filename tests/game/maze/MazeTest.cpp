@@ -7,7 +7,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/maze/Board.hpp"
 #include "game/maze/Node.hpp"
@@ -104,10 +104,9 @@ TEST_F(BoardGrid, PortalLookupGivesTheOtherMouth) {
 // A four-way junction lists its directions up, left, down, right: ghosts rely on the order to
 // break ties, and a waiting ghost's way out is its first one.
 TEST(MazeJunction, DirectionsRunUpLeftDownRight) {
-    game::ResetStatics();
     engine::Engine eng(engine::Services{});
     game::SceneFiles files(ORBIVALE_TEST_FIXTURES, /*check=*/false, ORBIVALE_SCENES_DIR);
-    game::Boot(eng, files);
+    game::Game fresh(eng, files);
     std::string err;
     ASSERT_TRUE(eng.scenes().LoadNow("Cross", err)) << err;
     eng.RunFrame(1.0f / 60);

@@ -120,8 +120,8 @@ TEST(Feel, AWinSaysLevelClearAndTheLevelItUnlocks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buildIndex);
         FlowWorld w;
-        game::GameMenu::endlessMode = !c.puzzle;
-        game::GameMenu::puzzleMode = c.puzzle;
+        w.state().endlessMode = !c.puzzle;
+        w.state().puzzleMode = c.puzzle;
         w.eng.store().SetInt(game::keys::kLevelPref, c.levelPref);
         w.Load(w.eng.scenes().buildOrder().at(static_cast<std::size_t>(c.buildIndex)));
         w.Run(kPastStart);
@@ -145,9 +145,9 @@ TEST(Feel, NewBestIsSaidOnceAGameAndOnItsGameOverPage) {
         w.eng.store().SetInt(game::keys::kHighScore, best);
         w.LoadLevel();
         w.Run(kPastStart);
-        GameBoard::playerOneScore = 60;
+        w.state().playerOneScore = 60;
         w.Run(0.1f);
-        GameBoard::playerOneScore = 70;
+        w.state().playerOneScore = 70;
         w.Run(0.1f);
         const std::vector<std::string> inPlay = Banners(w);
         EXPECT_EQ(inPlay,
@@ -167,6 +167,43 @@ TEST(Feel, NewBestIsSaidOnceAGameAndOnItsGameOverPage) {
         ASSERT_EQ(onPage.size(), 1u);
         EXPECT_EQ(onPage[0].Text(), "NEW BEST!");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The settings page's vibration switch keeps a key of its own: it toggles it as the other
+// switches toggle theirs, shows its state, and leaves every other stored value as it was.
+TEST(Feel, TheVibrationSwitchTogglesItsOwnKeyOnly) {
+    FlowWorld w;
+    w.eng.store().SetInt(game::keys::kSound, 1);  // no click, so nothing else is touched
+    w.LoadLevel();
+    w.Run(kPastStart);
+    const auto before = w.eng.store().values();
+    const auto picture = [&w] {
+        return std::string(
+            w.scene().FindAny("HapticsButton")->GetComponent<engine::Image>()->sprite.Name());
+    };
+    EXPECT_EQ(picture(), "hapticsOn");
+    ASSERT_TRUE(w.eng.QueuePress("PauseButton"));
+    w.Run(1.0f);
+    ASSERT_TRUE(w.eng.QueuePress("SettingsButton"));
+    w.Run(0.1f);
+    for (const std::int32_t expect : {1, 0, 1}) {
+        ASSERT_TRUE(w.eng.QueuePress("HapticsButton"));
+        w.Run(FlowWorld::kFrame);
+        EXPECT_EQ(w.eng.store().GetInt(game::keys::kHaptics), expect);
+        EXPECT_EQ(picture(), expect == 0 ? "hapticsOn" : "hapticsOff");
+    }
+    auto after = w.eng.store().values();
+    after.erase(game::keys::kHaptics);
+    auto kept = before;
+    kept.erase(game::keys::kHaptics);
+    EXPECT_EQ(after, kept);
+    // A level opened later shows the switch as it was left.
+    w.LoadLevel();
+    EXPECT_EQ(picture(), "hapticsOff");
 }
 
 }  // namespace

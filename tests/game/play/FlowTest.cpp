@@ -67,13 +67,13 @@ TEST_F(FlowFixture, DeathWithALifeLeftPutsEveryoneBackAndPlaysOn) {
     ExpectTimeline(w,
                    {
                        {2.0f, "ghosts hidden", [&] { return !SpriteShown(pink); }},
-                       {3.9f, "a life lost", [&] { return GameBoard::nomletLives == 2; }},
+                       {3.9f, "a life lost", [&] { return w.state().nomletLives == 2; }},
                        {4.9f, "ghosts back home",
                         [&] { return SpriteShown(pink) && w.ghost("Ghost_Pink").isInGhostHouse; }},
                        {5.9f, "play resumed",
                         [&] { return !b.didStartDeath && w.ghost("Ghost_Pink").canMove; }},
                    });
-    EXPECT_EQ(GameBoard::nomletLives, 2);
+    EXPECT_EQ(w.state().nomletLives, 2);
     EXPECT_EQ(w.ads.interstitialShows, 0);
 }
 
@@ -87,8 +87,8 @@ TEST_F(FlowFixture, LastDeathShowsTheGameOverPageThenTheMenuOfTheMode) {
         FlowWorld world;
         world.LoadLevel();
         world.Run(kPastStart);
-        GameBoard::nomletLives = 1;
-        GameBoard::playerOneLevel = c.level;
+        world.state().nomletLives = 1;
+        world.state().playerOneLevel = c.level;
         GameBoard& b = world.board();
         engine::SceneObject* failed = b.failedPage;
         ASSERT_NE(failed, nullptr);
@@ -96,7 +96,7 @@ TEST_F(FlowFixture, LastDeathShowsTheGameOverPageThenTheMenuOfTheMode) {
         b.StartDeath();  // a second touch in the same frame
         ExpectTimeline(
             world, {
-                       {3.9f, "no life left", [&] { return GameBoard::nomletLives == 0; }},
+                       {3.9f, "no life left", [&] { return world.state().nomletLives == 0; }},
                        {4.2f, "game-over page",
                         [&] { return failed->activeSelf() && world.ads.interstitialShows == 1; }},
                        {6.7f, "menu loaded", [&] { return world.scene().name() == c.menu; }},
@@ -108,11 +108,11 @@ TEST_F(FlowFixture, LastDeathShowsTheGameOverPageThenTheMenuOfTheMode) {
 // However a level came to be played with no life left, a death in it ends the game.
 TEST_F(FlowFixture, ADeathWithNoLifeLeftIsGameOverAndLivesStayAtNone) {
     w.Run(kPastStart);
-    GameBoard::nomletLives = 0;
+    w.state().nomletLives = 0;
     engine::SceneObject* failed = w.board().failedPage;
     w.board().StartDeath();
     w.Run(4.5f);
-    EXPECT_EQ(GameBoard::nomletLives, 0);
+    EXPECT_EQ(w.state().nomletLives, 0);
     EXPECT_TRUE(failed->activeSelf());
     EXPECT_FALSE(w.hero().canMove);
 }
@@ -122,7 +122,7 @@ TEST_F(FlowFixture, TwoDeathsInOneFrameCostOneLife) {
     w.board().StartDeath();
     w.board().StartDeath();
     w.Run(7.0f);
-    EXPECT_EQ(GameBoard::nomletLives, 2);
+    EXPECT_EQ(w.state().nomletLives, 2);
 }
 
 class FlowEating : public FlowFixture {
@@ -144,9 +144,9 @@ TEST_F(FlowEating, FourGhostsInOnePeriodDoubleTheScoreWithAFreezeEach) {
     const std::int32_t worth[] = {200, 400, 800, 1600};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(kGhostNames[i]);
-        const std::int32_t before = GameBoard::playerOneScore;
+        const std::int32_t before = w.state().playerOneScore;
         Eat(kGhostNames[i]);
-        EXPECT_EQ(GameBoard::playerOneScore - before, worth[i]);
+        EXPECT_EQ(w.state().playerOneScore - before, worth[i]);
         EXPECT_TRUE(Label().enabled);
         EXPECT_EQ(Label().text, std::to_string(worth[i]));
         ExpectTimeline(
@@ -156,10 +156,10 @@ TEST_F(FlowEating, FourGhostsInOnePeriodDoubleTheScoreWithAFreezeEach) {
 
 TEST_F(FlowEating, TwoGhostsInOneFrameStartOneFreeze) {
     Frighten();
-    const std::int32_t before = GameBoard::playerOneScore;
+    const std::int32_t before = w.state().playerOneScore;
     Eat("Ghost_Pink");
     Eat("Ghost_Blue");
-    EXPECT_EQ(GameBoard::playerOneScore - before, 600);
+    EXPECT_EQ(w.state().playerOneScore - before, 600);
     ExpectTimeline(w,
                    {{0.75f, "freeze over", [&] { return w.hero().canMove && !Label().enabled; }}});
     w.Run(1.0f);
@@ -179,10 +179,10 @@ TEST_F(FlowEating, DeathDuringTheFreezeEndsIt) {
 // but nothing is set going until the death's own restart, 5.9 s on.
 TEST_F(FlowEating, AGhostEatenAfterTheDeathInOneFrameKeepsTheDeathsFreeze) {
     Frighten();
-    const std::int32_t before = GameBoard::playerOneScore;
+    const std::int32_t before = w.state().playerOneScore;
     w.board().StartDeath();
     Eat("Ghost_Pink");
-    EXPECT_EQ(GameBoard::playerOneScore - before, 200);
+    EXPECT_EQ(w.state().playerOneScore - before, 200);
     EXPECT_EQ(w.ghost("Ghost_Pink").currentMode, game::Mode::Consumed);
     for (float t = 0.0f; t < 5.8f; t += kFrame) {
         w.eng.RunFrame(kFrame);
@@ -191,7 +191,7 @@ TEST_F(FlowEating, AGhostEatenAfterTheDeathInOneFrameKeepsTheDeathsFreeze) {
             ASSERT_FALSE(w.ghost(name).canMove) << name << " moves at " << t << " s";
         }
     }
-    EXPECT_EQ(GameBoard::nomletLives, 2);
+    EXPECT_EQ(w.state().nomletLives, 2);
     w.Run(0.2f);
     EXPECT_TRUE(w.hero().canMove);
     EXPECT_FALSE(w.board().didStartDeath);
@@ -227,7 +227,7 @@ TEST_F(FlowFixture, WonEndlessLevelMovesOnOnceWhateverTheFrames) {
         world.Run(1.0f, c.dt);
         EXPECT_EQ(world.eng.scenes().loadCount(), loads + 1);
         EXPECT_EQ(world.scene().buildIndex(), 10);
-        EXPECT_EQ(GameBoard::playerOneLevel, 2);
+        EXPECT_EQ(world.state().playerOneLevel, 2);
         EXPECT_EQ(world.eng.store().GetInt(game::keys::kLevelToken), 2);
         EXPECT_EQ(world.ads.interstitialShows, 1);
         // A second offer would ask the shown ad to load again; the only load is the new scene's.
@@ -251,18 +251,18 @@ TEST_F(FlowFixture, WonPuzzleLevelAdvancesTheProgress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buildIndex);
         FlowWorld world;
-        game::GameMenu::puzzleMode = true;
+        world.state().puzzleMode = true;
         world.eng.store().SetInt(game::keys::kLevelPref, c.levelPref);
         world.Load(world.eng.scenes().buildOrder().at(static_cast<std::size_t>(c.buildIndex)));
         ASSERT_EQ(world.scene().buildIndex(), c.buildIndex);
         world.Run(kPastStart);
         GameBoard& b = world.board();
-        GameBoard::playerOneScore = 500;
+        world.state().playerOneScore = 500;
         b.playerOnePelletsConsume = b.totalPellets;
         world.Run(4.5f);
-        EXPECT_EQ(GameBoard::playerOneScore, 0) << "each puzzle level starts from nothing";
-        EXPECT_EQ(game::Prefrence::getLevel(), c.expectLevelPref);
-        EXPECT_EQ(game::Prefrence::getCompleteLevel(), c.expectComplete);
+        EXPECT_EQ(world.state().playerOneScore, 0) << "each puzzle level starts from nothing";
+        EXPECT_EQ(game::Prefrence(world.state()).getLevel(), c.expectLevelPref);
+        EXPECT_EQ(game::Prefrence(world.state()).getCompleteLevel(), c.expectComplete);
         EXPECT_EQ(world.scene().buildIndex(), c.expectComplete);
         bool progressLine = false;
         for (const std::string& l : world.log) {
@@ -290,7 +290,7 @@ TEST_F(FlowFixture, BonusItemsAppearAtSeventyAndOneSeventyForTheLevelWithNineSec
             world.scene().FindAny(name)->SetActive(false);
         }
         GameBoard& b = world.board();
-        GameBoard::playerOneLevel = c.level;
+        world.state().playerOneLevel = c.level;
         engine::SceneObject* item = b.BonusItemfood.at(c.entry);
         // The first item is eaten after 2 s; the second shows the same item for the rest of
         // its 9 s, which are counted per level scene.
@@ -335,14 +335,14 @@ TEST_F(PauseFixture, PauseFreezesAfterHalfASecondAndResumeRestoresPlay) {
         world.Run(kPastStart);
         GameBoard& b = world.board();
         b.TransferGamePlayToPausePage();
-        EXPECT_TRUE(GameBoard::pause);
+        EXPECT_TRUE(world.state().pause);
         world.Run(c.resumeAfter);
         EXPECT_EQ(world.eng.time().timeScale == 0.0f, c.frozeBeforeResume);
         b.TransferPausePageToGamePlay();
         EXPECT_EQ(world.eng.time().timeScale, 1.0f);
         world.Run(1.0f);
         EXPECT_EQ(world.eng.time().timeScale, 1.0f) << "no freeze after a resume";
-        EXPECT_FALSE(GameBoard::pause);
+        EXPECT_FALSE(world.state().pause);
         ASSERT_NE(b.musicSource(), nullptr);
         EXPECT_EQ(b.musicSource()->clip, b.backgroundAudioNormal);
         EXPECT_TRUE(b.musicSource()->isPlaying());
@@ -454,11 +454,11 @@ TEST_F(PauseFixture, ADeathInTheHalfSecondBeforeTheFreezeStillFreezes) {
     w.Run(0.25f + 2 * kFrame);
     EXPECT_EQ(w.eng.time().timeScale, 0.0f);
     w.Run(10.0f);
-    EXPECT_EQ(GameBoard::nomletLives, 3) << "the death waits under the pause page";
+    EXPECT_EQ(w.state().nomletLives, 3) << "the death waits under the pause page";
     b.TransferPausePageToGamePlay();
     EXPECT_FALSE(w.hero().canMove);
     w.Run(6.0f);
-    EXPECT_EQ(GameBoard::nomletLives, 2);
+    EXPECT_EQ(w.state().nomletLives, 2);
     EXPECT_TRUE(w.hero().canMove);
 }
 
@@ -491,7 +491,7 @@ TEST_F(PauseFixture, NoPauseOverTheGameOverPage) {
         FlowWorld world;
         world.LoadLevel();
         world.Run(kPastStart);
-        GameBoard::nomletLives = 1;
+        world.state().nomletLives = 1;
         GameBoard& b = world.board();
         engine::SceneObject* failed = b.failedPage;
         b.StartDeath();
@@ -537,16 +537,16 @@ TEST_F(PauseFixture, RestartOnTheFrameADeathTakesALifeStartsWithFullLives) {
     w.board().StartDeath();
     w.Run(3.6f);
     w.board().TransferGamePlayToPausePage();
-    while (GameBoard::nomletLives == 3 &&
+    while (w.state().nomletLives == 3 &&
            !w.scene().sequences().AnyDue(e.time().time + kFrame, e.time().frameCount)) {
         e.RunFrame(kFrame);
     }
-    ASSERT_EQ(GameBoard::nomletLives, 3) << "the life went before the press";
+    ASSERT_EQ(w.state().nomletLives, 3) << "the life went before the press";
     ASSERT_TRUE(e.QueuePress("RestartButton"));
     e.RunFrame(kFrame);
     ASSERT_TRUE(e.sceneChanged());
-    EXPECT_EQ(GameBoard::nomletLives, 3);
-    EXPECT_EQ(GameBoard::playerOneScore, 0);
+    EXPECT_EQ(w.state().nomletLives, 3);
+    EXPECT_EQ(w.state().playerOneScore, 0);
 }
 
 // HOME and the back key in one frame: home wins, and the resume the back key asks for right
@@ -572,8 +572,8 @@ TEST_F(PauseFixture, HomeAndTheBackKeyInOneFrameGoHomeWithNothingPlayedOnTheWay)
     w.eng.RunFrame(kFrame);
     ASSERT_TRUE(w.eng.sceneChanged());
     EXPECT_EQ(w.scene().name(), "GameMenu");
-    EXPECT_EQ(GameBoard::playerOneScore, 0);
-    EXPECT_FALSE(GameBoard::pause);
+    EXPECT_EQ(w.state().playerOneScore, 0);
+    EXPECT_FALSE(w.state().pause);
 }
 
 // RESTART with no mode chosen (a level reached by Return on a fresh home page) restarts that
@@ -582,7 +582,7 @@ TEST_F(PauseFixture, RestartWithNoModeRestartsTheLevel) {
     FlowWorld world;
     world.Load("Level1");
     world.Run(kPastStart);
-    GameBoard::playerOneScore = 50;
+    world.state().playerOneScore = 50;
     world.board().TransferGamePlayToPausePage();
     world.Run(1.0f);
     const int loads = world.eng.scenes().loadCount();
@@ -592,8 +592,8 @@ TEST_F(PauseFixture, RestartWithNoModeRestartsTheLevel) {
     EXPECT_EQ(world.scene().buildIndex(), world.eng.scenes().BuildIndexOf("Level1"));
     EXPECT_EQ(world.eng.time().timeScale, 1.0f);
     EXPECT_EQ(world.scene().Find("PausePage"), nullptr);
-    EXPECT_EQ(GameBoard::playerOneScore, 0);
-    EXPECT_EQ(GameBoard::nomletLives, 3);
+    EXPECT_EQ(world.state().playerOneScore, 0);
+    EXPECT_EQ(world.state().nomletLives, 3);
 }
 
 // ---------------------------------------------------------------- sound switch

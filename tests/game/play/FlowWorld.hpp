@@ -10,7 +10,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/headless/Recorders.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/ghosts/Ghost.hpp"
@@ -37,7 +37,7 @@ class FlowScenes final : public engine::SceneSource {
     game::SceneFiles maze_{ORBIVALE_TEST_FIXTURES "/flow", false, ORBIVALE_SCENES_DIR};
 };
 
-// A fresh program with recording services; frames of 1/64 s add up without rounding error.
+// A fresh game with recording services; frames of 1/64 s add up without rounding error.
 struct FlowWorld {
     static constexpr float kFrame = 1.0f / 64.0f;
 
@@ -46,13 +46,12 @@ struct FlowWorld {
     engine::RecordingAndroidBridge bridge;
     engine::Engine eng;
     FlowScenes files;
+    game::Game game{eng, files.real_};
     std::vector<std::string> log;
 
     // With no store of its own the engine keeps the settings in memory.
     explicit FlowWorld(engine::SettingsStore* store = nullptr)
         : eng{engine::Services{store, &urls, &ads, &bridge}} {
-        game::ResetStatics();
-        game::Boot(eng, files.real_);
         eng.scenes().SetSource(&files);
         eng.log().SetSink([this](std::string_view line) { log.emplace_back(line); });
     }
@@ -64,7 +63,7 @@ struct FlowWorld {
         eng.RunFrame(kFrame);
     }
     void LoadLevel(std::string_view name = "Level1") {
-        game::GameMenu::endlessMode = true;
+        state().endlessMode = true;
         Load(name);
     }
 
@@ -75,6 +74,7 @@ struct FlowWorld {
     }
 
     [[nodiscard]] engine::Scene& scene() const { return *eng.activeScene(); }
+    [[nodiscard]] game::GameState& state() { return game.state(); }
     [[nodiscard]] game::GameBoard& board() const {
         return *scene().Find("Game")->GetComponent<game::GameBoard>();
     }

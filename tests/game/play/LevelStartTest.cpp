@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Audio.hpp"
@@ -14,7 +15,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Ui.hpp"
-#include "game/Boot.hpp"
+#include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/ghosts/Ghost.hpp"
@@ -29,15 +30,13 @@ constexpr int kFixtureBuildIndex = 7;
 
 class LevelStart : public ::testing::Test {
   protected:
-    void SetUp() override { game::ResetStatics(); }
-    void TearDown() override { game::ResetStatics(); }
-
     // Loads the fixture level and runs its first frame; `before` may set stored values first.
     void Load(const std::function<void(engine::Engine&)>& before = {}) {
+        game_.reset();
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
         files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
                                                     ORBIVALE_SCENES_DIR);
-        game::Boot(*eng_, *files_);
+        game_.emplace(*eng_, *files_);
         if (before) {
             before(*eng_);
         }
@@ -71,6 +70,7 @@ class LevelStart : public ::testing::Test {
 
     std::unique_ptr<engine::Engine> eng_;
     std::unique_ptr<game::SceneFiles> files_;
+    std::optional<game::Game> game_;
     float elapsed_{kFrame};
 };
 
@@ -93,22 +93,27 @@ TEST_F(LevelStart, TheLevelLabelShowsTheLevelThePlayerIsOn) {
     for (const Case c : {Case{true, false, 1, "1"}, Case{true, false, 6, "6"},
                          Case{false, true, 14, "7"}, Case{false, false, 6, "7"}}) {
         SCOPED_TRACE(c.shown);
-        game::ResetStatics();
-        game::GameMenu::endlessMode = c.endless;
-        game::GameMenu::puzzleMode = c.puzzle;
-        game::GameBoard::playerOneLevel = c.level;
-        Load();
+        const auto onLevel = [&c](std::int32_t level) {
+            return [&c, level](engine::Engine& e) {
+                game::GameState& s = game::State(e);
+                s.endlessMode = c.endless;
+                s.puzzleMode = c.puzzle;
+                s.playerOneLevel = level;
+            };
+        };
+        Load(onLevel(c.level));
         EXPECT_EQ(Text("LevelNumber"), c.shown);
         // A won endless level moves the label on with the level it loads.
-        game::GameBoard::playerOneLevel += 1;
-        Load();
+        Load(onLevel(c.level + 1));
         EXPECT_EQ(Text("LevelNumber"), c.endless ? std::to_string(c.level + 1) : c.shown);
     }
 }
 
 TEST_F(LevelStart, EndlessModeShowsTheStoredHighScore) {
-    game::GameMenu::endlessMode = true;
-    Load([](engine::Engine& e) { e.store().SetInt("highscore", 4321); });
+    Load([](engine::Engine& e) {
+        game::State(e).endlessMode = true;
+        e.store().SetInt("highscore", 4321);
+    });
     EXPECT_EQ(Text("HighScoreText"), "4321");
 }
 
@@ -168,18 +173,20 @@ TEST_F(LevelStart, MusicIsSilentWhenSwitchedOff) {
 }
 
 TEST_F(LevelStart, ScorePassingTheHighScoreIsStoredOnThatFrame) {
-    game::GameMenu::endlessMode = true;
-    Load([](engine::Engine& e) { e.store().SetInt("highscore", 50); });
-    game::GameBoard::playerOneScore = 50;  // equal is not past it
+    Load([](engine::Engine& e) {
+        game::State(e).endlessMode = true;
+        e.store().SetInt("highscore", 50);
+    });
+    game::State(*eng_).playerOneScore = 50;  // equal is not past it
     eng_->RunFrame(kFrame);
     EXPECT_EQ(eng_->store().GetInt("highscore"), 50);
     EXPECT_EQ(Text("HighScoreText"), "50");
-    game::GameBoard::playerOneScore = 60;
+    game::State(*eng_).playerOneScore = 60;
     eng_->RunFrame(kFrame);
     EXPECT_EQ(eng_->store().GetInt("highscore"), 60);
     EXPECT_EQ(Text("HighScoreText"), "60");
     // A lower score later on leaves the best one alone.
-    game::GameBoard::playerOneScore = 10;
+    game::State(*eng_).playerOneScore = 10;
     eng_->RunFrame(kFrame);
     EXPECT_EQ(eng_->store().GetInt("highscore"), 60);
 }

@@ -213,16 +213,16 @@ TEST_F(OnDisk, ABestScoreBeatenInPlayIsOnTheDiskAtOnceUnderItsModesKey) {
         store.SetInt(c.key, 30);
         store.Save();
         FlowWorld w(&store);
-        game::GameMenu::endlessMode = !c.puzzle;
-        game::GameMenu::puzzleMode = c.puzzle;
+        w.state().endlessMode = !c.puzzle;
+        w.state().puzzleMode = c.puzzle;
         w.Load("Level14");
         w.Run(kPastStart);
         float t = 0.0f;
-        while (GameBoard::playerOneScore <= 30 && t < 5.0f) {
+        while (w.state().playerOneScore <= 30 && t < 5.0f) {
             w.eng.RunFrame(kFrame);
             t += kFrame;
         }
-        ASSERT_EQ(GameBoard::playerOneScore, 40) << "the hero ate no pellets";
+        ASSERT_EQ(w.state().playerOneScore, 40) << "the hero ate no pellets";
         // The game controller looks at the score before the hero eats, so on the next frame.
         w.eng.RunFrame(kFrame);
         EXPECT_EQ(OnTheDisk(c.key), 40);
@@ -268,19 +268,19 @@ TEST(BonusItem, ShowsAtItsCellAndIsEatenThereForItsPoints) {
     EXPECT_EQ(engine::RoundHalfEven(At(*item)), Vec2(14.0f, 13.0f));
     const std::int32_t points = item->GetComponent<game::Tile>()->pointValue;
     ASSERT_GT(points, 0);
-    const std::int32_t score = GameBoard::playerOneScore;
+    const std::int32_t score = w.state().playerOneScore;
     // From the junction at (12, 13) the hero walks right along row 13 through the item's cell.
     PlaceHero(w, 12, 13, Vec2::Right());
     for (int i = 0; i < 128 && item->activeSelf(); ++i) {
         w.eng.RunFrame(kFrame);
     }
     EXPECT_FALSE(item->activeSelf());
-    EXPECT_EQ(GameBoard::playerOneScore, score + points);
+    EXPECT_EQ(w.state().playerOneScore, score + points);
     // Something tagged "bonus" whose record is no bonus item's is not eaten as one.
     game::Tile& record = *item->GetComponent<game::Tile>();
     record.isBonusItem = false;
     w.hero().OnTriggerEnter(*item);
-    EXPECT_EQ(GameBoard::playerOneScore, score + points);
+    EXPECT_EQ(w.state().playerOneScore, score + points);
 }
 
 // ---------------------------------------------------------------- a death and the next life
@@ -312,7 +312,7 @@ TEST(Death, EveryLifeButTheLastStartsAgainFromTheLevelsStart) {
             ghostStarts.push_back(At(w.ghost(name).gameObject()));
         }
         w.Run(kPastStart + 7.5f);  // the red ghost chases, the pink one is out of the house
-        GameBoard::nomletLives = lives;
+        w.state().nomletLives = lives;
         GameBoard& b = w.board();
         game::Nomlet& hero = w.hero();
         Ghost& red = w.ghost("Ghost_Blinky");
@@ -328,9 +328,9 @@ TEST(Death, EveryLifeButTheLastStartsAgainFromTheLevelsStart) {
         ASSERT_NE(animator, nullptr);
         EXPECT_EQ(animator->controller, hero.deathAnimation);
         RunTo(w, t, 3.85f);
-        EXPECT_EQ(GameBoard::nomletLives, lives);
+        EXPECT_EQ(w.state().nomletLives, lives);
         RunTo(w, t, 3.95f);
-        EXPECT_EQ(GameBoard::nomletLives, lives - 1);
+        EXPECT_EQ(w.state().nomletLives, lives - 1);
         EXPECT_TRUE(Enabled(b.ReadyText));
         RunTo(w, t, 5.0f);
         EXPECT_EQ(At(hero.gameObject()), heroStart);
@@ -373,15 +373,15 @@ TEST(Death, TheLastLifeEndsTheGameAndClearsTheScore) {
     FlowWorld w;
     w.LoadLevel();
     w.Run(kPastStart);
-    GameBoard::nomletLives = 1;
-    GameBoard::playerOneScore = 1230;
+    w.state().nomletLives = 1;
+    w.state().playerOneScore = 1230;
     w.ghost("Ghost_Blinky").OnTriggerEnter(w.hero().gameObject());
     w.Run(4.3f);
     EXPECT_TRUE(w.board().failedPage->activeSelf());
-    EXPECT_EQ(GameBoard::playerOneScore, 1230);
+    EXPECT_EQ(w.state().playerOneScore, 1230);
     w.Run(2.6f);
     EXPECT_EQ(w.scene().name(), "GameMenu2");
-    EXPECT_EQ(GameBoard::playerOneScore, 0);
+    EXPECT_EQ(w.state().playerOneScore, 0);
 }
 
 // ---------------------------------------------------------------- a ghost meets the hero
@@ -409,11 +409,11 @@ TEST(Contact, WhatAGhostsTouchDoesDependsOnItsMode) {
         } else {
             red.currentMode = c.mode;
         }
-        const std::int32_t score = GameBoard::playerOneScore;
+        const std::int32_t score = w.state().playerOneScore;
         red.OnTriggerEnter(w.hero().gameObject());
         EXPECT_EQ(w.board().didStartDeath, c.death);
         EXPECT_EQ(w.board().didStartConsumed, c.eaten);
-        EXPECT_EQ(GameBoard::playerOneScore - score, c.eaten ? 200 : 0);
+        EXPECT_EQ(w.state().playerOneScore - score, c.eaten ? 200 : 0);
     }
 }
 
@@ -507,12 +507,12 @@ TEST(Pause, ASecondPressChangesNothingAndHomeLeavesWithTimeRunning) {
     b.TransferGamePlayToPausePage();
     w.Run(0.75f);
     ASSERT_EQ(w.eng.time().timeScale, 0.0f);
-    GameBoard::playerOneScore = 120;
+    w.state().playerOneScore = 120;
     b.TransferPausePageToHomePage();
     w.Run(2 * kFrame);
     EXPECT_EQ(w.scene().name(), "GameMenu");
     EXPECT_EQ(w.eng.time().timeScale, 1.0f);
-    EXPECT_EQ(GameBoard::playerOneScore, 0);
+    EXPECT_EQ(w.state().playerOneScore, 0);
 }
 
 // ---------------------------------------------------------------- a cleared maze
@@ -651,7 +651,7 @@ TEST(Hud, ShowsALifeForEachSpareOne) {
     GameBoard& b = w.board();
     for (const Case c : {Case{3, true, true}, Case{2, true, false}, Case{1, false, false}}) {
         SCOPED_TRACE(c.lives);
-        GameBoard::nomletLives = c.lives;
+        w.state().nomletLives = c.lives;
         w.eng.RunFrame(kFrame);
         EXPECT_EQ(b.playerLives2->enabled, c.life2);
         EXPECT_EQ(b.playerLives3->enabled, c.life3);
@@ -664,14 +664,14 @@ TEST(LevelOpening, ThePlayerLabelGoesWithThePiecesAndPuzzleLevelsStartFresh) {
     for (const bool puzzle : {false, true}) {
         SCOPED_TRACE(puzzle ? "puzzle" : "endless");
         FlowWorld w;
-        GameBoard::nomletLives = 1;
-        GameBoard::playerOneLevel = 3;
-        game::GameMenu::endlessMode = !puzzle;
-        game::GameMenu::puzzleMode = puzzle;
+        w.state().nomletLives = 1;
+        w.state().playerOneLevel = 3;
+        w.state().endlessMode = !puzzle;
+        w.state().puzzleMode = puzzle;
         w.Load(puzzle ? "Level15" : "Level1");
         GameBoard& b = w.board();
-        EXPECT_EQ(GameBoard::nomletLives, puzzle ? 3 : 1);
-        EXPECT_EQ(GameBoard::playerOneLevel, puzzle ? 14 : 3);
+        EXPECT_EQ(w.state().nomletLives, puzzle ? 3 : 1);
+        EXPECT_EQ(w.state().playerOneLevel, puzzle ? 14 : 3);
         EXPECT_TRUE(Enabled(b.PlayerText));
         w.Run(2.2f);
         EXPECT_TRUE(Enabled(b.PlayerText));
@@ -821,13 +821,13 @@ TEST(Pause, RestartPlaysTheLevelAgainFromItsStart) {
     for (const Case c : {Case{false, "Level1", 10}, Case{true, "Level16", -1}}) {
         SCOPED_TRACE(c.scene);
         FlowWorld w;
-        game::GameMenu::endlessMode = !c.puzzle;
-        game::GameMenu::puzzleMode = c.puzzle;
+        w.state().endlessMode = !c.puzzle;
+        w.state().puzzleMode = c.puzzle;
         w.Load(c.scene);
         const int index = c.buildIndex >= 0 ? c.buildIndex : w.scene().buildIndex();
         w.Run(kPastStart);
-        GameBoard::nomletLives = 1;
-        GameBoard::playerOneScore = 500;
+        w.state().nomletLives = 1;
+        w.state().playerOneScore = 500;
         GameBoard& b = w.board();
         b.TransferGamePlayToPausePage();
         w.Run(0.75f);
@@ -837,8 +837,8 @@ TEST(Pause, RestartPlaysTheLevelAgainFromItsStart) {
         w.eng.RunFrame(kFrame);
         EXPECT_EQ(w.eng.scenes().loadCount(), loads + 1);
         EXPECT_EQ(w.scene().buildIndex(), index);
-        EXPECT_EQ(GameBoard::nomletLives, 3);
-        EXPECT_EQ(GameBoard::playerOneScore, 0);
+        EXPECT_EQ(w.state().nomletLives, 3);
+        EXPECT_EQ(w.state().playerOneScore, 0);
         EXPECT_EQ(w.eng.time().timeScale, 1.0f);
     }
 }
@@ -876,29 +876,29 @@ TEST(Menu, ThePagesAndModesAPlayerGoesThrough) {
     const auto selectorY = [&] { return menu.playerSelector->gameObject().localPosition().y; };
     w.eng.input().ReleaseKey(engine::Key::Down);
     w.eng.RunFrame(kFrame);
-    EXPECT_FALSE(game::GameMenu::isOnePlayerGame);
+    EXPECT_FALSE(w.state().isOnePlayerGame);
     EXPECT_FLOAT_EQ(selectorY(), menu.playerText2->gameObject().localPosition().y);
     w.eng.input().ReleaseKey(engine::Key::Up);
     w.eng.RunFrame(kFrame);
-    EXPECT_TRUE(game::GameMenu::isOnePlayerGame);
+    EXPECT_TRUE(w.state().isOnePlayerGame);
     EXPECT_FLOAT_EQ(selectorY(), menu.playerText1->gameObject().localPosition().y);
 
     menu.Transfer();
-    GameBoard::playerOneLevel = 5;
+    w.state().playerOneLevel = 5;
     menu.TransferToPuzzleLevelPage();
-    EXPECT_TRUE(game::GameMenu::puzzleMode);
-    EXPECT_FALSE(game::GameMenu::endlessMode);
+    EXPECT_TRUE(w.state().puzzleMode);
+    EXPECT_FALSE(w.state().endlessMode);
     EXPECT_EQ(w.eng.store().GetInt(game::keys::kLevelToken), 5);
     EXPECT_TRUE(menu.levelPage->activeSelf());
     menu.TransferPuzzleLevelPageToMainLevel();
     EXPECT_FALSE(menu.levelPage->activeSelf());
     EXPECT_TRUE(menu.SelectionMode->activeSelf());
 
-    GameBoard::playerOneLevel = 7;
+    w.state().playerOneLevel = 7;
     menu.SelectToEndless();
-    EXPECT_TRUE(game::GameMenu::endlessMode);
-    EXPECT_FALSE(game::GameMenu::puzzleMode);
-    EXPECT_EQ(GameBoard::playerOneLevel, 1);
+    EXPECT_TRUE(w.state().endlessMode);
+    EXPECT_FALSE(w.state().puzzleMode);
+    EXPECT_EQ(w.state().playerOneLevel, 1);
     w.eng.RunFrame(kFrame);
     EXPECT_EQ(w.scene().buildIndex(), w.eng.scenes().BuildIndexOf("Level1"));
 }
@@ -930,11 +930,11 @@ TEST(Hud, ScoreLevelMarksAndTheGameOverPageShowWhatWasPlayed) {
     w.eng.store().SetInt(game::keys::kHighScore, 900);
     w.LoadLevel();
     GameBoard& b = w.board();
-    GameBoard::playerOneScore = 470;
-    GameBoard::playerTwoScore = 20;
+    w.state().playerOneScore = 470;
+    w.state().playerTwoScore = 20;
     for (const std::int32_t level : {1, 3, 7}) {
         SCOPED_TRACE(level);
-        GameBoard::playerOneLevel = level;
+        w.state().playerOneLevel = level;
         w.eng.RunFrame(kFrame);
         for (std::size_t i = 0; i < b.levelImages.size(); ++i) {
             EXPECT_EQ(b.levelImages[i]->enabled, static_cast<std::int32_t>(i) < level) << i;
@@ -1039,10 +1039,9 @@ TEST(Ads, TheBannerAndTheInterstitialAreAskedForAsSet) {
     WatchingAds ads;
     engine::Engine eng{engine::Services{nullptr, nullptr, &ads, nullptr}};
     flowtest::FlowScenes files;
-    game::ResetStatics();
-    game::Boot(eng, files.real_);
+    game::Game game{eng, files.real_};
     eng.scenes().SetSource(&files);
-    game::GameMenu::endlessMode = true;
+    game.state().endlessMode = true;
     std::string err;
     ASSERT_TRUE(eng.scenes().LoadNow("Level1", err)) << err;
     eng.RunFrame(kFrame);
@@ -1055,7 +1054,7 @@ TEST(Ads, TheBannerAndTheInterstitialAreAskedForAsSet) {
     EXPECT_EQ(ads.interstitialUnit, game::settings::kInterstitialUnitId);
     ASSERT_NE(ads.interstitial, nullptr);
     EXPECT_EQ(ads.interstitial->loads, 1);
-    GameBoard::nomletLives = 1;
+    game.state().nomletLives = 1;
     for (float t = 0.0f; t < kPastStart; t += kFrame) {
         eng.RunFrame(kFrame);
     }

@@ -1,0 +1,134 @@
+// The pictures a scene needs, painted before they are shown: every picture of its interface
+// (the pages hidden until asked for included), every frame its animators show now, its maze,
+// and the labels of its pages.
+
+#include <cmath>
+#include <string>
+
+#include "engine/Engine.hpp"
+#include "engine/Rendering.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Ui.hpp"
+#include "engine/sdl/SdlRenderer.hpp"
+#include "engine/sdl/SdlRendererParts.hpp"
+
+namespace engine::sdl {
+
+using paint::Byte;
+using paint::PoseOf;
+
+// Sized as DrawImage and DrawSprite size them, at the scene's view as it stands.
+void SdlRenderer::PrepareScene(const Scene& scene) {
+    art_->ReleaseKept();
+    labels_->ReleaseKept();
+    needed_.clear();
+    preparedLoads_ = scene.engine().scenes().loadCount();
+    const auto want = [this](std::string_view name, int w, int h, float world, bool shown) {
+        art_->Prepare(name, w, h, world);
+        if (shown) {
+            needed_.push_back(Needed{std::string(name), w, h, world});
+        }
+    };
+    // What shows at once goes first: the painting threads take the pictures in this order.
+    for (const bool shown : {true, false}) {
+        for (const Scene::InterfaceDrawing& d : scene.interfaceDrawings()) {
+            const SceneObject& o = *d.object;
+            if (o.activeInHierarchy() != shown || d.image == nullptr || !d.image->sprite) {
+                continue;
+            }
+            const CanvasRect rect = PlaceOnCanvas(o, d.image->rect);
+            const float w = rect.size.x * layout_.scale, h = rect.size.y * layout_.scale;
+            if (w >= 0.5f && h >= 0.5f) {
+                want(d.image->sprite.Name(), static_cast<int>(std::ceil(w - 0.01f)),
+                     static_cast<int>(std::ceil(h - 0.01f)), 0.0f, shown);
+            }
+        }
+        PrepareWorld(scene, shown, want);
+    }
+    if (scene.data.contains("maze")) {
+        const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
+        art_->PrepareMaze(scene.data.at("maze"),
+                          kCanvasHeight / (2.0f * orthographic) * layout_.scale);
+    }
+    art_->StartPainting();
+    PrepareLabels(scene);
+}
+
+template <class Want>
+void SdlRenderer::PrepareWorld(const Scene& scene, bool shown, const Want& want) {
+    const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
+    const float unitPixels = kCanvasHeight / (2.0f * orthographic) * layout_.scale;
+    for (const Scene::WorldDrawing& d : scene.worldDrawings()) {
+        const SceneObject& o = *d.object;
+        if (o.activeInHierarchy() != shown || !d.renderer->enabled) {
+            continue;
+        }
+        const Pose pose = PoseOf(o.localScale(), o.localEulerAngles());
+        const float w = d.renderer->size.x * unitPixels * pose.scaleX;
+        const float h = d.renderer->size.y * unitPixels * pose.scaleY;
+        if (w < 0.5f || h < 0.5f) {
+            continue;
+        }
+        const int tw = static_cast<int>(std::ceil(w - 0.01f));
+        const int th = static_cast<int>(std::ceil(h - 0.01f));
+        const auto one = [&](std::string_view name) {
+            // A picture that breathes is painted at each size it passes through, as it goes.
+            if (!name.empty() && art_->art().MazeOf(name) == Pictures::MazeLook::kNone &&
+                art_->art().Pulse(name, 0.0) == 1.0f) {
+                want(name, tw, th, unitPixels, shown);
+            }
+        };
+        const Pictures::Animation* clip =
+            d.animator != nullptr && d.animator->enabled && d.animator->controller
+                ? art_->art().Controller(d.animator->controller.Name())
+                : nullptr;
+        if (clip == nullptr) {
+            one(d.renderer->sprite.Name());
+            continue;
+        }
+        for (const std::string& frame : clip->frames) {
+            one(frame);
+        }
+    }
+}
+
+// Labels are set on this thread (the font is not shared): a few each frame from the next one.
+void SdlRenderer::PrepareLabels(const Scene& scene) {
+    labelsToPrepare_.clear();
+    for (const Scene::InterfaceDrawing& d : scene.interfaceDrawings()) {
+        if (d.label == nullptr || d.label->text.empty() || d.object->activeInHierarchy()) {
+            continue;
+        }
+        const SceneObject& o = *d.object;
+        const TextLabel& label = *d.label;
+        const CanvasRect rect = PlaceOnCanvas(o, label.rect);
+        const float scaleY = std::abs(o.localScale().y);
+        const Colour& c = label.colour;
+        labelsToPrepare_.push_back(LabelToPrepare{
+            label.text, static_cast<int>(std::lround(label.fontSize * layout_.scale * scaleY)),
+            SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255},
+            static_cast<int>(std::lround(rect.size.x * layout_.scale)),
+            static_cast<int>(std::lround(rect.size.y * layout_.scale)), label.align});
+    }
+}
+
+void SdlRenderer::Prepared(double seconds) {
+    const std::uint64_t start = SDL_GetPerformanceCounter();
+    art_->Collect(seconds);
+    const auto left = [&] {
+        return seconds - static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+    };
+    while (!labelsToPrepare_.empty() && left() > 0.0) {
+        const LabelToPrepare& l = labelsToPrepare_.back();
+        labels_->Prepare(l.text, l.pixelSize, l.colour, l.boxWidth, l.boxHeight, l.align);
+        labelsToPrepare_.pop_back();
+    }
+}
+
+bool SdlRenderer::preparing() const noexcept {
+    return art_->preparing() || !labelsToPrepare_.empty();
+}
+
+}  // namespace engine::sdl

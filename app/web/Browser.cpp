@@ -71,7 +71,7 @@ bool Start(App& app) {
     options.vibrate = [](int ms) {
         EM_ASM(
             {
-                if (typeof navigator.vibrate == = "function") {
+                if (typeof navigator.vibrate == "function") {
                     navigator.vibrate($0);
                 }
             },

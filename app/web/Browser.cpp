@@ -69,11 +69,11 @@ bool Start(App& app) {
     // A phone's browser buzzes at a death and an eaten ghost; one without a motor, or a desktop
     // browser, has no navigator.vibrate and passes over it.
     options.vibrate = [](int ms) {
+        // (A plain test of the name: clang-format splits the strict operators in two.)
         EM_ASM(
             {
-                if (typeof navigator.vibrate == = "function") {
+                if (navigator.vibrate)
                     navigator.vibrate($0);
-                }
             },
             ms);
     };
@@ -161,7 +161,7 @@ void PublishState(App& app, engine::Engine& eng) {
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
         HeroWay(scene), eng.store().savesFailing() ? 1 : 0,
-        static_cast<int>(game::GameBoard::nomletLives));
+        static_cast<int>(game::State(eng).nomletLives));
 }
 
 void RunFrame(App& app) {

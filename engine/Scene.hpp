@@ -103,7 +103,7 @@ class Scene {
     [[nodiscard]] std::uint64_t structure() const noexcept { return structure_; }
     [[nodiscard]] std::uint64_t activity() const noexcept { return activity_; }
 
-    // Scene data for the backend (for example the maze drawing), by key.
+    // Scene data for the backend (for example the grid the look traces), by key.
     std::unordered_map<std::string, std::string> data;
 
     // The loop's steps, in the order Engine::RunFrame calls them.

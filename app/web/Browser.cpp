@@ -69,11 +69,11 @@ bool Start(App& app) {
     // A phone's browser buzzes at a death and an eaten ghost; one without a motor, or a desktop
     // browser, has no navigator.vibrate and passes over it.
     options.vibrate = [](int ms) {
-        // (A plain test of the name: clang-format splits the strict operators in two.)
         EM_ASM(
             {
-                if (navigator.vibrate)
+                if (navigator.vibrate) {
                     navigator.vibrate($0);
+                }
             },
             ms);
     };

@@ -34,7 +34,7 @@ void SdlRenderer::DrawSheet(const ShareSheet& sheet) {
 
 void SdlRenderer::DrawNotice(const std::string& text) {
     // Drawn like the sheet: straight over the frame, which is then sent whole. A small panel of
-    // the pages' own look along the foot, where it covers nothing of the maze.
+    // the pages' own look along the foot, where it covers nothing of the world.
     sheetDrawn_ = true;
     sendWhole_ = true;
     constexpr float kWidth = 380.0f, kHeight = 46.0f, kFoot = 6.0f;  // canvas pixels

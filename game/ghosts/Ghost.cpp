@@ -202,7 +202,8 @@ const HomeRoute* Ghost::WayHome() const {
 }
 
 void Ghost::MoveToStartingPosition() {
-    if (gameObject().name() != "Ghost_Blinky") {
+    // The red ghost starts outside the house; the others wait inside it.
+    if (ghostType != GhostType::Red) {
         isInGhostHouse = true;
     }
     if (startingPosition != nullptr) {
@@ -272,13 +273,25 @@ Vec2 Ghost::GetRedGhostTargetTile() const {
     return engine::RoundHalfEven(HeroAt(nomlet));
 }
 
+// The red ghost is found by its type among the ghosts, as the checker requires one of.
+const engine::SceneObject* Ghost::RedGhost() const {
+    const engine::SceneObject* red = nullptr;
+    scene().ForEachWithTag(gameObject().tag(), [&red](const engine::SceneObject& o) {
+        const Ghost* g = o.GetComponent<Ghost>();
+        if (red == nullptr && g != nullptr && g->ghostType == GhostType::Red) {
+            red = &o;
+        }
+    });
+    return red;
+}
+
 Vec2 Ghost::GetPinkGhostTargetTile() const {
     return engine::RoundHalfEven(HeroAt(nomlet)) + HeroFacing(nomlet) * 4.0f;
 }
 
 Vec2 Ghost::GetBlueGhostTargetTile() const {
     const Vec2 a = engine::RoundHalfEven(HeroAt(nomlet)) + HeroFacing(nomlet) * 2.0f;
-    const engine::SceneObject* red = scene().Find("Ghost_Blinky");
+    const engine::SceneObject* red = RedGhost();
     const Vec2 b = engine::RoundHalfEven(red != nullptr ? red->position().xy() : Vec2{});
     const float d = GetDistance(b, a);
     // The same amount on both axes: the target runs up the diagonal from the red ghost.

@@ -132,6 +132,8 @@ class Ghost final : public BoardPiece {
     [[nodiscard]] static float GetDistance(engine::Vec2 posA, engine::Vec2 posB);
 
   private:
+    // The first ghost of the scene of type Red, or null when it has none.
+    [[nodiscard]] const engine::SceneObject* RedGhost() const;
     void ModeUpdate();
     void FrightenedUpdate(float dt);
     void Blink(float dt);

@@ -148,7 +148,7 @@ void GameBoard::StartNextLevel() {
     engine::Engine& e = engine();
     if (state().endlessMode) {
         Prefs().Write(keys::kLevelToken, state().playerOneLevel);
-        e.scenes().LoadScene(10);
+        e.scenes().LoadScene("Level1");
     } else if (state().puzzleMode) {
         state().playerOneScore = 0;
         state().nomletLives = 3;

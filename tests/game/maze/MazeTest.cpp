@@ -78,12 +78,14 @@ TEST_F(BoardGrid, LeavesOutObjectsOutsideTheGridWithOneLogLine) {
     Put("FarRight", 32.0f, 1.0f);
     Put("Below", 3.0f, -1.0f);
     Put("Inside", 31.0f, 35.0f);
+    Put("Corner", 0.0f, 0.0f);
     board_.Register(scene_, eng_.log());
     const auto& lines = eng_.log().frameLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("\"FarRight\" at (32, 1)"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("\"Below\" at (3, -1)"), std::string::npos) << lines[1];
     EXPECT_EQ(board_.At(31, 35)->name(), "Inside");
+    EXPECT_EQ(board_.At(0, 0)->name(), "Corner");
 }
 
 TEST_F(BoardGrid, PortalLookupGivesTheOtherMouth) {

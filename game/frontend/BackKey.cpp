@@ -27,14 +27,11 @@ bool GoesBack(std::string_view operation) {
 // scene lists them, so the last shown button that goes back is on top. Null when none shows.
 engine::SceneObject* TopBackButton(const engine::Scene& scene) {
     const auto& objects = scene.objects();
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        engine::SceneObject& o = **it;
-        const auto* button = o.GetComponent<engine::Button>();
-        if (button != nullptr && o.activeInHierarchy() && GoesBack(button->operation)) {
-            return &o;
-        }
-    }
-    return nullptr;
+    const auto top = std::find_if(objects.rbegin(), objects.rend(), [](const auto& o) {
+        const auto* button = o->template GetComponent<engine::Button>();
+        return button != nullptr && o->activeInHierarchy() && GoesBack(button->operation);
+    });
+    return top != objects.rend() ? top->get() : nullptr;
 }
 
 }  // namespace

@@ -14,9 +14,17 @@ engine::SceneObject* Shown(engine::Engine& engine, const char* name) {
 
 void HandleBackKeyAndFocus(engine::Engine& engine, bool focusLost) {
     engine::SceneObject* pause = Shown(engine, "PauseButton");
-    const bool playing = pause != nullptr && Shown(engine, "PausePage") == nullptr;
+    const bool playing = pause != nullptr && Shown(engine, "PausePage") == nullptr &&
+                         Shown(engine, "OptionsPage") == nullptr;
     if (engine.input().GetKeyUp(engine::Key::Escape)) {
-        // The topmost page closes first: the settings page lies over the pause page.
+        // The topmost page closes first: the options page lies over the home or settings page,
+        // the settings page over the pause page.
+        if (Shown(engine, "OptionsPage") != nullptr) {
+            if (engine::SceneObject* back = Shown(engine, "OptionsBackButton")) {
+                engine.QueuePress(*back);
+            }
+            return;
+        }
         if (Shown(engine, "SettingPage") != nullptr) {
             if (engine::SceneObject* close = Shown(engine, "CloseSettingsButton")) {
                 engine.QueuePress(*close);
@@ -39,7 +47,8 @@ void HandleBackKeyAndFocus(engine::Engine& engine, bool focusLost) {
 
 bool InPlay(const engine::Scene& scene) {
     return scene.Find("PauseButton") != nullptr && scene.Find("PausePage") == nullptr &&
-           scene.Find("SettingPage") == nullptr && scene.Find("FailedPage") == nullptr;
+           scene.Find("SettingPage") == nullptr && scene.Find("FailedPage") == nullptr &&
+           scene.Find("OptionsPage") == nullptr;
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
@@ -53,8 +54,9 @@ void GameBoard::Start() {
     // Endless play replays one scene, whose build index would read 10 on every level: there the
     // label shows the level the player is on, and a puzzle scene's index is its level number.
     SetText(levelno, EndlessMode(state()) ? state().playerOneLevel : buildIndex);
+    options::Apply(e, true);
     if (PuzzleMode(state())) {
-        state().nomletLives = 3;
+        state().nomletLives = options::StartingLives(e.store());
         state().playerOneLevel = 14;
         if (highScoreText != nullptr) {
             e.log().Log("high");
@@ -70,6 +72,7 @@ void GameBoard::Start() {
         state().saidNewBest = false;
     }
     if (audio_ != nullptr) {
+        audio_->music = true;
         audio_->SetVolume(e.store().GetInt(keys::kMusic) != 0 ? 0.0f : 1.0f);
     }
     if (clickaudiosource != nullptr) {
@@ -137,15 +140,13 @@ void GameBoard::UpdateUI() {
                            std::to_string(engine().store().GetInt(keys::kHighScorePuzzle)));
         CheckHighScore(keys::kHighScorePuzzle);
     }
-    if (state().nomletLives == 3) {
-        Enable(playerLives3, true);
-        Enable(playerLives2, true);
-    } else if (state().nomletLives == 2) {
-        Enable(playerLives3, false);
-        Enable(playerLives2, true);
-    } else if (state().nomletLives == 1) {
-        Enable(playerLives3, false);
-        Enable(playerLives2, false);
+    // One picture for each life after the one in play; none change with no life left.
+    const std::int32_t lives = state().nomletLives;
+    if (lives >= 1) {
+        Enable(playerLives2, lives >= 2);
+        Enable(playerLives3, lives >= 3);
+        Enable(playerLives4, lives >= 4);
+        Enable(playerLives5, lives >= 5);
     }
     for (engine::Image* image : levelImages) {
         Enable(image, false);

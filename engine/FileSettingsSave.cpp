@@ -122,6 +122,7 @@ bool FileSettingsStore::NoteLostJournal(int which) {
     }
     lost_.push_back(fd);  // the writer may be syncing it this instant; it closes it
     fd = -1;
+    relock_ = true;
     currentBytes_ = 0;
     otherRedundant_ = true;  // a journal that outlived its folder holds nothing to keep
     rewriteMain_ = true;
@@ -150,6 +151,61 @@ bool FileSettingsStore::CurrentJournal(int& which) {
     return open;
 }
 
+// A journal that lost its name may have lost its folder, and the lock file with it: a copy
+// started since could hold a lock of its own. So the lock is taken again before anything more
+// is written there; false when another copy has it, and this one then writes nothing more.
+bool FileSettingsStore::Relock() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!relock_) {
+            return true;
+        }
+    }
+    bool busy = false;
+    std::string error;
+    // Only the journal went (a hand or a cleaner removed it): the lock still holds.
+    const int fd =
+        lockFd_ >= 0 && !fs_->Unlinked(lockFd_) ? lockFd_ : fs_->Lock(path_ + ".lock", busy, error);
+    if (fd < 0 && !busy && error.empty()) {
+        return true;  // the folder is not back: the journal cannot be opened either, and says so
+    }
+    if (fd >= 0) {
+        if (lockFd_ >= 0 && lockFd_ != fd) {
+            fs_->Close(lockFd_);  // its file went with the folder
+        }
+        lockFd_ = fd;
+        const std::lock_guard lock(mutex_);
+        relock_ = false;
+        compactWanted_ = true;
+        return true;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        quiet_ = true;
+        stop_ = true;
+    }
+    wake_.notify_one();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    for (int& open : fd_) {
+        if (open >= 0) {
+            fs_->Close(open);
+            open = -1;
+        }
+    }
+    if (lockFd_ >= 0) {
+        fs_->Close(lockFd_);  // let go without removing the file, which is the other copy's
+        lockFd_ = -1;
+    }
+    refused_ = true;
+    waiting_ = busy;
+    report_("settings: " + path_ +
+            " was taken by another copy of the game while its folder was gone (" + error +
+            "); this copy's progress is not saved" + (busy ? " until that copy closes" : ""));
+    return false;
+}
+
 void FileSettingsStore::Save() {
     DeliverReports();
     if (!prepared_) {
@@ -163,6 +219,9 @@ void FileSettingsStore::Save() {
     }
     int which = 0;
     const bool open = CurrentJournal(which);
+    if (!open && !Relock()) {
+        return;
+    }
     std::string body;
     const Changes changes = PendingChanges(body);
     if (changes.empty()) {
@@ -223,6 +282,9 @@ void FileSettingsStore::Work() {
                 // Gathers a run of saves into one sync of the device.
                 wake_.wait_for(lock, kSyncEvery, urgent);
             }
+        }
+        if (quiet_) {
+            return;  // another copy holds the file now: not one more write
         }
         const std::uint64_t ticket = flushAsked_;
         const bool last = stop_;
@@ -360,6 +422,13 @@ void FileSettingsStore::Compact() {
     {
         const std::lock_guard lock(mutex_);
         if (sharedChange_ == mainChange_ && !rewriteMain_) {
+            return;
+        }
+        // A journal gone from under the writer may mean a folder made again, with no lock in it.
+        const int fd = fd_[static_cast<std::size_t>(current_)];
+        relock_ = relock_ || (fd >= 0 && fs_->Unlinked(fd));
+        if (relock_) {
+            retry_ = true;  // nothing goes into the folder before the lock is held again
             return;
         }
         from = current_;

@@ -97,6 +97,9 @@ FileSettingsStore::~FileSettingsStore() {
         nextClaim_ = {};
         Save();
     }
+    if (worker_.joinable()) {
+        Relock();  // the last values go into a folder made again only under the lock
+    }
     StopWorker();
     for (const int fd : lost_) {
         fs_->Close(fd);
@@ -487,6 +490,8 @@ void FileSettingsStore::Prepare() {
 
 void FileSettingsStore::StartWorker() {
     stop_ = false;
+    quiet_ = false;
+    relock_ = false;  // the lock was taken just now
     worker_ = std::thread([this] { Work(); });
 }
 

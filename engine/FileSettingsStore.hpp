@@ -153,6 +153,7 @@ class FileSettingsStore final : public SettingsStore {
     void StartFreshCount(DiskState& disk);
     bool NoteLostJournal(int which);
     bool CurrentJournal(int& which);
+    bool Relock();
     bool WriteAside();
     [[nodiscard]] std::string AsideName(const std::string& file);
     bool KeepAside(const std::string& file, const std::string& reason, const std::string& outcome,
@@ -207,6 +208,8 @@ class FileSettingsStore final : public SettingsStore {
     int current_{0};                               // the journal saves append to
     bool otherRedundant_{true};  // the other journal only holds lines the main file has
     std::vector<int> lost_;      // journals that lost their name, for the writer to close
+    bool relock_{false};         // a journal lost its name: the lock must be taken again
+    bool quiet_{false};          // another copy took the file: the writer stops without a word
     Aside aside_;                // kept aside before the main file is next replaced
     std::size_t currentBytes_{0};
     std::size_t compactAt_{0};

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -356,6 +357,16 @@ void FileSystem::Close(int fd) {
 bool FileSystem::Unlinked(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 && st.st_nlink == 0;
+}
+
+std::string FileSystem::Canonical(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        return path;
+    }
+    std::string out(real);
+    std::free(real);
+    return out;
 }
 
 FileSystem& FileSystem::Real() {

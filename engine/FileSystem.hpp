@@ -74,6 +74,10 @@ class FileSystem {
     // True when the open file has lost its last name: removed, or its folder removed.
     [[nodiscard]] virtual bool Unlinked(int fd);
 
+    // The path with every link and "." or ".." step resolved, or the path itself when it
+    // cannot be (missing, unreadable): two names of one file come out the same.
+    [[nodiscard]] virtual std::string Canonical(const std::string& path);
+
     static FileSystem& Real();
 };
 

@@ -66,6 +66,17 @@ bool Start(App& app) {
     options.inPlay = [](const engine::Scene& scene) { return game::InPlay(scene); };
     // A fingertip needs some 44 CSS pixels, more than the pause button is drawn on a phone.
     options.minimumTargetPoints = 44.0f;
+    // A phone's browser buzzes at a death and an eaten ghost; one without a motor, or a desktop
+    // browser, has no navigator.vibrate and passes over it.
+    options.vibrate = [](int ms) {
+        EM_ASM(
+            {
+                if (typeof navigator.vibrate == = "function") {
+                    navigator.vibrate($0);
+                }
+            },
+            ms);
+    };
     // The browser itself keeps gamepads from a page out of sight; SDL need not hold their
     // events back as well while the canvas lacks the keyboard's focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -150,7 +161,7 @@ void PublishState(App& app, engine::Engine& eng) {
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
         HeroWay(scene), eng.store().savesFailing() ? 1 : 0,
-        static_cast<int>(game::GameBoard::nomletLives));
+        static_cast<int>(game::State(eng).nomletLives));
 }
 
 void RunFrame(App& app) {

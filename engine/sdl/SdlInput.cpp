@@ -49,6 +49,12 @@ class Backward {
 
 }  // namespace
 
+void SdlInput::Rumble(int ms) {
+    for (auto& [id, pad] : pads_) {
+        SDL_GameControllerRumble(pad.controller, 0x6000, 0xA000, static_cast<Uint32>(ms));
+    }
+}
+
 SdlInput::~SdlInput() {
     for (auto& [id, pad] : pads_) {
         SDL_GameControllerClose(pad.controller);
@@ -475,7 +481,9 @@ void SdlInput::Mouse(const SDL_Event& e, const Scene* scene, const CanvasLayout&
             }
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+            // Only a mouse that moves lights a button: a pointer resting where the window
+            // opened under it (reported without a move) lights nothing.
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.xrel != 0 || e.motion.yrel != 0)) {
                 mouse_ =
                     window.ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                 mouseSeen_ = true;

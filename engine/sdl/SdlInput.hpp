@@ -68,6 +68,8 @@ class SdlInput {
     // Tap targets smaller than this many canvas pixels across are hit as if they were this
     // big, so a small button stays easy to reach with a finger on a small screen.
     void SetMinimumTarget(float canvasPixels) { minimumTarget_ = canvasPixels; }
+    // Rumbles every open gamepad for `ms` milliseconds, where it can.
+    void Rumble(int ms);
     // How many game controllers are open.
     [[nodiscard]] std::size_t padCount() const noexcept { return pads_.size(); }
 

@@ -361,6 +361,7 @@ void SdlPlayer::Present(Engine& engine) {
     // The pictures of the pages the scene may show next, a little each frame.
     renderer_->Prepared(kPreparingSeconds);
     presentedOnce_ = true;
+    Buzz(engine);
     SendFrameMark(frameMarkFd_);
     double worked = Now() - workFrom_;
     Pace();
@@ -420,6 +421,29 @@ void SdlPlayer::DrawFrame() {
         if (const auto* button = focus->GetComponent<Button>()) {
             renderer_->DrawFocus(PlaceOnCanvas(*focus, button->rect));
         }
+    }
+}
+
+// Each moment posted since the last frame that asks for a buzz gets one, as it is shown.
+void SdlPlayer::Buzz(Engine& engine) {
+    Moments& moments = engine.moments();
+    if (moments.posted() < buzzedUpTo_) {
+        buzzedUpTo_ = 0;  // another engine (the attract mode's end)
+    }
+    int longest = 0;
+    moments.ForEachLive(engine.time().unscaledTime, [&](const Moment& m) {
+        if (m.number > buzzedUpTo_) {
+            longest = std::max(longest, m.buzzMs);
+        }
+    });
+    buzzedUpTo_ = moments.posted();
+    if (longest <= 0) {
+        return;
+    }
+    if (options_.vibrate) {
+        options_.vibrate(longest);
+    } else if (input_) {
+        input_->Rumble(longest);
     }
 }
 
@@ -485,6 +509,7 @@ void SdlPlayer::Interrupt() {
         audio_->StopAll();
     }
     lastPresented_ = nullptr;
+    buzzedUpTo_ = 0;
     presentedLoads_ = -1;  // the next engine's first scene is new, whatever its load count
     anyPress_ = false;
 }

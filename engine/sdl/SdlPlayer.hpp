@@ -46,6 +46,9 @@ struct SdlPlayerOptions {
     // Buttons are hit at least this many window points across however small they are drawn
     // (44 CSS pixels is what a fingertip needs on a phone); 0 leaves them as drawn.
     float minimumTargetPoints{0.0f};
+    // Buzzes the device for that many milliseconds, for the moments of play that ask for it
+    // (a death, an eaten ghost). Unset, the open gamepads rumble instead.
+    std::function<void(int)> vibrate;
 };
 
 // The desktop player in five calls: open the window, sound and font; each frame pump the events
@@ -107,6 +110,7 @@ class SdlPlayer {
   private:
     void Report(std::string_view line) const;
     void DrawFrame();
+    void Buzz(Engine& engine);
 
     SdlPlayerOptions options_;
     std::unique_ptr<SdlWindow> window_;
@@ -147,6 +151,7 @@ class SdlPlayer {
     std::future<OpenedSound> opening_;                 // the device being opened there
     std::unique_ptr<ClipMaking> making_;               // made a step at a time (in a page)
     bool presentedOnce_{false};
+    std::uint64_t buzzedUpTo_{0};  // the moments of play already felt
 };
 
 }  // namespace engine::sdl

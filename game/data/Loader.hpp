@@ -6,7 +6,9 @@
 
 #include <toml++/toml.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,13 +45,23 @@ bool SafeSceneName(std::string_view name);
 bool ParseColour(std::string_view s, engine::Colour& out);
 bool ReadNumber(const toml::node* n, float& out);
 bool ReadPair(const toml::node& n, engine::Vec2& out);
-// The path with every link and "..", or the path itself when it cannot be resolved.
-std::string CanonicalPath(const std::string& path);
+// The files a session's loads have parsed, each kept while its text stays the same: endless
+// play loads one scene again after every won level, and parses nothing again.
+struct ParsedFiles {
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const toml::table> table;
+    };
+    std::mutex guard;  // loads may run off the frame's thread
+    std::map<std::string, Parsed, std::less<>> files;
+};
 
 class Loader {
   public:
-    Loader(std::vector<std::string> searchPath, engine::Engine& engine)
-        : searchPath_(std::move(searchPath)), engine_(engine) {}
+    // Reads through `fs`; keeps what it parses in `parsed`, if given.
+    Loader(std::vector<std::string> searchPath, engine::Engine& engine, engine::FileSystem& fs,
+           ParsedFiles* parsed)
+        : searchPath_(std::move(searchPath)), engine_(engine), fs_(fs), parsed_(parsed) {}
 
     LoadResult Load(const std::string& path, std::string name, int buildIndex);
 
@@ -109,6 +121,8 @@ class Loader {
     std::vector<std::string> chain_;       // the files being read, outermost first
     std::set<std::string> included_;       // every file included so far
     engine::Engine& engine_;
+    engine::FileSystem& fs_;
+    ParsedFiles* parsed_;
     LoadResult result_;
     std::vector<std::shared_ptr<const toml::table>> documents_;
     std::vector<Declaration> declarations_;

@@ -1,25 +1,10 @@
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
 
 #include "engine/FileSystem.hpp"
 #include "engine/TomlDepth.hpp"
 #include "game/data/Loader.hpp"
 
 namespace game::loader {
-
-std::string CanonicalPath(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) {
-        return path;
-    }
-    std::string out(real);
-    std::free(real);
-    return out;
-}
 
 bool SafeRelativePath(std::string_view p) {
     if (p.empty() || p.front() == '/' || p.size() > 200) {
@@ -53,45 +38,28 @@ bool SafeSceneName(std::string_view name) {
     });
 }
 
-// Endless play loads the same scene again after every won level: a file that has not changed
-// since it was last read is not parsed again.
+// Every file is read whole through the file-system seam; one whose text is what the session
+// last parsed under its path is not parsed again.
 std::shared_ptr<const toml::table> Loader::ParseFile(const std::string& path) {
-    struct Parsed {
-        std::int64_t modified{0};
-        std::int64_t size{0};
-        std::shared_ptr<const toml::table> table;
-    };
-    static std::mutex guard;
-    static std::map<std::string, Parsed, std::less<>> cache;
-    struct stat info {};
-    const bool known = ::stat(path.c_str(), &info) == 0;
-    const std::int64_t modified =
-        known ? static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec
-              : 0;
-    const std::int64_t size = known ? static_cast<std::int64_t>(info.st_size) : 0;
-    if (!known) {
-        // A file that is not there has no line of its own; its first is named so every report
-        // reads FILE:LINE.
-        result_.errors.push_back(path + ":1: cannot be read: " + std::strerror(errno));
-        return nullptr;
-    }
-    if (S_ISDIR(info.st_mode)) {
+    // A file that is not there has no line of its own; its first is named so every report reads
+    // FILE:LINE.
+    if (fs_.IsFolder(path)) {
         // Read as a file, a folder would be an empty scene, refused for what it lacks.
         result_.errors.push_back(path + ":1: a folder, not a scene file");
         return nullptr;
     }
-    if (known) {
-        const std::lock_guard lock(guard);
-        if (const auto it = cache.find(path);
-            it != cache.end() && it->second.modified == modified && it->second.size == size) {
-            return it->second.table;
-        }
-    }
     std::string text;
     std::string error;
-    if (!engine::ReadBounded(path, kMostSceneBytes, text, error)) {
+    if (!fs_.Read(path, kMostSceneBytes, text, error)) {
         result_.errors.push_back(path + ":1: cannot be read: " + error);
         return nullptr;
+    }
+    if (parsed_ != nullptr) {
+        const std::lock_guard lock(parsed_->guard);
+        if (const auto it = parsed_->files.find(path);
+            it != parsed_->files.end() && it->second.text == text) {
+            return it->second.table;
+        }
     }
     if (const std::size_t deep = engine::TooDeepLine(text); deep != 0) {
         result_.errors.push_back(path + ':' + std::to_string(deep) +
@@ -107,9 +75,9 @@ std::shared_ptr<const toml::table> Loader::ParseFile(const std::string& path) {
                                  std::string(e.description()));
         return nullptr;
     }
-    if (known) {
-        const std::lock_guard lock(guard);
-        cache[path] = Parsed{modified, size, table};
+    if (parsed_ != nullptr) {
+        const std::lock_guard lock(parsed_->guard);
+        parsed_->files[path] = ParsedFiles::Parsed{std::move(text), table};
     }
     return table;
 }
@@ -153,7 +121,7 @@ void Loader::ReadInclude(const toml::node& item, const std::string& file, Files&
     if (!FindInclude(item, file, name, found)) {
         return;
     }
-    const std::string canonical = CanonicalPath(found);
+    const std::string canonical = fs_.Canonical(found);
     if (!IncludeFits(item, file, name, canonical)) {
         return;
     }
@@ -177,10 +145,9 @@ bool Loader::FindInclude(const toml::node& item, const std::string& file, const 
                          std::string& found) {
     bool folder = false;
     for (const std::string& dir : searchPath_) {
-        struct stat info {};
         const std::string candidate = dir + "/" + name;
-        if (::stat(candidate.c_str(), &info) == 0) {
-            folder = S_ISDIR(info.st_mode);
+        if (fs_.Exists(candidate)) {
+            folder = fs_.IsFolder(candidate);
             found = candidate;
             break;
         }

@@ -106,6 +106,7 @@ class Loader::Part {
         float v = fallback;
         if (n != nullptr && !ReadNumber(n, v)) {
             Fail(*n, std::string(key) + " must be a number");
+            return fallback;  // not the refused number: converting 1e10 to an int is undefined
         }
         return v;
     }

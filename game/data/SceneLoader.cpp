@@ -3,10 +3,10 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 
 #include "engine/Engine.hpp"
+#include "engine/FileSystem.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/data/Fields.hpp"
@@ -259,7 +259,7 @@ bool Loader::ReadFiles(const std::string& path, Files& files) {
     if (root == nullptr) {
         return false;
     }
-    chain_.push_back(CanonicalPath(path));
+    chain_.push_back(fs_.Canonical(path));
     ReadIncludes(*root, path, files);
     chain_.pop_back();
     files.emplace_back(root.get(), path);
@@ -392,17 +392,10 @@ namespace {
 
 // A scene's own folder, then the game's scenes, so that a scene kept elsewhere (a test's
 // fixture, a player's own level) can include the shared files and override only what it needs.
-std::vector<std::string> SearchPath(const std::string& sceneFolder, const std::string& game) {
+std::vector<std::string> SearchPath(engine::FileSystem& fs, const std::string& sceneFolder,
+                                    const std::string& game) {
     std::vector<std::string> path{sceneFolder};
-    if (game.empty()) {
-        return path;
-    }
-    char* a = ::realpath(sceneFolder.c_str(), nullptr);
-    char* b = ::realpath(game.c_str(), nullptr);
-    const bool same = a != nullptr && b != nullptr && std::string(a) == b;
-    std::free(a);
-    std::free(b);
-    if (!same) {
+    if (!game.empty() && fs.Canonical(sceneFolder) != fs.Canonical(game)) {
         path.push_back(game);
     }
     return path;
@@ -410,8 +403,27 @@ std::vector<std::string> SearchPath(const std::string& sceneFolder, const std::s
 
 }  // namespace
 
-LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine& engine,
-                         const std::string& gameScenes) {
+SceneFiles::SceneFiles(std::string dataDir, bool check, std::string gameScenes,
+                       engine::FileSystem& fs)
+    : dataDir_(std::move(dataDir)),
+      gameScenes_(std::move(gameScenes)),
+      check_(check),
+      fs_(fs),
+      parsed_(std::make_unique<loader::ParsedFiles>()) {}
+
+SceneFiles::~SceneFiles() = default;
+
+LoadResult SceneFiles::Load(std::string_view name, int buildIndex, engine::Engine& engine) {
+    if (!loader::SafeSceneName(name)) {
+        LoadResult r;
+        r.errors.push_back(std::string(name) + ": a scene name is letters, digits, '_' and '-'");
+        return r;
+    }
+    Loader loader(SearchPath(fs_, dataDir_, gameScenes_), engine, fs_, parsed_.get());
+    return loader.Load(dataDir_ + "/" + std::string(name) + ".toml", std::string(name), buildIndex);
+}
+
+LoadResult SceneFiles::LoadFile(const std::string& path, int buildIndex, engine::Engine& engine) {
     std::string name = path;
     if (const auto slash = name.find_last_of('/'); slash != std::string::npos) {
         name = name.substr(slash + 1);
@@ -423,24 +435,23 @@ LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine
     if (const auto slash = path.find_last_of('/'); slash != std::string::npos) {
         dir = path.substr(0, slash);
     }
-    Loader loader(SearchPath(dir, gameScenes), engine);
+    Loader loader(SearchPath(fs_, dir, gameScenes_), engine, fs_, parsed_.get());
     return loader.Load(path, name, buildIndex);
+}
+
+LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine& engine,
+                         const std::string& gameScenes) {
+    return SceneFiles(gameScenes, false, gameScenes).LoadFile(path, buildIndex, engine);
 }
 
 LoadResult LoadScene(const std::string& dataDir, std::string_view name, int buildIndex,
                      engine::Engine& engine, const std::string& gameScenes) {
-    if (!loader::SafeSceneName(name)) {
-        LoadResult r;
-        r.errors.push_back(std::string(name) + ": a scene name is letters, digits, '_' and '-'");
-        return r;
-    }
-    Loader loader(SearchPath(dataDir, gameScenes), engine);
-    return loader.Load(dataDir + "/" + std::string(name) + ".toml", std::string(name), buildIndex);
+    return SceneFiles(dataDir, false, gameScenes).Load(name, buildIndex, engine);
 }
 
 std::unique_ptr<engine::Scene> SceneFiles::Build(std::string_view name, int buildIndex,
                                                  engine::Engine& engine, std::string& error) {
-    LoadResult r = LoadScene(dataDir_, name, buildIndex, engine, gameScenes_);
+    LoadResult r = Load(name, buildIndex, engine);
     if (r.scene && check_) {
         r.errors = CheckScene(*r.scene, r.info);
         if (!r.errors.empty()) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/FileSystem.hpp"
 #include "engine/SceneManager.hpp"
 #include "game/data/MazeLayout.hpp"
 
@@ -17,6 +18,10 @@ class SceneObject;
 }  // namespace engine
 
 namespace game {
+
+namespace loader {
+struct ParsedFiles;
+}
 
 // The game's scenes in build order: the build index is a scene's place in this list.
 inline constexpr std::string_view kSceneTable[] = {
@@ -42,7 +47,7 @@ struct LoadResult {
     std::vector<std::string> errors;  // "FILE:LINE: what is wrong", one a fault
 };
 
-// Reads scenes/NAME.toml (and the files it includes) into a new scene.
+// Reads DATADIR/NAME.toml (and the files it includes) into a new scene.
 LoadResult LoadScene(const std::string& dataDir, std::string_view name, int buildIndex,
                      engine::Engine& engine, const std::string& gameScenes = {});
 // The same for a file at any path, the scene named after it (for tools and tests); what it
@@ -53,19 +58,30 @@ LoadResult LoadSceneFile(const std::string& path, int buildIndex, engine::Engine
 // Serves the scene manager from a data folder; a scene whose file has faults, or fails the
 // checks of the scene checker, is refused with its first fault rather than run. What a scene
 // includes is looked for in the data folder, then in `gameScenes` (the game's own scenes, for a
-// data folder of a player's or a test's own), if named.
+// data folder of a player's or a test's own), if named. Every file is read through `fs`, and
+// what is parsed is kept for the next load for as long as these scene files live (a session's).
 class SceneFiles final : public engine::SceneSource {
   public:
-    explicit SceneFiles(std::string dataDir, bool check = true, std::string gameScenes = {})
-        : dataDir_(std::move(dataDir)), gameScenes_(std::move(gameScenes)), check_(check) {}
+    explicit SceneFiles(std::string dataDir, bool check = true, std::string gameScenes = {},
+                        engine::FileSystem& fs = engine::FileSystem::Real());
+    SceneFiles(const SceneFiles&) = delete;
+    SceneFiles& operator=(const SceneFiles&) = delete;
+    ~SceneFiles() override;
+
     std::unique_ptr<engine::Scene> Build(std::string_view name, int buildIndex,
                                          engine::Engine& engine, std::string& error) override;
+    // Reads NAME.toml of the data folder into a new scene, unchecked.
+    LoadResult Load(std::string_view name, int buildIndex, engine::Engine& engine);
+    // The same for a file at any path, the scene named after it.
+    LoadResult LoadFile(const std::string& path, int buildIndex, engine::Engine& engine);
     [[nodiscard]] const std::string& dataDir() const noexcept { return dataDir_; }
 
   private:
     std::string dataDir_;
     std::string gameScenes_;
     bool check_;
+    engine::FileSystem& fs_;
+    std::unique_ptr<loader::ParsedFiles> parsed_;
 };
 
 // Installs the build order of kSceneTable.

@@ -222,6 +222,33 @@ void InterfaceArt::MusicSwitch(Raster& r, bool on) {
     StateTag(r, on);
 }
 
+void InterfaceArt::HapticsSwitch(Raster& r, bool on) {
+    Badge(r, on, kSwitchOn);
+    const Rgba glyph = on ? Hex(0xF2F6FF) : kOffGrey;
+    // A phone, with the buzz on either side of it while on.
+    const auto phone = [](P p) {
+        return std::abs(sdf::Box(p, {0.0f, 0.08f}, 0.2f, 0.36f, 0.07f)) - 0.04f;
+    };
+    r.Fill(phone, glyph);
+    r.Fill([](P p) { return sdf::Box(p, {0.0f, -0.18f}, 0.05f, 0.03f, 0.02f); }, glyph);
+    if (on) {
+        for (const float side : {-1.0f, 1.0f}) {
+            r.Fill(
+                [side](P p) {
+                    float d = sdf::Segment(p, {side * 0.34f, 0.26f}, {side * 0.42f, 0.16f}, 0.035f);
+                    d = std::min(
+                        d, sdf::Segment(p, {side * 0.42f, 0.16f}, {side * 0.34f, 0.04f}, 0.035f));
+                    return std::min(
+                        d, sdf::Segment(p, {side * 0.34f, 0.04f}, {side * 0.42f, -0.08f}, 0.035f));
+                },
+                glyph);
+        }
+    } else {
+        r.Fill([](P p) { return sdf::Segment(p, {-0.42f, -0.3f}, {0.42f, 0.46f}, 0.05f); }, kAlarm);
+    }
+    StateTag(r, on);
+}
+
 void InterfaceArt::Pause(Raster& r) {
     Badge(r, true, kNeon);
     for (const float x : {-0.17f, 0.17f}) {

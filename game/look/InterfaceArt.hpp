@@ -24,6 +24,7 @@ class InterfaceArt {
     // The round switches of the settings page: lit green with an ON tag, or dimmed with OFF.
     static void SoundSwitch(Raster& r, bool on);
     static void MusicSwitch(Raster& r, bool on);
+    static void HapticsSwitch(Raster& r, bool on);
     static void Pause(Raster& r);
     static void Lock(Raster& r);
     // A night sky: a deep gradient, a soft violet glow and stars from a fixed seed.

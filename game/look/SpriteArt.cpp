@@ -337,6 +337,8 @@ void SpriteArt::AddInterface() {
     Add("soundOff", [](Raster& r, float) { InterfaceArt::SoundSwitch(r, false); });
     Add("musicOn", [](Raster& r, float) { InterfaceArt::MusicSwitch(r, true); });
     Add("musicOff", [](Raster& r, float) { InterfaceArt::MusicSwitch(r, false); });
+    Add("hapticsOn", [](Raster& r, float) { InterfaceArt::HapticsSwitch(r, true); });
+    Add("hapticsOff", [](Raster& r, float) { InterfaceArt::HapticsSwitch(r, false); });
     Add("pauseIcon", [](Raster& r, float) { InterfaceArt::Pause(r); });
     Add("panel", [](Raster& r, float) { InterfaceArt::Panel(r); });
     entrances_.emplace("settingPop", Entrance{0.22f, 0.82f});

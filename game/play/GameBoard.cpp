@@ -80,6 +80,11 @@ void GameBoard::Start() {
             source->clip = CLICKSOUND;
         }
     }
+    if (HapticsButton != nullptr) {
+        if (auto* image = HapticsButton->GetComponent<engine::Image>()) {
+            image->sprite = e.store().GetInt(keys::kHaptics) != 0 ? hapticsOff : hapticsOn;
+        }
+    }
     totalPellets += board.Register(scene(), e.log());
     const std::int32_t level =
         state().isPlayerOneUp ? state().playerOneLevel : state().playerTwoLevel;

@@ -79,6 +79,10 @@ class GameBoard final : public engine::Behaviour {
     engine::SceneObject* failedPage{nullptr};
     engine::SceneObject* SoundButton{nullptr};
     engine::SceneObject* MusicButton{nullptr};
+    // The vibration switch of the settings page and its two pictures (may be left empty).
+    engine::SceneObject* HapticsButton{nullptr};
+    engine::Sprite hapticsOn;
+    engine::Sprite hapticsOff;
     engine::Image* Ball{nullptr};
     std::vector<engine::Image*> levelImages;
     std::vector<engine::SceneObject*> BonusItemfood;
@@ -107,6 +111,8 @@ class GameBoard final : public engine::Behaviour {
     void TransferPAusePageToSetting();
     void Sound();
     void music();
+    // The vibration switch: toggles its own stored key as the other switches do theirs.
+    void Haptics();
     void settingCnacle();
     // The options page, over the settings and pause pages, which come back when it closes.
     void TransferSettingToOptions();

@@ -233,6 +233,13 @@ engine::Sequence GameBoard::SoundEnum() {
     }
 }
 
+void GameBoard::Haptics() {
+    PlayClick();
+    const bool on = Prefs().Read(keys::kHaptics) != 0;
+    Prefs().Write(keys::kHaptics, on ? 0 : 1);
+    SetButtonSprite(HapticsButton, on ? hapticsOn : hapticsOff);
+}
+
 void GameBoard::music() {
     PlayClick();
     if (Prefs().Read(keys::kMusic) != 0) {

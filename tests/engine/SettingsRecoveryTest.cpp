@@ -104,6 +104,61 @@ TEST_F(SettingsRecovery, AFolderRemovedMidRunIsNoticedAtTheNextSaveAndWrittenAga
             {"MusicToken", 1}, {"SoundToken", 1}, {"highscore", 700}, {"playerOneLeveltoken", 3}}));
 }
 
+TEST_F(SettingsRecovery, AJournalRemovedAloneIsMadeAgainWithEveryValue) {
+    auto store = Store();
+    store.Load();
+    store.SetInt("highscore", 500);
+    store.Save();
+    store.Flush();
+    store.SetInt("MusicToken", 1);
+    store.Save();
+    for (const char* suffix : {".journal", ".journal-b"}) {
+        fs::remove(path_ + suffix);  // a cleaner that sweeps what looks like clutter
+    }
+    store.SetInt("SoundToken", 1);
+    store.Save();
+    EXPECT_FALSE(store.savesFailing()) << "the lock still holds: this copy goes on saving";
+    EXPECT_EQ(OnDisk(), (Values{{"MusicToken", 1}, {"SoundToken", 1}, {"highscore", 500}}));
+    store.Flush();
+    EXPECT_FALSE(store.savesFailing()) << AllReports();
+}
+
+// The lock file went with the folder, so a copy started once it is back takes a lock of its
+// own: the first copy then finds it taken and saves nothing more over the new copy's saves.
+TEST_F(SettingsRecovery, ACopyStartedInAFolderMadeAgainKeepsTheFileFromTheOneBefore) {
+    const fs::path folder = dir_ / "Orbivale";
+    fs::create_directory(folder);
+    path_ = (folder / "settings.toml").string();
+    auto first = Store();
+    first.Load();
+    first.SetInt("highscore", 500);
+    first.Save();
+    first.Flush();
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    {
+        auto second = Store();
+        second.Load();
+        EXPECT_FALSE(second.savesFailing()) << "the folder is new: this copy holds it";
+        second.SetInt("highscore", 800);
+        second.Save();
+        second.Flush();
+
+        first.SetInt("MusicToken", 1);
+        first.Save();
+        first.Flush();
+        EXPECT_TRUE(first.savesFailing());
+        EXPECT_NE(AllReports().find("taken by another copy"), std::string::npos) << AllReports();
+        EXPECT_EQ(OnDisk(), (Values{{"highscore", 800}})) << "the first wrote nothing over it";
+        EXPECT_TRUE(fs::exists(path_ + ".lock")) << "the second copy's lock is left alone";
+    }
+    // The second has closed: the first takes the file over, and its own change goes in.
+    first.SetInt("SoundToken", 1);
+    first.Save();
+    EXPECT_FALSE(first.savesFailing());
+    EXPECT_EQ(OnDisk(), (Values{{"MusicToken", 1}, {"SoundToken", 1}, {"highscore", 800}}));
+}
+
 TEST_F(SettingsRecovery, AValueKeptAsideStaysInTheFileUntilItsCopyExists) {
     const std::string text = "\"highscore\" = 900\n\"sound\" = \"loud\"\n";
     Spill(path_, text);

@@ -105,9 +105,8 @@ TEST(Pages, TheSettingsPageKeepsTheFocusFromThePausePage) {
         order.push_back(o->name());
     }
     std::sort(order.begin(), order.end());
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"CloseSettingsButton", "MusicButton", "OptionsButton",
-                                        "SoundButton"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"CloseSettingsButton", "HapticsButton",
+                                               "MusicButton", "OptionsButton", "SoundButton"}));
     for (int i = 0; i < 8; ++i) {
         key(SDL_SCANCODE_TAB);
         engine::SceneObject* pressed = key(SDL_SCANCODE_SPACE);

@@ -462,3 +462,37 @@ TEST_F(SdlInputTest, AfterAnInterruptTheHeldKeysAndPressReachNoOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The button drawn held while a press on it would press it, and lit while a moving mouse is
+// over it and nothing is held: the window's pictures follow the same rule as the press.
+TEST_F(SdlInputTest, AHeldButtonAndAButtonUnderTheMouseAreToldApart) {
+    const engine::Scene* scene = world.engine.activeScene();
+    // Canvas (270, 100), the button's centre, is window (540, 1720).
+    SDL_Event rest = MouseMove(540, 1720);
+    Frame({rest});
+    EXPECT_EQ(input.HoveredButton(scene), nullptr) << "a pointer that never moved lights it";
+    SDL_Event over = MouseMove(540, 1720);
+    over.motion.xrel = 3;
+    Frame({over});
+    EXPECT_EQ(input.HoveredButton(scene), button);
+    EXPECT_EQ(input.HeldButton(scene), nullptr);
+    Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 540, 1720)});
+    EXPECT_EQ(input.HeldButton(scene), button);
+    EXPECT_EQ(input.HoveredButton(scene), nullptr) << "held, not lit";
+    // Dragged off past the slop it is a swipe, and the button lets go.
+    Frame({MouseMove(540, 1600)});
+    EXPECT_EQ(input.HeldButton(scene), nullptr);
+    const InputFrame up = Frame({MouseButton(SDL_MOUSEBUTTONUP, 540, 1600)});
+    EXPECT_EQ(up.press, nullptr);
+    // A press released on it presses it, and shows it held until then.
+    Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 560, 1720)});
+    EXPECT_EQ(input.HeldButton(scene), button);
+    EXPECT_EQ(Frame({MouseButton(SDL_MOUSEBUTTONUP, 560, 1720)}).press, button);
+    EXPECT_EQ(input.HeldButton(scene), nullptr);
+    Frame({WindowEvent(SDL_WINDOWEVENT_LEAVE)});
+    EXPECT_EQ(input.HoveredButton(scene), nullptr) << "lit after the mouse left the window";
+}
+
+}  // namespace

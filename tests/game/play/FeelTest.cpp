@@ -170,3 +170,40 @@ TEST(Feel, NewBestIsSaidOnceAGameAndOnItsGameOverPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings page's vibration switch keeps a key of its own: it toggles it as the other
+// switches toggle theirs, shows its state, and leaves every other stored value as it was.
+TEST(Feel, TheVibrationSwitchTogglesItsOwnKeyOnly) {
+    FlowWorld w;
+    w.eng.store().SetInt(game::keys::kSound, 1);  // no click, so nothing else is touched
+    w.LoadLevel();
+    w.Run(kPastStart);
+    const auto before = w.eng.store().values();
+    const auto picture = [&w] {
+        return std::string(
+            w.scene().FindAny("HapticsButton")->GetComponent<engine::Image>()->sprite.Name());
+    };
+    EXPECT_EQ(picture(), "hapticsOn");
+    ASSERT_TRUE(w.eng.QueuePress("PauseButton"));
+    w.Run(1.0f);
+    ASSERT_TRUE(w.eng.QueuePress("SettingsButton"));
+    w.Run(0.1f);
+    for (const std::int32_t expect : {1, 0, 1}) {
+        ASSERT_TRUE(w.eng.QueuePress("HapticsButton"));
+        w.Run(FlowWorld::kFrame);
+        EXPECT_EQ(w.eng.store().GetInt(game::keys::kHaptics), expect);
+        EXPECT_EQ(picture(), expect == 0 ? "hapticsOn" : "hapticsOff");
+    }
+    auto after = w.eng.store().values();
+    after.erase(game::keys::kHaptics);
+    auto kept = before;
+    kept.erase(game::keys::kHaptics);
+    EXPECT_EQ(after, kept);
+    // A level opened later shows the switch as it was left.
+    w.LoadLevel();
+    EXPECT_EQ(picture(), "hapticsOff");
+}
+
+}  // namespace

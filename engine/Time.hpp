@@ -13,7 +13,7 @@ struct Time {
     // The pace of play, beside the time scale: below 1 every mover, timer and timed sequence
     // of the game runs slower by the same factor, so the rules keep their proportions.
     float speed{1.0f};
-    std::uint64_t frameCount{0};    // frames run so far; the running frame's number
+    std::uint64_t frameCount{0};  // frames run so far; the running frame's number
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "app/sim/Trace.hpp"
 
+#include <cmath>
+
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Rendering.hpp"
@@ -228,7 +230,7 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
     out["timeScale"] = engine.time().timeScale;
     // Only a slowed game says its pace, so a trace at full speed reads as it always has.
     if (engine.time().speed != 1.0f) {
-        out["speed"] = engine.time().speed;
+        out["speed"] = std::lround(engine.time().speed * 100.0f);
     }
     json log = carried;
     for (const std::string& line : engine.log().frameLines()) {

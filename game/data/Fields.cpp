@@ -444,12 +444,12 @@ ComponentKind LevelPageKind() {
 
 ComponentKind OptionsPageKind() {
     using O = OptionsPage;
-    return {"OptionsPage",
-            AddOrGet<O>,
-            {ORBIVALE_FIELD(O, speedText), ORBIVALE_FIELD(O, livesText),
-             ORBIVALE_FIELD(O, flashText), ORBIVALE_FIELD(O, soundText),
-             ORBIVALE_FIELD(O, musicText), ORBIVALE_FIELD(O, swipeText),
-             ORBIVALE_FIELD(O, inPlay)}};
+    return {
+        "OptionsPage",
+        AddOrGet<O>,
+        {ORBIVALE_FIELD(O, speedText), ORBIVALE_FIELD(O, livesText), ORBIVALE_FIELD(O, flashText),
+         ORBIVALE_FIELD(O, soundText), ORBIVALE_FIELD(O, musicText), ORBIVALE_FIELD(O, swipeText),
+         ORBIVALE_FIELD(O, inPlay)}};
 }
 
 template <class C>

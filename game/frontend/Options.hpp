@@ -15,9 +15,9 @@ namespace game {
 // A key never written reads as its default; a value no choice has (a hand edit) reads as the
 // default too, and stays in the file untouched until the player picks another.
 namespace keys {
-inline constexpr const char* kSpeed = "OptionSpeed";          // percent of the game's pace
-inline constexpr const char* kLives = "OptionLives";          // lives a game starts with
-inline constexpr const char* kFullFlash = "OptionFullFlash";  // 1: the win's fast maze flash
+inline constexpr const char* kSpeed = "OptionSpeed";             // percent of the game's pace
+inline constexpr const char* kLives = "OptionLives";             // lives a game starts with
+inline constexpr const char* kFullFlash = "OptionFullFlash";     // 1: the win's fast maze flash
 inline constexpr const char* kSoundLevel = "OptionSoundVolume";  // percent, 0 to 100
 inline constexpr const char* kMusicLevel = "OptionMusicVolume";  // percent, 0 to 100
 inline constexpr const char* kQuickSwipe = "OptionQuickSwipe";   // canvas pixels; 0 off

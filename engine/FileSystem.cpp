@@ -263,7 +263,7 @@ int OpenLockFile(const std::string& path, std::string& error) {
         return -1;
     }
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
-    if (fd < 0 && there && errno == EACCES) {
+    if (fd < 0 && there && (errno == EACCES || errno == EROFS)) {
         fd = ::open(path.c_str(), O_RDONLY | kFlags);
     }
     if (fd < 0) {

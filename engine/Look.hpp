@@ -30,12 +30,13 @@ class Pictures {
         float fromScale{0.8f};
         float rise{0.0f};
     };
-    // A sprite that stands for the maze traced from the scene's grid, in one of its looks.
-    enum class MazeLook { kNone, kBlue, kWhite };
-    // Both looks of a traced maze.
-    struct MazePictures {
-        paint::Raster blue;
-        paint::Raster white;
+    // A sprite that stands for the backdrop traced from the scene's grid (a text of rows of
+    // cells the game alone reads), in its plain look or its flashed one.
+    enum class GridLook { kNone, kPlain, kFlashed };
+    // Both looks of a traced grid.
+    struct GridPictures {
+        paint::Raster plain;
+        paint::Raster flashed;
     };
 
     Pictures() = default;
@@ -69,12 +70,14 @@ class Pictures {
     // The draw-time scale of a sprite that breathes at game time `time`; 1 for still ones.
     [[nodiscard]] virtual float Pulse(std::string_view name, double time) const = 0;
 
-    [[nodiscard]] virtual MazeLook MazeOf(std::string_view sprite) const = 0;
-    // The cells of the maze traced from `grid`, across and up; 0 for an empty grid.
-    [[nodiscard]] virtual std::pair<int, int> MazeCells(std::string_view grid) const = 0;
-    // The maze of `grid` over its cells and `margin` cells all round, at `pixelsPerCell`. Called
-    // from another thread while the game plays on, so it must not touch shared state.
-    [[nodiscard]] virtual MazePictures PaintMaze(std::string_view grid, float pixelsPerCell,
+    [[nodiscard]] virtual GridLook GridOf(std::string_view sprite) const = 0;
+    // The entry of a scene's data that holds its grid; a scene without one traces nothing.
+    [[nodiscard]] virtual std::string_view GridData() const = 0;
+    // The cells of the backdrop traced from `grid`, across and up; 0 for an empty grid.
+    [[nodiscard]] virtual std::pair<int, int> GridCells(std::string_view grid) const = 0;
+    // The backdrop of `grid` over its cells and `margin` cells all round, at `pixelsPerCell`.
+    // Called from another thread while the game plays on, so it must not touch shared state.
+    [[nodiscard]] virtual GridPictures PaintGrid(std::string_view grid, float pixelsPerCell,
                                                  int margin) const = 0;
 
     // The frame of `clip` shown `elapsed` seconds after it started.

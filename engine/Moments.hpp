@@ -12,13 +12,13 @@
 namespace engine {
 
 // Something that just happened in play which the player should see and feel: a ring where a
-// super pellet went, a flash and a shake at a death, a banner over the maze. The game posts it;
+// super pellet went, a flash and a shake at a death, a banner over the play. The game posts it;
 // a backend draws it (and buzzes the phone) on real time, and nothing of the rules reads it
 // back, so a run without a window plays frame for frame as it did before.
 struct Moment {
     enum class Kind : std::uint8_t {
         kRing,    // a short bright ring spreading from `at` (world units)
-        kBlast,   // a flash round `at` (world units) with a small shake of the maze
+        kBlast,   // a flash round `at` (world units) with a small shake of the world
         kBanner,  // `text` popping in at `at` (canvas pixels), over the pages when `overPages`
         kBuzz,    // only the vibration
     };

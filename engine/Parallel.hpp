@@ -11,7 +11,7 @@
 namespace engine {
 
 // Runs f(firstRow, endRow) over bands of rows on a few threads: painting a full-screen picture
-// or tracing a maze at a high display scale is a million pixel queries, done while a level
+// or tracing a scene's grid at a high display scale is a million pixel queries, done while a level
 // loads. Threads take small bands in turn rather than a share each, because rows differ
 // greatly in cost (a row of open floor costs next to nothing). Small pictures stay on the
 // calling thread. `f` must be safe to run on several bands at once.

@@ -32,7 +32,7 @@ bool SceneManager::LoadNow(std::string_view name, std::string& error) {
     if (!scene) {
         return false;
     }
-    // The old scene goes first, with its components and sequences; statics stay.
+    // The old scene goes first, with its components and sequences; the game's state stays.
     active_.reset();
     active_ = std::move(scene);
     ++loadCount_;

@@ -141,6 +141,20 @@ async function retried(args) {
     const again = await home(page, 'the home scene appears after a reload');
     check(again && again.high === full.high && full.high > 0,
       `after a reload the best scored while the storage was full is there (${full.high} scored, ${again && again.high} read)`);
+
+    // The write before IndexedDB's, to the page's in-memory file, failing too (its temporary
+    // name taken by a folder): tried again each second as well, and it lands once it can.
+    await page.evaluate(() => FS.mkdir('/persist/settings.toml.new'));
+    await tap(page, 230, 70);  // the home page's sound switch: a save
+    const blocked = await waitFor(page, 'a save that cannot write the file shows the notice', (s) => s.unsaved, 3);
+    await page.evaluate(() => FS.rmdir('/persist/settings.toml.new'));
+    const wrote = await waitFor(page, 'the file is written once it can be', (s) => s.unsaved === false, 4);
+    await page.waitForFunction(() => !Module.orbivaleSyncing, null, { timeout: 5000 }).catch(() => {});
+    await page.reload();
+    await home(page, 'the home scene appears after a reload');
+    const sound = await page.evaluate(() => /SoundToken"? = [1-9]/.test(FS.readFile('/persist/settings.toml', { encoding: 'utf8' })));
+    check(blocked !== null && wrote !== null && sound,
+      'a save whose file cannot be written shows the notice, is tried again each second and lands once it can, kept over a reload');
   } finally {
     await b.close();
   }

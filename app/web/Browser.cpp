@@ -71,7 +71,7 @@ bool Start(App& app) {
     options.vibrate = [](int ms) {
         EM_ASM(
             {
-                if (typeof navigator.vibrate == = "function") {
+                if (navigator.vibrate) {
                     navigator.vibrate($0);
                 }
             },

@@ -16,7 +16,7 @@ constexpr std::uint64_t kForgetAfter = 600;  // frames unused before a texture i
 }
 
 ArtBook::ArtBook(SDL_Renderer* renderer, const Pictures& pictures)
-    : renderer_(renderer), art_(&pictures) {
+    : renderer_(renderer), art_(&pictures), gridData_(pictures.GridData()) {
     SDL_RendererInfo info{};
     if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) {
         const int side = std::min(info.max_texture_width, info.max_texture_height);
@@ -38,11 +38,11 @@ void ArtBook::Clear() {
     for (auto& [key, entry] : sprites_) {
         SDL_DestroyTexture(entry.texture);
     }
-    for (auto& [key, entry] : mazes_) {
+    for (auto& [key, entry] : grids_) {
         SDL_DestroyTexture(entry.texture);
     }
     sprites_.clear();
-    mazes_.clear();
+    grids_.clear();
 }
 
 void ArtBook::EndFrame() {
@@ -61,7 +61,7 @@ void ArtBook::EndFrame() {
         return true;
     };
     std::erase_if(sprites_, stale);
-    std::erase_if(mazes_, stale);
+    std::erase_if(grids_, stale);
 }
 
 std::size_t ArtBook::SpriteKeyHash::operator()(const SpriteProbe& k) const noexcept {
@@ -221,42 +221,42 @@ void ArtBook::ReleaseKept() {
     painting_.clear();  // the threads finish what they began; nobody waits for it
 }
 
-std::string ArtBook::MazeKey(const std::string& grid, float pixelsPerCell) const {
+std::string ArtBook::GridKey(const std::string& grid, float pixelsPerCell) const {
     return std::to_string(std::hash<std::string>{}(grid)) + '@' +
            std::to_string(std::lround(pixelsPerCell * 100.0f));
 }
 
-// Both looks at once: the white one is wanted in the middle of play, when a pause to trace the
-// maze would show.
+// Both looks at once: the flashed one is wanted in the middle of play, when a pause to trace
+// the grid would show.
 ArtBook::Traced ArtBook::Trace(const std::string& grid, float pixelsPerCell) const {
-    const auto [columns, rows] = art_->MazeCells(grid);
-    Traced out{Pictures::MazePictures{paint::Raster(1, 1), paint::Raster(1, 1)}, columns, rows};
+    const auto [columns, rows] = art_->GridCells(grid);
+    Traced out{Pictures::GridPictures{paint::Raster(1, 1), paint::Raster(1, 1)}, columns, rows};
     if (columns == 0 || rows == 0) {
         return out;
     }
-    const float cells = static_cast<float>(std::max(columns, rows) + 2 * kMazeMargin);
-    out.looks = art_->PaintMaze(grid, std::min(pixelsPerCell, static_cast<float>(maxSize_) / cells),
-                                kMazeMargin);
+    const float cells = static_cast<float>(std::max(columns, rows) + 2 * kGridMargin);
+    out.looks = art_->PaintGrid(grid, std::min(pixelsPerCell, static_cast<float>(maxSize_) / cells),
+                                kGridMargin);
     return out;
 }
 
-void ArtBook::PrepareMaze(const std::string& grid, float pixelsPerCell) {
-    std::string base = MazeKey(grid, pixelsPerCell);
-    if (mazes_.contains(base + "/blue") || tracing_.contains(base)) {
+void ArtBook::PrepareGrid(const std::string& grid, float pixelsPerCell) {
+    std::string base = GridKey(grid, pixelsPerCell);
+    if (grids_.contains(base + "/plain") || tracing_.contains(base)) {
         return;
     }
     tracing_.emplace(std::move(base),
                      RunAside([this, grid, pixelsPerCell] { return Trace(grid, pixelsPerCell); }));
 }
 
-ArtBook::MazeTexture ArtBook::Maze(const std::string& grid, bool white, float pixelsPerCell) {
-    const std::string base = MazeKey(grid, pixelsPerCell);
-    const std::string key = base + (white ? "/white" : "/blue");
-    if (const auto it = mazes_.find(key); it != mazes_.end()) {
+ArtBook::GridTexture ArtBook::Grid(const std::string& grid, bool flashed, float pixelsPerCell) {
+    const std::string base = GridKey(grid, pixelsPerCell);
+    const std::string key = base + (flashed ? "/flashed" : "/plain");
+    if (const auto it = grids_.find(key); it != grids_.end()) {
         it->second.lastUsed = frame_;
         return {it->second.texture, it->second.columns, it->second.rows};
     }
-    Traced traced{Pictures::MazePictures{paint::Raster(1, 1), paint::Raster(1, 1)}, 0, 0};
+    Traced traced{Pictures::GridPictures{paint::Raster(1, 1), paint::Raster(1, 1)}, 0, 0};
     if (const auto it = tracing_.find(base); it != tracing_.end()) {
         traced = it->second.get();
         tracing_.erase(it);
@@ -267,15 +267,15 @@ ArtBook::MazeTexture ArtBook::Maze(const std::string& grid, bool white, float pi
     if (cols == 0 || rows == 0) {
         return {};
     }
-    SDL_Texture* blue = Upload(traced.looks.blue);
-    SDL_Texture* other = Upload(traced.looks.white);
-    if (blue != nullptr) {
-        mazes_[base + "/blue"] = Entry{blue, frame_, cols, rows};
+    SDL_Texture* plain = Upload(traced.looks.plain);
+    SDL_Texture* other = Upload(traced.looks.flashed);
+    if (plain != nullptr) {
+        grids_[base + "/plain"] = Entry{plain, frame_, cols, rows};
     }
     if (other != nullptr) {
-        mazes_[base + "/white"] = Entry{other, frame_, cols, rows};
+        grids_[base + "/flashed"] = Entry{other, frame_, cols, rows};
     }
-    return {white ? other : blue, cols, rows};
+    return {flashed ? other : plain, cols, rows};
 }
 
 }  // namespace engine::sdl

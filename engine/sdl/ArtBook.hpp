@@ -29,22 +29,25 @@ class ArtBook {
     // placeholder. `pixelsPerWorldUnit` as in Pictures::Paint. Null only if SDL fails.
     [[nodiscard]] SDL_Texture* Sprite(std::string_view name, int width, int height,
                                       float pixelsPerWorldUnit);
-    // The maze traced from a grid: its texture covers the grid plus kMazeMargin cells all round.
-    struct MazeTexture {
+    // The backdrop traced from a scene's grid: its texture covers the grid plus kGridMargin cells
+    // all round.
+    struct GridTexture {
         SDL_Texture* texture{nullptr};  // null for an empty grid
         int columns{0};
         int rows{0};
     };
-    // The maze traced from `grid` in its blue or white look at `pixelsPerCell`.
-    [[nodiscard]] MazeTexture Maze(const std::string& grid, bool white, float pixelsPerCell);
-    // Starts tracing that maze on another thread, for a Maze call to come: the first frame of
-    // a level paints its full-screen background meanwhile.
-    void PrepareMaze(const std::string& grid, float pixelsPerCell);
-    static constexpr int kMazeMargin = 1;  // cells of glow around the grid
+    // The backdrop traced from `grid` in its plain or flashed look at `pixelsPerCell`.
+    [[nodiscard]] GridTexture Grid(const std::string& grid, bool flashed, float pixelsPerCell);
+    // Starts tracing that backdrop on another thread, for a Grid call to come: the first frame
+    // of a scene paints its full-screen background meanwhile.
+    void PrepareGrid(const std::string& grid, float pixelsPerCell);
+    static constexpr int kGridMargin = 1;  // cells of glow around the grid
 
     [[nodiscard]] const Pictures& art() const noexcept { return *art_; }
+    // The name of the scene data entry that holds a scene's grid (Pictures::GridData).
+    [[nodiscard]] const std::string& gridData() const noexcept { return gridData_; }
     [[nodiscard]] std::size_t textureCount() const noexcept {
-        return sprites_.size() + mazes_.size();
+        return sprites_.size() + grids_.size();
     }
 
     // Paints sprite `name` at that size ahead, for a Sprite call to come (on other threads, or
@@ -70,17 +73,17 @@ class ArtBook {
 
   private:
     struct Traced {
-        Pictures::MazePictures looks;
+        Pictures::GridPictures looks;
         int columns{0};
         int rows{0};
     };
-    [[nodiscard]] std::string MazeKey(const std::string& grid, float pixelsPerCell) const;
+    [[nodiscard]] std::string GridKey(const std::string& grid, float pixelsPerCell) const;
     [[nodiscard]] Traced Trace(const std::string& grid, float pixelsPerCell) const;
 
     struct Entry {
         SDL_Texture* texture{nullptr};
         std::uint64_t lastUsed{0};  // frame number
-        int columns{0};             // of a maze
+        int columns{0};             // of a traced grid
         int rows{0};
         bool kept{false};  // prepared for the scene shown: not freed when unused
     };
@@ -143,8 +146,9 @@ class ArtBook {
 
     SDL_Renderer* renderer_;
     const Pictures* art_;
+    std::string gridData_;
     std::unordered_map<SpriteKey, Entry, SpriteKeyHash, SpriteKeyEqual> sprites_;
-    std::unordered_map<std::string, Entry> mazes_;
+    std::unordered_map<std::string, Entry> grids_;
     std::unordered_map<std::string, std::future<Traced>> tracing_;
     std::vector<Request> queued_;  // prepared, not yet handed to a thread or painted
     std::unordered_map<SpriteKey, std::future<paint::Raster>, SpriteKeyHash, SpriteKeyEqual>

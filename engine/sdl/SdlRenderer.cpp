@@ -376,7 +376,7 @@ void SdlRenderer::Draw(const Scene& scene) {
         PrepareScene(scene);
     }
     const double now = engine.time().unscaledTime;
-    // A death shakes the maze a few pixels; the score line and the pages stay still.
+    // A death shakes the world a few pixels; the score line and the pages stay still.
     const CanvasLayout steady = layout_;
     const Vec2 shake = ShakeOf(scene, now);
     layout_.x += shake.x * layout_.scale;

@@ -133,7 +133,8 @@ class SdlRenderer {
         int rank{-1};                // place among the world drawings; -1 before, max after
     };
     // What a world drawing was drawn from and what it made, so that an unchanged one (most
-    // of the pellets, the maze's walls) is taken again as it was rather than worked out anew.
+    // of the game's sprites, its traced backdrop) is taken again as it was rather than worked
+    // out anew.
     struct DrawnFrom {
         const char* sprite{nullptr};
         std::size_t spriteLength{0};
@@ -204,15 +205,20 @@ class SdlRenderer {
     void RepaintBackdrop(const SDL_Rect& area);
     [[nodiscard]] bool CoveredBelow(std::uint32_t listing);
     void GatherStill(const SDL_Rect& area, bool all, bool baked);
-    void DrawMaze(const Scene& scene, bool white, float unitPixels);
-    // A sprite that stands for the maze traced from the scene's grid.
-    [[nodiscard]] bool IsMaze(const WorldItem& item) const {
-        return art_->art().MazeOf(item.sprite) != Pictures::MazeLook::kNone;
+    void DrawGrid(const Scene& scene, bool flashed, float unitPixels);
+    // The scene's grid, under the name the look gives it; null when it has none.
+    [[nodiscard]] const std::string* GridText(const Scene& scene) const {
+        const auto it = scene.data.find(art_->gridData());
+        return it != scene.data.end() ? &it->second : nullptr;
     }
-    [[nodiscard]] bool IsWhiteMaze(const WorldItem& item) const {
-        return art_->art().MazeOf(item.sprite) == Pictures::MazeLook::kWhite;
+    // A sprite that stands for the backdrop traced from the scene's grid.
+    [[nodiscard]] bool IsGrid(const WorldItem& item) const {
+        return art_->art().GridOf(item.sprite) != Pictures::GridLook::kNone;
     }
-    // Draws the still backdrop (the items up to and including the maze) from a picture made
+    [[nodiscard]] bool IsFlashedGrid(const WorldItem& item) const {
+        return art_->art().GridOf(item.sprite) == Pictures::GridLook::kFlashed;
+    }
+    // Draws the still backdrop (the items up to and including the traced grid) from a picture made
     // once; false when the backdrop holds anything that may move or animate.
     bool DrawBackdrop(const Scene& scene, std::size_t count, float unitPixels);
     bool BackdropKey(const Scene& scene, std::size_t count, float unitPixels, std::size_t& key);
@@ -365,7 +371,7 @@ class SdlRenderer {
         SDL_Texture* texture{nullptr};
         bool stale{false};  // held baked drawings: not the plain picture its key says
     };
-    std::array<Backdrop, 2> backdrops_{};  // the blue maze and the white one of the win flash
+    std::array<Backdrop, 2> backdrops_{};  // over the grid's plain look, and its flashed one
     void DropBackdrops();
     Backdrop& FreeBackdrop();
     std::uint64_t frame_{0};

@@ -213,7 +213,7 @@ void SdlRenderer::DrawMoments(const Scene& scene, bool overPages, double now) {
 }
 
 // A ring that spreads and fades from where the moment happened; a death adds a soft flash
-// round the hero first. Both stay on the maze: nothing of the whole screen ever flashes.
+// round the hero first. Both stay on the world: nothing of the whole screen ever flashes.
 void SdlRenderer::DrawRing(const Scene& scene, const Moment& m, double now, bool blast) {
     const float t =
         std::clamp(static_cast<float>(now - m.start) / std::max(m.seconds, 1e-3f), 0.0f, 1.0f);
@@ -245,7 +245,7 @@ void SdlRenderer::DrawRing(const Scene& scene, const Moment& m, double now, bool
     draw(sheet.ring, size, 1.0f - Smooth(t));
 }
 
-// Words that pop in over the maze (or over the page), hold, and fade at the end.
+// Words that pop in over the world (or over the page), hold, and fade at the end.
 void SdlRenderer::DrawBanner(const Moment& m, double now) {
     const float age = static_cast<float>(now - m.start);
     const float pop = std::clamp(age / 0.28f, 0.0f, 1.0f);

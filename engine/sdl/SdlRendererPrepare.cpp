@@ -1,5 +1,5 @@
 // The pictures a scene needs, painted before they are shown: every picture of its interface
-// (the pages hidden until asked for included), every frame its animators show now, its maze,
+// (the pages hidden until asked for included), every frame its animators show now, its traced grid,
 // and the labels of its pages.
 
 #include <cmath>
@@ -46,10 +46,9 @@ void SdlRenderer::PrepareScene(const Scene& scene) {
         }
         PrepareWorld(scene, shown, want);
     }
-    if (scene.data.contains("maze")) {
+    if (GridText(scene) != nullptr) {
         const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
-        art_->PrepareMaze(scene.data.at("maze"),
-                          kCanvasHeight / (2.0f * orthographic) * layout_.scale);
+        art_->PrepareGrid(*GridText(scene), kCanvasHeight / (2.0f * orthographic) * layout_.scale);
     }
     art_->StartPainting();
     PrepareLabels(scene);
@@ -74,7 +73,7 @@ void SdlRenderer::PrepareWorld(const Scene& scene, bool shown, const Want& want)
         const int th = static_cast<int>(std::ceil(h - 0.01f));
         const auto one = [&](std::string_view name) {
             // A picture that breathes is painted at each size it passes through, as it goes.
-            if (!name.empty() && art_->art().MazeOf(name) == Pictures::MazeLook::kNone &&
+            if (!name.empty() && art_->art().GridOf(name) == Pictures::GridLook::kNone &&
                 art_->art().Pulse(name, 0.0) == 1.0f) {
                 want(name, tw, th, unitPixels, shown);
             }

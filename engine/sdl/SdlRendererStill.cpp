@@ -1,5 +1,5 @@
 // The still layer (drawings that stayed as they were, filed by tile), the backdrop picture of
-// the maze, and the baking of still drawings into it.
+// the traced grid, and the baking of still drawings into it.
 
 #include <algorithm>
 #include <functional>
@@ -319,7 +319,7 @@ void SdlRenderer::DropBackdrops() {
     }
 }
 
-// Blending the full-screen background and the maze every frame is most of what the software
+// Blending the full-screen background and the traced grid every frame is most of what the software
 // renderer does; both stand still, so they are drawn once into one opaque picture.
 bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unitPixels) {
     std::size_t key = 0;
@@ -333,7 +333,7 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
         }
     }
     if (slot == nullptr) {
-        art_->PrepareMaze(scene.data.at("maze"), unitPixels);
+        art_->PrepareGrid(*GridText(scene), unitPixels);
         slot = &FreeBackdrop();
         SDL_Texture* t = PaintBackdrop(scene, count, unitPixels);
         if (t == nullptr) {
@@ -356,7 +356,7 @@ bool SdlRenderer::DrawBackdrop(const Scene& scene, std::size_t count, float unit
 // them may move or animate.
 bool SdlRenderer::BackdropKey(const Scene& scene, std::size_t count, float unitPixels,
                               std::size_t& key) {
-    key = std::hash<std::string_view>{}(scene.data.at("maze"));
+    key = std::hash<std::string_view>{}(*GridText(scene));
     const auto mix = [&key](std::size_t v) { key = key * 1000003u ^ v; };
     mix(static_cast<std::size_t>(canvasPixels_.x) * 7919u +
         static_cast<std::size_t>(canvasPixels_.w));
@@ -435,8 +435,8 @@ SDL_Texture* SdlRenderer::PaintBackdrop(const Scene& scene, std::size_t count, f
     SDL_RenderClear(renderer_);
     for (std::size_t i = 0; i < count; ++i) {
         const WorldItem& item = items_[i];
-        if (IsMaze(item)) {
-            DrawMaze(scene, IsWhiteMaze(item), unitPixels);
+        if (IsGrid(item)) {
+            DrawGrid(scene, IsFlashedGrid(item), unitPixels);
         } else {
             DrawSprite(scene, item, unitPixels);
         }

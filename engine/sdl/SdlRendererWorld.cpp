@@ -100,9 +100,9 @@ void SdlRenderer::DrawWorld(const Scene& scene) {
     for (std::size_t i = first; i < items_.size(); ++i) {
         const WorldItem& item = items_[i];
         rank_ = item.rank;
-        if (IsMaze(item)) {
-            if (scene.data.contains("maze")) {
-                DrawMaze(scene, IsWhiteMaze(item), unitPixels);
+        if (IsGrid(item)) {
+            if (GridText(scene) != nullptr) {
+                DrawGrid(scene, IsFlashedGrid(item), unitPixels);
                 continue;
             }
         }
@@ -181,11 +181,11 @@ void SdlRenderer::ListItems(const Scene& scene) {
     }
 }
 
-// The items up to the first maze as one backdrop picture, if they stand still: how many items
-// it holds, or 0.
+// The items up to the first traced grid as one backdrop picture, if they stand still: how many
+// items it holds, or 0.
 std::size_t SdlRenderer::DrawBackdropOfItems(const Scene& scene, float unitPixels) {
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (IsMaze(items_[i]) && scene.data.contains("maze")) {
+        if (IsGrid(items_[i]) && GridText(scene) != nullptr) {
             return DrawBackdrop(scene, i + 1, unitPixels) ? i + 1 : 0;
         }
     }
@@ -283,27 +283,27 @@ void SdlRenderer::DrawSprite(const Scene& scene, const WorldItem& item, float un
     Blit(texture, {at.x, at.y}, static_cast<float>(tw), static_cast<float>(th), pose);
 }
 
-// The maze lies on the world grid itself: cell (c, r) is centred at world (c, r).
-void SdlRenderer::DrawMaze(const Scene& scene, bool white, float unitPixels) {
-    const ArtBook::MazeTexture maze = art_->Maze(scene.data.at("maze"), white, unitPixels);
-    if (maze.texture == nullptr) {
+// The traced grid lies on the world grid itself: cell (c, r) is centred at world (c, r).
+void SdlRenderer::DrawGrid(const Scene& scene, bool flashed, float unitPixels) {
+    const ArtBook::GridTexture grid = art_->Grid(*GridText(scene), flashed, unitPixels);
+    if (grid.texture == nullptr) {
         return;
     }
     int tw = 0, th = 0;
-    SDL_QueryTexture(maze.texture, nullptr, nullptr, &tw, &th);
-    const float m = static_cast<float>(ArtBook::kMazeMargin);
-    const Vec3 topLeft{-0.5f - m, static_cast<float>(maze.rows) - 0.5f + m, 0.0f};
+    SDL_QueryTexture(grid.texture, nullptr, nullptr, &tw, &th);
+    const float m = static_cast<float>(ArtBook::kGridMargin);
+    const Vec3 topLeft{-0.5f - m, static_cast<float>(grid.rows) - 0.5f + m, 0.0f};
     const Vec2 vp = scene.camera().WorldToViewportPoint(
         topLeft, Screen{static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight)});
     const Vec2 at = layout_.ToSurface({vp.x * kCanvasWidth, vp.y * kCanvasHeight});
-    const float w = (static_cast<float>(maze.columns) + 2.0f * m) * unitPixels;
-    const float h = (static_cast<float>(maze.rows) + 2.0f * m) * unitPixels;
+    const float w = (static_cast<float>(grid.columns) + 2.0f * m) * unitPixels;
+    const float h = (static_cast<float>(grid.rows) + 2.0f * m) * unitPixels;
     // At the texture's own size, unless the renderer could not make a texture that big.
     const bool exact =
         std::abs(w - static_cast<float>(tw)) < 2.0f && std::abs(h - static_cast<float>(th)) < 2.0f;
     const SDL_FRect dst{std::round(at.x), std::round(at.y), exact ? static_cast<float>(tw) : w,
                         exact ? static_cast<float>(th) : h};
-    Copy(maze.texture, dst, 0.0f, SDL_FLIP_NONE);
+    Copy(grid.texture, dst, 0.0f, SDL_FLIP_NONE);
 }
 
 }  // namespace engine::sdl

@@ -316,18 +316,17 @@ class Checker {
     void CheckMovers() {
         CheckHero();
         bool anyGhost = false;
+        bool red = false;
         for (const auto& owned : scene_.objects()) {
             if (const Ghost* ghost = owned->GetComponent<Ghost>()) {
                 anyGhost = true;
+                red = red || ghost->ghostType == GhostType::Red;
                 CheckGhost(*owned, *ghost);
             }
         }
-        if (anyGhost) {
-            const engine::SceneObject* red = scene_.FindAny("Ghost_Blinky");
-            if (red == nullptr || red->GetComponent<Ghost>() == nullptr) {
-                Fail(nullptr,
-                     "a level with ghosts needs the red one: a ghost named \"Ghost_Blinky\"");
-            }
+        // The blue ghost aims by the red one, and the red one alone starts outside the house.
+        if (anyGhost && !red) {
+            Fail(nullptr, "a level with ghosts needs the red one: a ghost of type \"Red\"");
         }
     }
 

@@ -26,19 +26,19 @@ float GamePictures::Pulse(std::string_view name, double time) const {
     return SpriteArt::Pulse(name, time);
 }
 
-engine::Pictures::MazeLook GamePictures::MazeOf(std::string_view sprite) const {
+engine::Pictures::GridLook GamePictures::GridOf(std::string_view sprite) const {
     if (sprite == "mazeBlue") {
-        return MazeLook::kBlue;
+        return GridLook::kPlain;
     }
-    return sprite == "mazeWhite" ? MazeLook::kWhite : MazeLook::kNone;
+    return sprite == "mazeWhite" ? GridLook::kFlashed : GridLook::kNone;
 }
 
-std::pair<int, int> GamePictures::MazeCells(std::string_view grid) const {
+std::pair<int, int> GamePictures::GridCells(std::string_view grid) const {
     const MazeArt maze(grid);
     return {maze.columns(), maze.rows()};
 }
 
-engine::Pictures::MazePictures GamePictures::PaintMaze(std::string_view grid, float pixelsPerCell,
+engine::Pictures::GridPictures GamePictures::PaintGrid(std::string_view grid, float pixelsPerCell,
                                                        int margin) const {
     MazeArt::Looks looks = MazeArt(grid).Paint(pixelsPerCell, margin);
     return {std::move(looks.blue), std::move(looks.white)};

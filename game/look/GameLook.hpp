@@ -22,9 +22,11 @@ class GamePictures final : public engine::Pictures {
     }
     [[nodiscard]] const Entrance* EntranceOf(std::string_view controller) const override;
     [[nodiscard]] float Pulse(std::string_view name, double time) const override;
-    [[nodiscard]] MazeLook MazeOf(std::string_view sprite) const override;
-    [[nodiscard]] std::pair<int, int> MazeCells(std::string_view grid) const override;
-    [[nodiscard]] MazePictures PaintMaze(std::string_view grid, float pixelsPerCell,
+    [[nodiscard]] GridLook GridOf(std::string_view sprite) const override;
+    // The maze's grid, as the scene loader keeps it.
+    [[nodiscard]] std::string_view GridData() const override { return "maze"; }
+    [[nodiscard]] std::pair<int, int> GridCells(std::string_view grid) const override;
+    [[nodiscard]] GridPictures PaintGrid(std::string_view grid, float pixelsPerCell,
                                          int margin) const override;
 
     [[nodiscard]] const SpriteArt& art() const noexcept { return art_; }

@@ -126,14 +126,20 @@ engine::Sequence GameBoard::StartGameAfter(float delay) {
 }
 
 void GameBoard::Update() {
-    HushMusic();
+    // The steps that act only now and then are called only then: each is a call into
+    // another file.
+    if (paused_) {
+        HushMusic();
+    }
     UpdateUI();
     CheckPelletsConsumed();
-    CheckShouldBlink();
+    if (shouldBlink) {
+        CheckShouldBlink();
+    }
     BonusItems();
 }
 
-void GameBoard::UpdateUI() {
+[[gnu::always_inline]] inline void GameBoard::UpdateUI() {
     Show(playerOneScoreText, shownScore_, state().playerOneScore);
     Show(playerTwoScoreText, shownTwoScore_, state().playerTwoScore);
     Show(fascore, shownFinalScore_, state().playerOneScore);
@@ -145,25 +151,33 @@ void GameBoard::UpdateUI() {
                            std::to_string(engine().store().GetInt(keys::kHighScorePuzzle)));
         CheckHighScore(keys::kHighScorePuzzle);
     }
-    // One picture for each life after the one in play; none change with no life left.
-    const std::int32_t lives = state().nomletLives;
-    if (lives >= 1) {
-        Enable(playerLives2, lives >= 2);
-        Enable(playerLives3, lives >= 3);
-        Enable(playerLives4, lives >= 4);
-        Enable(playerLives5, lives >= 5);
+    // The lives and level pictures change only with the count they show, and only the win
+    // (ProcessWin) hides them otherwise, so they are set again only then. One picture for each
+    // life after the one in play; none change with no life left.
+    const GameState& game = state();
+    if (livesShown_ != game.nomletLives) {
+        livesShown_ = game.nomletLives;
+        if (const std::int32_t lives = game.nomletLives; lives >= 1) {
+            Enable(playerLives2, lives >= 2);
+            Enable(playerLives3, lives >= 3);
+            Enable(playerLives4, lives >= 4);
+            Enable(playerLives5, lives >= 5);
+        }
     }
-    for (engine::Image* image : levelImages) {
-        Enable(image, false);
-    }
-    for (std::size_t i = 0; i < levelImages.size(); ++i) {
-        if (static_cast<std::int64_t>(i) + 1 <= state().playerOneLevel) {
-            Enable(levelImages[i], true);
+    if (levelsShown_ != game.playerOneLevel) {
+        levelsShown_ = game.playerOneLevel;
+        for (engine::Image* image : levelImages) {
+            Enable(image, false);
+        }
+        for (std::size_t i = 0; i < levelImages.size(); ++i) {
+            if (static_cast<std::int64_t>(i) + 1 <= game.playerOneLevel) {
+                Enable(levelImages[i], true);
+            }
         }
     }
 }
 
-void GameBoard::CheckHighScore(const char* key) {
+[[gnu::always_inline]] inline void GameBoard::CheckHighScore(const char* key) {
     engine::SettingsStore& store = engine().store();
     if (bestKey_ != key) {
         bestKey_ = key;

@@ -91,6 +91,8 @@ engine::Sequence GameBoard::ProcessWin(float delay) {
     for (engine::Image* image : levelImages) {
         Enable(image, false);
     }
+    livesShown_ = kNotShown;  // the next frame of the controller shows them again, as ever
+    levelsShown_ = kNotShown;
     StopMusic();
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
         g.canMove = false;
@@ -151,7 +153,7 @@ void GameBoard::StartNextLevel() {
     engine::Engine& e = engine();
     if (state().endlessMode) {
         Prefs().Write(keys::kLevelToken, state().playerOneLevel);
-        e.scenes().LoadScene(10);
+        e.scenes().LoadScene("Level1");
     } else if (state().puzzleMode) {
         state().playerOneScore = 0;
         state().nomletLives = options::StartingLives(e.store());

@@ -273,7 +273,7 @@ void GameBoard::ResetScene() {
     e.log().Log(std::string("ResetpuzzleMode===") + TrueFalse(state().puzzleMode));
     ++pauseGeneration_;  // a freeze due in this very frame must not stop the next scene
     if (state().endlessMode) {
-        e.scenes().LoadScene(10);
+        e.scenes().LoadScene("Level1");
     } else {
         // With no mode chosen (Return on a fresh home page) the level restarts as a puzzle
         // level does: staying put would leave the pause page up over a level running at full

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const std::string& p) { return GridLine(p, 5, 0); },
                                  "the corridor ends at column 3"},
                       BrokenCase{"BrokenNoRedGhost", [](const std::string&) { return 1; },
-                                 "needs the red one: a ghost named \"Ghost_Blinky\""},
+                                 "needs the red one: a ghost of type \"Red\""},
                       BrokenCase{"BrokenUnreachablePellet",
                                  [](const std::string& p) { return GridLine(p, 7, 6); },
                                  "the pellet at column 4 cannot be reached"}),

@@ -12,6 +12,7 @@
 #include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/maze/HomeRoutes.hpp"
 #include "game/maze/Node.hpp"
 #include "tests/game/play/FlowWorld.hpp"
 
@@ -372,6 +373,32 @@ TEST_F(EyesOnTheHouseLoop, EyesGetHomeFromEveryWayIntoTheLoopAndComeBackToLife) 
         EXPECT_LT(nearest, 0.5f) << "came back to life short of the house";
         EXPECT_EQ(tunnelled, c.throughTheTunnel);
         EXPECT_FLOAT_EQ(g.movespeed, g.normalMoveSpeed);
+    }
+}
+
+// The way home is measured in units along the corridors, tunnels crossing in no time: from the
+// top right corner, left along the top and down through the door is 11; down the side, out
+// through the tunnel and round by the left is 15.
+TEST_F(EyesOnTheHouseLoop, TheWayHomeCountsEveryUnitOfEveryCorridor) {
+    struct Case {
+        Vec2 at;
+        Vec2 way;
+        float units;
+    };
+    auto& board = *scene_->Find("Game")->GetComponent<game::GameBoard>();
+    const game::HomeRoute& route = board.homeRoutes.To(*ghost_->ghostHouse, board.board);
+    for (const Case c : {Case{{13, 7}, Vec2::Left(), 11.0f}, Case{{13, 7}, Vec2::Down(), 15.0f}}) {
+        SCOPED_TRACE(std::to_string(c.way.x) + "," + std::to_string(c.way.y));
+        const game::Node* n = NodeAt(c.at);
+        ASSERT_NE(n, nullptr);
+        std::size_t exit = n->ValidDirection.size();
+        for (std::size_t i = 0; i < n->ValidDirection.size(); ++i) {
+            if (n->ValidDirection[i] == c.way) {
+                exit = i;
+            }
+        }
+        ASSERT_LT(exit, n->ValidDirection.size());
+        EXPECT_NEAR(route.ByExit(*n, exit), c.units, 1e-3f);
     }
 }
 

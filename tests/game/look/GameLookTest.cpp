@@ -13,9 +13,9 @@ using game::look::GameLook;
 TEST(GameLook, TheBackendSeesTheCatalogueThroughTheInterface) {
     const GameLook look;
     const Pictures& pictures = look.pictures();
-    EXPECT_EQ(pictures.MazeOf("mazeBlue"), Pictures::MazeLook::kBlue);
-    EXPECT_EQ(pictures.MazeOf("mazeWhite"), Pictures::MazeLook::kWhite);
-    EXPECT_EQ(pictures.MazeOf("pellet"), Pictures::MazeLook::kNone);
+    EXPECT_EQ(pictures.GridOf("mazeBlue"), Pictures::GridLook::kPlain);
+    EXPECT_EQ(pictures.GridOf("mazeWhite"), Pictures::GridLook::kFlashed);
+    EXPECT_EQ(pictures.GridOf("pellet"), Pictures::GridLook::kNone);
     EXPECT_TRUE(pictures.KeepsWorldSize("pellet"));
     ASSERT_NE(pictures.Controller("heroChomp"), nullptr);
     EXPECT_EQ(pictures.Controller("noSuchController"), nullptr);

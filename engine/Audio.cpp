@@ -1,6 +1,7 @@
 #include "engine/Audio.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 
 namespace engine {

@@ -75,7 +75,7 @@ void Engine::RunFrame(float dt) {
     Scene* scene = activeScene();
     if (scene != nullptr) {
         scene->StartPending();
-        if (!PressButtons()) {
+        if (presses_.empty() || !PressButtons()) {
             scene->UpdateAll();
             scene->sequences().Resume(time_.time, time_.frameCount);
             scene->DeliverContacts();

@@ -64,12 +64,14 @@ class DesktopDriver final : public common::WindowDriver {
     }
 
   protected:
-    void Steered(engine::Engine& eng) override { ShowDemoBanner(eng); }
+    void AfterAutopilot(engine::Engine& eng) override { ShowDemoBanner(eng); }
     // A scripted key ends the attract mode as a real one does.
-    bool Scripted(engine::Engine& eng) override { return !(demo && AnyKeyReleased(eng.input())); }
-    void Ran(engine::Engine& eng, float dt) override {
+    bool FrameGoesOn(engine::Engine& eng) override {
+        return !(demo && AnyKeyReleased(eng.input()));
+    }
+    void Present(engine::Engine& eng, float dt) override {
         elapsed_ += dt;
-        WindowDriver::Ran(eng, dt);
+        WindowDriver::Present(eng, dt);
         while (nextShot_ < shots_.size() && shots_[nextShot_].time <= elapsed_ + 1e-9) {
             if (!player_.Screenshot(shots_[nextShot_].file)) {
                 status = 1;

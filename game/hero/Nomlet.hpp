@@ -68,12 +68,14 @@ class Nomlet final : public BoardPiece {
                                                 7.0f, 7.0f, 7.5f, 7.5f, 7.5f, 8.0f,  8.5f};
 
   private:
+    void Face();
     void TouchInp();
     void Move();
     [[nodiscard]] Node* CanMove(engine::Vec2 d) const;
     [[nodiscard]] bool OverShotTarget() const;
     [[nodiscard]] float LengthFromNode(engine::Vec2 targetPosition) const;
     void ConsumePellet();
+    void EatPellet(engine::SceneObject& cell, Tile& pellet);
     void PlayChompSound();
     void UpdateAnimationState();
     void ShowMarker(engine::Vec2 d);

@@ -123,14 +123,20 @@ engine::Sequence GameBoard::StartGameAfter(float delay) {
 }
 
 void GameBoard::Update() {
-    HushMusic();
+    // The steps that act only now and then are called only then: each is a call into
+    // another file.
+    if (paused_) {
+        HushMusic();
+    }
     UpdateUI();
     CheckPelletsConsumed();
-    CheckShouldBlink();
+    if (shouldBlink) {
+        CheckShouldBlink();
+    }
     BonusItems();
 }
 
-void GameBoard::UpdateUI() {
+[[gnu::always_inline]] inline void GameBoard::UpdateUI() {
     Show(playerOneScoreText, shownScore_, state().playerOneScore);
     Show(playerTwoScoreText, shownTwoScore_, state().playerTwoScore);
     Show(fascore, shownFinalScore_, state().playerOneScore);
@@ -142,27 +148,36 @@ void GameBoard::UpdateUI() {
                            std::to_string(engine().store().GetInt(keys::kHighScorePuzzle)));
         CheckHighScore(keys::kHighScorePuzzle);
     }
-    if (state().nomletLives == 3) {
-        Enable(playerLives3, true);
-        Enable(playerLives2, true);
-    } else if (state().nomletLives == 2) {
-        Enable(playerLives3, false);
-        Enable(playerLives2, true);
-    } else if (state().nomletLives == 1) {
-        Enable(playerLives3, false);
-        Enable(playerLives2, false);
+    // The lives and level pictures change only with the count they show, and only the win
+    // (ProcessWin) hides them otherwise, so they are set again only then.
+    const GameState& game = state();
+    if (livesShown_ != game.nomletLives) {
+        livesShown_ = game.nomletLives;
+        if (game.nomletLives == 3) {
+            Enable(playerLives3, true);
+            Enable(playerLives2, true);
+        } else if (game.nomletLives == 2) {
+            Enable(playerLives3, false);
+            Enable(playerLives2, true);
+        } else if (game.nomletLives == 1) {
+            Enable(playerLives3, false);
+            Enable(playerLives2, false);
+        }
     }
-    for (engine::Image* image : levelImages) {
-        Enable(image, false);
-    }
-    for (std::size_t i = 0; i < levelImages.size(); ++i) {
-        if (static_cast<std::int64_t>(i) + 1 <= state().playerOneLevel) {
-            Enable(levelImages[i], true);
+    if (levelsShown_ != game.playerOneLevel) {
+        levelsShown_ = game.playerOneLevel;
+        for (engine::Image* image : levelImages) {
+            Enable(image, false);
+        }
+        for (std::size_t i = 0; i < levelImages.size(); ++i) {
+            if (static_cast<std::int64_t>(i) + 1 <= game.playerOneLevel) {
+                Enable(levelImages[i], true);
+            }
         }
     }
 }
 
-void GameBoard::CheckHighScore(const char* key) {
+[[gnu::always_inline]] inline void GameBoard::CheckHighScore(const char* key) {
     engine::SettingsStore& store = engine().store();
     if (bestKey_ != key) {
         bestKey_ = key;

@@ -175,6 +175,10 @@ class GameBoard final : public engine::Behaviour {
     // only this controller writes it during a level.
     const char* bestKey_{nullptr};
     std::int32_t best_{0};
+    // The lives and the level the pictures were last set for; kNotShown sets them again.
+    static constexpr std::int64_t kNotShown = INT64_MIN;
+    std::int64_t livesShown_{kNotShown};
+    std::int64_t levelsShown_{kNotShown};
 
     engine::SoundSource* audio_{nullptr};  // the first sound source on "Game"
     bool didStartNextLevel_{false};        // a won level moves on once

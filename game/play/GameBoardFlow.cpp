@@ -90,6 +90,8 @@ engine::Sequence GameBoard::ProcessWin(float delay) {
     for (engine::Image* image : levelImages) {
         Enable(image, false);
     }
+    livesShown_ = kNotShown;  // the next frame of the controller shows them again, as ever
+    levelsShown_ = kNotShown;
     StopMusic();
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
         g.canMove = false;

@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "ElevenRightTenUpIsRight", 1, {100, 100}, {111, 110}, Vec2::Right()},
                       SwipeCase{"ZeroDisplacement", 1, {100, 100}, {100, 100}, Vec2::Zero()},
                       SwipeCase{"TwoFingers", 2, {100, 100}, {100, 200}, Vec2::Zero()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HeroLevel, EatsEachPelletOnceForTenPoints) {
     Load("Loop");

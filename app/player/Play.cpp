@@ -135,8 +135,9 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
         session.scene = "Level1";
     }
     const std::string path = SettingsFor(desk, attract);
+    const auto& choices = desk.options.choices;
     r.session = std::make_unique<common::Session>(
-        std::move(session), [&r, &path](const common::Session::Report& report) {
+        std::move(session), [&r, &path, &choices](const common::Session::Report& report) {
             auto store =
                 std::make_unique<engine::FileSettingsStore>(path, [report](std::string_view line) {
                     report(line);
@@ -144,6 +145,12 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
                     std::cerr << "orbivale: " << line << '\n';
                 });
             store->Load();
+            for (const auto& [key, value] : choices) {
+                store->SetInt(key, value);
+            }
+            if (!choices.empty()) {
+                store->Save();
+            }
             r.store = store.get();
             return store;
         });

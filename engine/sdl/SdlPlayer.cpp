@@ -366,6 +366,7 @@ void SdlPlayer::Present(Engine& engine) {
     double worked = Now() - workFrom_;
     Pace();
     const double paced = Now();
+    audio_->SetLevels(engine.audioLevels());
     audio_->Play(engine.soundEvents());
     if (scene != nullptr) {
         audio_->Update(*scene, engine.time().unscaledDeltaTime);

@@ -67,7 +67,7 @@ bool Engine::PressButtons() {
 
 void Engine::RunFrame(float dt) {
     time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * time_.timeScale;
+    time_.deltaTime = dt * time_.timeScale * time_.speed;
     time_.time += time_.deltaTime;
     log_.BeginFrame();
     soundEvents_.clear();

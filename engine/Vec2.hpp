@@ -53,7 +53,8 @@ struct Vec3 {
 
     constexpr Vec3() = default;
     constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
-    constexpr Vec3(Vec2 v) : x(v.x), y(v.y) {}  // NOLINT: a board point is a position at depth 0
+    // Implicit on purpose: a board point is a position at depth 0.
+    constexpr Vec3(Vec2 v) : x(v.x), y(v.y) {}
 
     [[nodiscard]] constexpr Vec2 xy() const { return {x, y}; }
     constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }

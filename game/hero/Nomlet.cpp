@@ -1,4 +1,5 @@
 #include "game/hero/Nomlet.hpp"
+#include "game/frontend/Options.hpp"
 
 #include <cmath>
 #include <string>
@@ -205,12 +206,21 @@ void Nomlet::Restart() {
         case engine::TouchPhase::Began:
             fp = at;
             lp = at;
+            quickSwipe_ = options::Read(engine().store()).quickSwipe;
+            turnedEarly_ = false;
             return;
         case engine::TouchPhase::Moved:
             lp = at;
+            QuickTurn();
             return;
         case engine::TouchPhase::Ended:
             lp = at;
+            // After a quick turn only a further full distance is another swipe: the last few
+            // pixels of a lifting finger say nothing.
+            if (turnedEarly_ && std::max(std::abs(lp.x - fp.x), std::abs(lp.y - fp.y)) <
+                                    static_cast<float>(quickSwipe_)) {
+                return;
+            }
             break;
         case engine::TouchPhase::Stationary:
         case engine::TouchPhase::Canceled:
@@ -229,6 +239,29 @@ void Nomlet::Restart() {
     }
     ChangePosition(d);
     ShowMarker(d);
+}
+
+// Quick swipes, for players who find lifting the finger slow: the hero turns as soon as the
+// finger has come the chosen distance, and the next stretch of the same drag may turn it again.
+void Nomlet::QuickTurn() {
+    if (quickSwipe_ <= 0) {
+        return;
+    }
+    const float dx = lp.x - fp.x;
+    const float dy = lp.y - fp.y;
+    if (std::max(std::abs(dx), std::abs(dy)) < static_cast<float>(quickSwipe_)) {
+        return;
+    }
+    Vec2 d{};
+    if (std::abs(dx) > std::abs(dy)) {
+        d = dx > 0.0f ? Vec2::Right() : Vec2::Left();
+    } else {
+        d = dy > 0.0f ? Vec2::Up() : Vec2::Down();
+    }
+    ChangePosition(d);
+    ShowMarker(d);
+    fp = lp;
+    turnedEarly_ = true;
 }
 
 void Nomlet::ShowMarker(Vec2 d) {

@@ -8,6 +8,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
@@ -53,8 +54,9 @@ void GameBoard::Start() {
     // Endless play replays one scene, whose build index would read 10 on every level: there the
     // label shows the level the player is on, and a puzzle scene's index is its level number.
     SetText(levelno, EndlessMode(state()) ? state().playerOneLevel : buildIndex);
+    options::Apply(e, true);
     if (PuzzleMode(state())) {
-        state().nomletLives = 3;
+        state().nomletLives = options::StartingLives(e.store());
         state().playerOneLevel = 14;
         if (highScoreText != nullptr) {
             e.log().Log("high");
@@ -70,6 +72,7 @@ void GameBoard::Start() {
         state().saidNewBest = false;
     }
     if (audio_ != nullptr) {
+        audio_->music = true;
         audio_->SetVolume(e.store().GetInt(keys::kMusic) != 0 ? 0.0f : 1.0f);
     }
     if (clickaudiosource != nullptr) {
@@ -149,19 +152,16 @@ void GameBoard::Update() {
         CheckHighScore(keys::kHighScorePuzzle);
     }
     // The lives and level pictures change only with the count they show, and only the win
-    // (ProcessWin) hides them otherwise, so they are set again only then.
+    // (ProcessWin) hides them otherwise, so they are set again only then. One picture for each
+    // life after the one in play; none change with no life left.
     const GameState& game = state();
     if (livesShown_ != game.nomletLives) {
         livesShown_ = game.nomletLives;
-        if (game.nomletLives == 3) {
-            Enable(playerLives3, true);
-            Enable(playerLives2, true);
-        } else if (game.nomletLives == 2) {
-            Enable(playerLives3, false);
-            Enable(playerLives2, true);
-        } else if (game.nomletLives == 1) {
-            Enable(playerLives3, false);
-            Enable(playerLives2, false);
+        if (const std::int32_t lives = game.nomletLives; lives >= 1) {
+            Enable(playerLives2, lives >= 2);
+            Enable(playerLives3, lives >= 3);
+            Enable(playerLives4, lives >= 4);
+            Enable(playerLives5, lives >= 5);
         }
     }
     if (levelsShown_ != game.playerOneLevel) {

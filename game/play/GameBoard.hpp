@@ -63,6 +63,9 @@ class GameBoard final : public engine::Behaviour {
     engine::TextLabel* levelno{nullptr};
     engine::Image* playerLives2{nullptr};
     engine::Image* playerLives3{nullptr};
+    // The pictures of a fourth and fifth life, for games begun with five (may be left empty).
+    engine::Image* playerLives4{nullptr};
+    engine::Image* playerLives5{nullptr};
     engine::TextLabel* consumedGhostScoreText{nullptr};
     engine::Sprite mazeBlue;
     engine::Sprite mazeWhite;
@@ -111,6 +114,8 @@ class GameBoard final : public engine::Behaviour {
     // The vibration switch: toggles its own stored key as the other switches do theirs.
     void Haptics();
     void settingCnacle();
+    // The options page, over the settings and pause pages, which come back when it closes.
+    void TransferSettingToOptions();
     void ResetScene();
 
     // The game controller's own sound source, which plays the music.

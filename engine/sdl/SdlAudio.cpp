@@ -101,6 +101,13 @@ SdlAudio::Channel& SdlAudio::ChannelOf(const SoundSource* source) {
 }
 
 // A one-shot takes the first free channel past the sources' own; none free, it is dropped.
+void SdlAudio::PlayClip(std::string_view name) {
+    SoundEvent e;
+    e.kind = SoundEvent::Kind::PlayOnce;
+    e.clip = AudioClip(name);
+    PlayOnce(e);
+}
+
 void SdlAudio::PlayOnce(const SoundEvent& e) {
     Mix_Chunk* chunk = Chunk(e.clip);
     if (!open_ || chunk == nullptr) {

@@ -46,6 +46,8 @@ class SdlAudio {
     // Tells the sources of `scene` whose clip (played once, not looped) has ended; `dt` real
     // seconds since the last call keep the count when there is no device.
     void Update(const Scene& scene, float dt);
+    // Plays clip `name` once on a free channel, as a one-shot no source asked for.
+    void PlayClip(std::string_view name);
     // Silences everything and forgets the sources: their scene is gone.
     void StopAll();
     // Carries on what `before` was playing, a player that had no clips yet (the sound opens a

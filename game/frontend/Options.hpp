@@ -15,13 +15,13 @@ namespace game {
 // A key never written reads as its default; a value no choice has (a hand edit) reads as the
 // default too, and stays in the file untouched until the player picks another.
 namespace keys {
-inline constexpr const char* kSpeed = "OptionSpeed";             // percent of the game's pace
-inline constexpr const char* kLives = "OptionLives";             // lives a game starts with
+inline constexpr const char* kSpeed = "OptionSpeed";                 // percent of the game's pace
+inline constexpr const char* kLives = "OptionLives";                 // lives a game starts with
 inline constexpr const char* kReduceFlash = "OptionReduceFlashing";  // 1: slow, soft flashes
-inline constexpr const char* kSoundLevel = "OptionSoundVolume";  // percent, 0 to 100
-inline constexpr const char* kMusicLevel = "OptionMusicVolume";  // percent, 0 to 100
-inline constexpr const char* kQuickSwipe = "OptionQuickSwipe";   // canvas pixels; 0 off
-inline constexpr const char* kGuideSeen = "OptionGuideSeen";     // 1 once the guide is dismissed
+inline constexpr const char* kSoundLevel = "OptionSoundVolume";      // percent, 0 to 100
+inline constexpr const char* kMusicLevel = "OptionMusicVolume";      // percent, 0 to 100
+inline constexpr const char* kQuickSwipe = "OptionQuickSwipe";       // canvas pixels; 0 off
+inline constexpr const char* kGuideSeen = "OptionGuideSeen";  // 1 once the guide is dismissed
 }  // namespace keys
 
 namespace options {

@@ -20,7 +20,7 @@
 #include "engine/Parallel.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "engine/Ui.hpp"
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/SdlAudio.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace game::options {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/Audio.hpp"
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "engine/Rendering.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/BackKey.hpp"
@@ -24,7 +24,7 @@
 #include "game/maze/Node.hpp"
 #include "game/maze/Tile.hpp"
 #include "game/services/BuildSettings.hpp"
-#include "tests/engine/SettingsFiles.hpp"
+#include "tests/engine/store/SettingsFiles.hpp"
 #include "tests/game/play/FlowWorld.hpp"
 
 namespace {

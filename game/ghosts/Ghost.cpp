@@ -1,4 +1,5 @@
 #include "game/ghosts/Ghost.hpp"
+#include "game/frontend/Options.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -335,7 +336,7 @@ Vec2 Ghost::GetRandomTile() const {
 // Blue and white take turns, a tenth of a second each, while fright runs out.
 inline void Ghost::Blink(float dt) {
     blinkTimer += dt;
-    if (blinkTimer < 0.1f) {
+    if (blinkTimer < options::BlinkFlipSeconds(engine().store(), 0.1f)) {
         return;
     }
     blinkTimer = 0.0f;

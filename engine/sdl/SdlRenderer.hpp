@@ -114,6 +114,7 @@ class SdlRenderer {
         AnimatorController controller;
         double start{0.0};       // game time the controller started
         std::uint64_t drawn{0};  // frame it was last looked at
+        std::string_view shown;  // the frame shown then (the look's own string)
     };
 
     static constexpr std::uint64_t kFirstNumber = 16;
@@ -185,6 +186,8 @@ class SdlRenderer {
     void DrawArea(const SDL_Rect& area, bool all);
     std::uint64_t NumberOf(SDL_Texture* texture);
     std::string_view SpriteOf(const Animator* animator, const SpriteRenderer& r, double now);
+    [[nodiscard]] std::string_view HeldFrame(const Animator& animator, const SpriteRenderer& r,
+                                             const Pictures::Animation* clip) const;
     void AddAgain(const Op& op);
     void DrawWorld(const Scene& scene);
     void RememberView(const Camera& camera);

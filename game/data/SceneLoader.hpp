@@ -30,11 +30,21 @@ struct SourceLine {
     int line{0};
 };
 
+// A picture or an animation controller a scene names, and where: the scene checker holds them
+// to the pictures of the game's look (CheckNames).
+struct NameUse {
+    enum class Kind { Picture, Controller };
+    Kind kind{Kind::Picture};
+    std::string name;
+    SourceLine where;
+};
+
 struct SceneInfo {
     std::string file;                // the scene's own file
     std::optional<MazeLayout> maze;  // the level's maze, if it draws one
     int mazeLine{0};                 // line of the maze grid's first row
     std::unordered_map<const engine::SceneObject*, SourceLine> origin;
+    std::vector<NameUse> names;  // every picture and controller named, in reading order
 };
 
 struct LoadResult {

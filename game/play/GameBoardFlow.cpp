@@ -128,9 +128,8 @@ void GameBoard::CheckShouldBlink() {
     if (!shouldBlink) {
         return;
     }
-    // The Parts' flash flips the whole maze about eight times a second; unless the player asks
-    // for it, it flips at the slow, safe pace instead.
-    if (blinkIntervalTimer < options::FlipSeconds(engine().store(), blinkIntervalTime)) {
+    // Reduced flashing (the options page) flips the maze at a slow pace instead.
+    if (blinkIntervalTimer < options::MazeFlipSeconds(engine().store(), blinkIntervalTime)) {
         blinkIntervalTimer += engine().time().deltaTime;
         return;
     }

@@ -7,7 +7,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/FileSystem.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/GameState.hpp"
 
 namespace common {

@@ -33,7 +33,7 @@ class WindowDriver : public FrameDriver {
     [[nodiscard]] bool focusLost() const override;
     void BeforeRun(engine::Engine& engine) override;
     float NextStep() override;
-    void Ran(engine::Engine& engine, float dt) override;
+    void Present(engine::Engine& engine, float dt) override;
 
     engine::sdl::SdlPlayer& player_;
 

@@ -16,7 +16,7 @@
 #include "app/common/Replays.hpp"
 #include "app/common/Session.hpp"
 #include "app/sim/Trace.hpp"
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/GameState.hpp"
+#include "game/frontend/Options.hpp"
 
 namespace engine {
 class Engine;
@@ -30,8 +31,10 @@ inline constexpr const char* kCurrentLevel = "CLevelPref";
 // other switches read as they always did.
 inline constexpr const char* kHaptics = "HapticsToken";
 
-// The stored keys that change how a game plays, read as it starts: a replay carries them.
-inline constexpr std::array<const char*, 1> kPlayOptionKeys{kLevelToken};
+// The stored keys that change how a game plays, read as it starts: a replay carries them. (A
+// quick swipe changes only how a drag is read: the turns it makes are on the tape.)
+inline constexpr std::array<const char*, 4> kPlayOptionKeys{kLevelToken, kSpeed, kLives,
+                                                            kReduceFlash};
 }  // namespace keys
 
 // The accessor of the puzzle-progress keys, on the store of a game's state. Goes to the store

@@ -1,4 +1,5 @@
 #include "game/ghosts/Ghost.hpp"
+#include "game/frontend/Options.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@ using engine::Vec2;
 
 namespace {
 Vec2 PositionOf(const Node* n) {
-    return n->gameObject().position().xy();
+    return n->at();
 }
 // Ways home whose lengths differ by less than this are equally short: the straight-line rule
 // then chooses between them.
@@ -37,6 +38,9 @@ void Ghost::Start() {
         backgroundAudio = game->GetComponent<engine::SoundSource>();
     }
     nomlet = scene().FindWithTag("Nomlet");
+    if (const auto* r = gameObject().GetComponent<engine::SpriteRenderer>()) {
+        bodySprite_ = r->sprite;
+    }
     WayHome();  // worked out now, while the level starts, for the first time eyes need it
     if (Node* here = GetNodeAtPosition(gameObject().position().xy())) {
         currentNode = here;
@@ -48,10 +52,14 @@ void Ghost::Update() {
     if (!canMove) {
         return;
     }
-    ModeUpdate();
-    Move();
-    ReleaseGhost();
-    CheckISInGhostHouse();
+    // The frame's step, read once for the parts below.
+    const float dt = engine().time().deltaTime;
+    ModeUpdate(dt);
+    Move(dt);
+    ReleaseGhost(dt);
+    if (currentMode == Mode::Consumed) {
+        CheckISInGhostHouse();
+    }
 }
 
 void Ghost::SetDifficultyForLevel(std::int32_t level) {
@@ -78,14 +86,14 @@ void Ghost::SetDifficultyForLevel(std::int32_t level) {
 
 // ---------------------------------------------------------------- movement and junction choice
 
-void Ghost::Move() {
+[[gnu::always_inline]] inline void Ghost::Move(float dt) {
     if (targetNode == nullptr || targetNode == currentNode || isInGhostHouse) {
         return;
     }
     engine::SceneObject& self = gameObject();
     const float z = self.position().z;
     if (!OverShotTarget()) {
-        const Vec2 p = self.position().xy() + direction * movespeed * engine().time().deltaTime;
+        const Vec2 p = self.position().xy() + direction * movespeed * dt;
         self.SetPosition({p.x, p.y, z});
         return;
     }
@@ -103,11 +111,18 @@ void Ghost::Move() {
     UpdateAnimatorController();
 }
 
-bool Ghost::OverShotTarget() const {
-    return LengthFromNode(gameObject().position().xy()) > LengthFromNode(PositionOf(targetNode));
+// LengthFromNode of the ghost against that of the target, with the junction it came from
+// looked up once for both.
+[[gnu::always_inline]] inline bool Ghost::OverShotTarget() const {
+    if (previousNode == nullptr) {
+        return false;  // both lengths are 0
+    }
+    const Vec2 from = PositionOf(previousNode);
+    return (gameObject().position().xy() - from).SqrMagnitude() >
+           (PositionOf(targetNode) - from).SqrMagnitude();
 }
 
-float Ghost::LengthFromNode(Vec2 targetPosition) const {
+[[gnu::always_inline]] inline float Ghost::LengthFromNode(Vec2 targetPosition) const {
     if (previousNode == nullptr) {
         return 0.0f;
     }
@@ -321,7 +336,7 @@ Vec2 Ghost::GetRandomTile() const {
 // Blue and white take turns, a tenth of a second each, while fright runs out.
 inline void Ghost::Blink(float dt) {
     blinkTimer += dt;
-    if (blinkTimer < 0.1f) {
+    if (blinkTimer < options::BlinkFlipSeconds(engine().store(), 0.1f)) {
         return;
     }
     blinkTimer = 0.0f;
@@ -339,7 +354,7 @@ inline void Ghost::Blink(float dt) {
     }
 }
 
-inline void Ghost::FrightenedUpdate(float dt) {
+[[gnu::noinline]] void Ghost::FrightenedUpdate(float dt) {
     frightenedModeTimer += dt;
     if (frightenedModeTimer >= static_cast<float>(frightenedModeDuration)) {
         if (backgroundAudio != nullptr) {
@@ -357,14 +372,36 @@ inline void Ghost::FrightenedUpdate(float dt) {
 }
 
 // Scatter and chase take turns for the set times, chase for good after the fourth scatter.
-inline void Ghost::ScatterChaseUpdate() {
-    const std::int32_t scatter[4] = {scatterModeTimer1, scatterModeTimer2, scatterModeTimer3,
-                                     scatterModeTimer4};
-    const std::int32_t chase[3] = {chaseModeTimer1, chaseModeTimer2, chaseModeTimer3};
+// The times of the k-th scatter and chase (k from 1): looked up alone, as a frame needs one.
+inline std::int32_t Ghost::ScatterTime(std::int32_t k) const {
+    switch (k) {
+        case 1:
+            return scatterModeTimer1;
+        case 2:
+            return scatterModeTimer2;
+        case 3:
+            return scatterModeTimer3;
+        default:
+            return scatterModeTimer4;
+    }
+}
+
+inline std::int32_t Ghost::ChaseTime(std::int32_t k) const {
+    switch (k) {
+        case 1:
+            return chaseModeTimer1;
+        case 2:
+            return chaseModeTimer2;
+        default:
+            return chaseModeTimer3;
+    }
+}
+
+[[gnu::noinline]] void Ghost::ScatterChaseUpdate() {
     const std::int32_t k = modeChangeIteration;
     if (k >= 1 && k <= 3) {
         if (currentMode == Mode::Scatter) {
-            if (modeChangeTimer > static_cast<float>(scatter[k - 1])) {
+            if (modeChangeTimer > static_cast<float>(ScatterTime(k))) {
                 currentMode = Mode::Chase;
                 previousMode = Mode::Scatter;
                 UpdateAnimatorController();
@@ -373,7 +410,7 @@ inline void Ghost::ScatterChaseUpdate() {
                 return;
             }
         }
-        if (currentMode == Mode::Chase && modeChangeTimer > static_cast<float>(chase[k - 1])) {
+        if (currentMode == Mode::Chase && modeChangeTimer > static_cast<float>(ChaseTime(k))) {
             previousMode = Mode::Chase;
             modeChangeIteration = k + 1;
             currentMode = Mode::Scatter;
@@ -381,7 +418,7 @@ inline void Ghost::ScatterChaseUpdate() {
             modeChangeTimer = 0.0f;
         }
     } else if (k == 4) {
-        if (currentMode == Mode::Scatter && modeChangeTimer > static_cast<float>(scatter[3])) {
+        if (currentMode == Mode::Scatter && modeChangeTimer > static_cast<float>(ScatterTime(4))) {
             currentMode = Mode::Chase;
             previousMode = Mode::Scatter;
             UpdateAnimatorController();
@@ -390,14 +427,28 @@ inline void Ghost::ScatterChaseUpdate() {
     }
 }
 
-void Ghost::ModeUpdate() {
-    const float dt = engine().time().deltaTime;
+// Whether ScatterChaseUpdate has a change to make: the frame's check alone, in line, with the
+// change itself kept out of the frame tick's way.
+inline bool Ghost::ModeChangeDue() const {
+    const std::int32_t k = modeChangeIteration;
+    if (k >= 1 && k <= 3) {
+        return (currentMode == Mode::Scatter &&
+                modeChangeTimer > static_cast<float>(ScatterTime(k))) ||
+               (currentMode == Mode::Chase && modeChangeTimer > static_cast<float>(ChaseTime(k)));
+    }
+    return k == 4 && currentMode == Mode::Scatter &&
+           modeChangeTimer > static_cast<float>(ScatterTime(4));
+}
+
+[[gnu::always_inline]] inline void Ghost::ModeUpdate(float dt) {
     if (currentMode == Mode::Frightened) {
         FrightenedUpdate(dt);
         return;
     }
     modeChangeTimer += dt;
-    ScatterChaseUpdate();
+    if (ModeChangeDue()) {
+        ScatterChaseUpdate();
+    }
 }
 
 void Ghost::ChangeMode(Mode m) {
@@ -432,8 +483,8 @@ void Ghost::StartFrightenedMode() {
 
 // ---------------------------------------------------------------- the house
 
-void Ghost::ReleaseGhost() {
-    ghostreleaseTimer += engine().time().deltaTime;
+[[gnu::always_inline]] inline void Ghost::ReleaseGhost(float dt) {
+    ghostreleaseTimer += dt;
     if (!isInGhostHouse) {
         return;
     }
@@ -492,12 +543,21 @@ void Ghost::CheckISInGhostHouse() {
     currentNode = node;
     currentMode = Mode::Chase;
     SetOff(true);
+    UpdateAnimatorController();  // its eyes end as it leaves the eaten state
 }
 
 // ---------------------------------------------------------------- looks and contact
 
 void Ghost::UpdateAnimatorController() {
     auto* animator = gameObject().GetComponent<engine::Animator>();
+    if (showingEyes_ && currentMode != Mode::Consumed) {
+        // Eaten no more: the eyes go, and the body it started with is its picture again. Not
+        // named as the game's own (SetSprite): its animator, stopped, holds its frame over it.
+        showingEyes_ = false;
+        if (auto* r = gameObject().GetComponent<engine::SpriteRenderer>()) {
+            r->sprite = bodySprite_;
+        }
+    }
     if (currentMode == Mode::Frightened) {
         if (animator != nullptr) {
             animator->controller = GhostBlue;
@@ -521,7 +581,8 @@ void Ghost::UpdateAnimatorController() {
             return;  // no direction: the picture stays as it was
         }
         if (auto* r = gameObject().GetComponent<engine::SpriteRenderer>()) {
-            r->sprite = eyes;
+            r->sprite = eyes;  // shown while the animator has no controller
+            showingEyes_ = true;
         }
         return;
     }

@@ -132,14 +132,19 @@ class Ghost final : public BoardPiece {
     [[nodiscard]] static float GetDistance(engine::Vec2 posA, engine::Vec2 posB);
 
   private:
+    engine::Sprite bodySprite_;  // the scene's picture of it, shown again when eyes end
+    bool showingEyes_{false};    // eaten: its sprite shows eyes, its animator nothing
     // The first ghost of the scene of type Red, or null when it has none.
     [[nodiscard]] const engine::SceneObject* RedGhost() const;
-    void ModeUpdate();
+    void ModeUpdate(float dt);
     void FrightenedUpdate(float dt);
     void Blink(float dt);
     void ScatterChaseUpdate();
+    [[nodiscard]] bool ModeChangeDue() const;
+    [[nodiscard]] std::int32_t ScatterTime(std::int32_t k) const;
+    [[nodiscard]] std::int32_t ChaseTime(std::int32_t k) const;
     void ChangeMode(Mode m);
-    void Move();
+    void Move(float dt);
     [[nodiscard]] Node* ChooseNextNode();
     [[nodiscard]] engine::Vec2 ModeTarget() const;
     [[nodiscard]] bool AtShutHouseEntrance() const;
@@ -148,7 +153,7 @@ class Ghost final : public BoardPiece {
     const HomeRoute* WayHome() const;
     [[nodiscard]] bool OverShotTarget() const;
     [[nodiscard]] float LengthFromNode(engine::Vec2 targetPosition) const;
-    void ReleaseGhost();
+    void ReleaseGhost(float dt);
     void SetOff(bool fromHouse);
     void CheckISInGhostHouse();
     void Consumed();

@@ -7,7 +7,9 @@
 #include "engine/Rendering.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
+#include "game/data/SceneTable.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
@@ -21,11 +23,11 @@ namespace game {
 namespace {
 
 constexpr std::size_t BonusEntryForLevel(std::int32_t level) {
-    if (level >= 1 && level <= 13) {
+    if (level >= 1 && level < kFirstPuzzleLevel) {
         return static_cast<std::size_t>(level - 1);
     }
-    if (level >= 14 && level <= 22) {
-        return static_cast<std::size_t>(level - 14);
+    if (level >= kFirstPuzzleLevel && level <= kLastPuzzleLevel) {
+        return static_cast<std::size_t>(level - kFirstPuzzleLevel);
     }
     return 1;  // every level outside 1 to 22 shows entry 1, not entry 0
 }
@@ -90,6 +92,8 @@ engine::Sequence GameBoard::ProcessWin(float delay) {
     for (engine::Image* image : levelImages) {
         Enable(image, false);
     }
+    livesShown_ = kNotShown;  // the next frame of the controller shows them again, as ever
+    levelsShown_ = kNotShown;
     StopMusic();
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
         g.canMove = false;
@@ -124,7 +128,8 @@ void GameBoard::CheckShouldBlink() {
     if (!shouldBlink) {
         return;
     }
-    if (blinkIntervalTimer < blinkIntervalTime) {
+    // Reduced flashing (the options page) flips the maze at a slow pace instead.
+    if (blinkIntervalTimer < options::MazeFlipSeconds(engine().store(), blinkIntervalTime)) {
         blinkIntervalTimer += engine().time().deltaTime;
         return;
     }
@@ -148,11 +153,11 @@ void GameBoard::StartNextLevel() {
     engine::Engine& e = engine();
     if (state().endlessMode) {
         Prefs().Write(keys::kLevelToken, state().playerOneLevel);
-        e.scenes().LoadScene("Level1");
+        e.scenes().LoadScene(kEndlessScene);
     } else if (state().puzzleMode) {
         EndTape(replay::Tape::Ending::Won);
         state().playerOneScore = 0;
-        state().nomletLives = 3;
+        state().nomletLives = options::StartingLives(e.store());
         Prefs().setcompletelevel(Prefs().getCompleteLevel() + 1);
         if (Prefs().getLevel() < scene().buildIndex() + 1) {
             Prefs().setLevel(Prefs().getLevel() + 1);
@@ -302,9 +307,9 @@ engine::Sequence GameBoard::ProcessGameOverFinal(float delay) {
     co_await engine::Wait(delay);
     state().playerOneScore = 0;
     SetActive(failedPage, false);
-    if (state().playerOneLevel >= 1 && state().playerOneLevel <= 13) {
+    if (state().playerOneLevel >= 1 && state().playerOneLevel < kFirstPuzzleLevel) {
         engine().scenes().LoadScene("GameMenu2");
-    } else if (state().playerOneLevel >= 14) {
+    } else if (state().playerOneLevel >= kFirstPuzzleLevel) {
         engine().scenes().LoadScene("GameMenu1");
     }
 }

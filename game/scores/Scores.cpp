@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace game::scores {
 namespace {

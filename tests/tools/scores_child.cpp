@@ -12,7 +12,7 @@
 #include <iostream>
 #include <string>
 
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "game/scores/Scores.hpp"
 
 int main(int argc, char** argv) {

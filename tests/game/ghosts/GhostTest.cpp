@@ -12,6 +12,7 @@
 #include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/maze/HomeRoutes.hpp"
 #include "game/maze/Node.hpp"
 #include "tests/game/play/FlowWorld.hpp"
 
@@ -232,6 +233,31 @@ TEST_F(GhostFixture, OnlyEyesTurnDownThroughTheHouseEntrance) {
     }
 }
 
+// Eaten, a ghost is eyes and no animation; the tick it comes back to life its body is its
+// picture again and its animation runs, so nothing later (a won level stopping the animators)
+// shows floating eyes.
+TEST_F(GhostFixture, EyesEndTheTickTheGhostComesBackToLife) {
+    Ghost& g = w.ghost("Ghost_Blinky");
+    auto* sprite = g.gameObject().GetComponent<engine::SpriteRenderer>();
+    auto* animator = g.gameObject().GetComponent<engine::Animator>();
+    ASSERT_TRUE(sprite != nullptr && animator != nullptr);
+    const engine::Sprite body = sprite->sprite;
+    game::Node* entrance = NodeAt(13, 17);
+    g.ghostHouse = NodeAt(13, 15);
+    g.currentMode = Mode::Frightened;
+    g.OnTriggerEnter(*w.eng.activeScene()->Find("Nomlet"));
+    ASSERT_EQ(g.currentMode, Mode::Consumed);
+    Decide(g, NodeAt(14, 17), entrance, Vec2::Left(), Mode::Consumed);
+    EXPECT_EQ(sprite->sprite.Name(), "eyesDown");
+    EXPECT_FALSE(animator->controller.IsSet());
+    for (int i = 0; i < 120 && g.currentMode == Mode::Consumed; ++i) {
+        Tick(g, 1.0f / 60.0f);
+    }
+    ASSERT_EQ(g.currentMode, Mode::Chase);
+    EXPECT_EQ(sprite->sprite, body);
+    EXPECT_EQ(animator->controller, g.ghostUp);
+}
+
 // Eyes go through the door down to a waiting place, come back to life there and leave the
 // house up the same lane as a waiting ghost does.
 TEST_F(GhostFixture, EatenGhostComesBackToLifeInAWaitingPlaceNotInTheDoorway) {
@@ -372,6 +398,32 @@ TEST_F(EyesOnTheHouseLoop, EyesGetHomeFromEveryWayIntoTheLoopAndComeBackToLife) 
         EXPECT_LT(nearest, 0.5f) << "came back to life short of the house";
         EXPECT_EQ(tunnelled, c.throughTheTunnel);
         EXPECT_FLOAT_EQ(g.movespeed, g.normalMoveSpeed);
+    }
+}
+
+// The way home is measured in units along the corridors, tunnels crossing in no time: from the
+// top right corner, left along the top and down through the door is 11; down the side, out
+// through the tunnel and round by the left is 15.
+TEST_F(EyesOnTheHouseLoop, TheWayHomeCountsEveryUnitOfEveryCorridor) {
+    struct Case {
+        Vec2 at;
+        Vec2 way;
+        float units;
+    };
+    auto& board = *scene_->Find("Game")->GetComponent<game::GameBoard>();
+    const game::HomeRoute& route = board.homeRoutes.To(*ghost_->ghostHouse, board.board);
+    for (const Case c : {Case{{13, 7}, Vec2::Left(), 11.0f}, Case{{13, 7}, Vec2::Down(), 15.0f}}) {
+        SCOPED_TRACE(std::to_string(c.way.x) + "," + std::to_string(c.way.y));
+        const game::Node* n = NodeAt(c.at);
+        ASSERT_NE(n, nullptr);
+        std::size_t exit = n->ValidDirection.size();
+        for (std::size_t i = 0; i < n->ValidDirection.size(); ++i) {
+            if (n->ValidDirection[i] == c.way) {
+                exit = i;
+            }
+        }
+        ASSERT_LT(exit, n->ValidDirection.size());
+        EXPECT_NEAR(route.ByExit(*n, exit), c.units, 1e-3f);
     }
 }
 

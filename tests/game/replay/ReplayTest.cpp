@@ -12,7 +12,7 @@
 #include "app/common/Replays.hpp"
 #include "app/common/Session.hpp"
 #include "engine/Crc32.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/GameState.hpp"
 #include "game/autopilot/Autopilot.hpp"
 

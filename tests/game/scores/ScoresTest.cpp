@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/FileSettingsStore.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace {
 

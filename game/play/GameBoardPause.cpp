@@ -161,6 +161,7 @@ void GameBoard::TransferPausePageToHomePage() {
     engine().time().timeScale = 1.0f;
     PlayClick();
     state().playerOneScore = 0;
+    state().playerTwoScore = 0;
     PlayClick();
     state().pause = false;
     engine().scenes().LoadScene("GameMenu");
@@ -262,6 +263,11 @@ void GameBoard::ResetScene() {
     state().nomletLives = 3;
     state().pause = false;
     state().playerOneScore = 0;
+    if (state().twoPlayerTurns()) {
+        // Both players start again, player one up.
+        state().BeginTurns();
+        Prefs().Write(keys::kLevelToken, state().playerOneLevel);
+    }
     engine::Engine& e = engine();
     e.log().Log(std::string("ResetendlessMode===") + TrueFalse(state().endlessMode));
     e.log().Log(std::string("ResetpuzzleMode===") + TrueFalse(state().puzzleMode));

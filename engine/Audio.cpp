@@ -1,13 +1,14 @@
 #include "engine/Audio.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 
 namespace engine {
 
 void SoundSource::Emit(SoundEvent::Kind kind, AudioClip c) {
     engine().RecordSound(
-        SoundEvent{kind, this, internal::InternName(gameObject().name()), c, volume_});
+        SoundEvent{kind, this, internal::InternName(gameObject().name()), c, volume_, music});
 }
 
 void SoundSource::Play() {

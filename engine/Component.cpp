@@ -6,13 +6,6 @@
 
 namespace engine {
 
-Scene& Component::scene() const {
-    return owner_->scene();
-}
-Engine& Component::engine() const {
-    return owner_->scene().engine();
-}
-
 void Behaviour::StartSequence(Sequence sequence) {
     Engine& e = engine();
     scene().sequences().Add(this, std::move(sequence), e.time().time, e.time().frameCount);

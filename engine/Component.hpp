@@ -24,8 +24,9 @@ class Component {
     virtual ~Component() = default;
 
     [[nodiscard]] SceneObject& gameObject() const { return *owner_; }
-    [[nodiscard]] Scene& scene() const;
-    [[nodiscard]] Engine& engine() const;
+    // In line (defined in Scene.hpp): the behaviours ask for them several times a frame.
+    [[nodiscard]] inline Scene& scene() const;
+    [[nodiscard]] inline Engine& engine() const;
 
     bool enabled{true};  // a disabled component is passed over by its object's users and the loop
 

@@ -67,7 +67,7 @@ bool Engine::PressButtons() {
 
 void Engine::RunFrame(float dt) {
     time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * time_.timeScale;
+    time_.deltaTime = dt * time_.timeScale * time_.speed;
     time_.time += time_.deltaTime;
     log_.BeginFrame();
     soundEvents_.clear();
@@ -75,7 +75,7 @@ void Engine::RunFrame(float dt) {
     Scene* scene = activeScene();
     if (scene != nullptr) {
         scene->StartPending();
-        if (!PressButtons()) {
+        if (presses_.empty() || !PressButtons()) {
             scene->UpdateAll();
             scene->sequences().Resume(time_.time, time_.frameCount);
             scene->DeliverContacts();

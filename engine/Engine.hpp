@@ -70,6 +70,8 @@ class Engine {
         return soundEvents_;
     }
     void RecordSound(const SoundEvent& e) { soundEvents_.push_back(e); }
+    // The player's sound and music levels, which the backend applies.
+    [[nodiscard]] AudioLevels& audioLevels() noexcept { return audioLevels_; }
     // Whether the last frame ended by loading another scene.
     [[nodiscard]] bool sceneChanged() const noexcept { return sceneChanged_; }
 
@@ -102,6 +104,7 @@ class Engine {
     GameData* game_{nullptr};
     SceneManager scenes_;
     std::vector<SoundEvent> soundEvents_;
+    AudioLevels audioLevels_{};
     Moments moments_;
     std::vector<SceneObject*> presses_;
     bool sceneChanged_{false};

@@ -10,8 +10,6 @@ class Random {
   public:
     explicit Random(std::uint64_t seed = 1) : generator_(seed) {}
 
-    void Seed(std::uint64_t seed) { generator_.seed(seed); }
-
     // A uniformly drawn integer in [minInclusive, maxExclusive); minInclusive when the range is
     // empty.
     [[nodiscard]] std::int32_t Range(std::int32_t minInclusive, std::int32_t maxExclusive);

@@ -131,17 +131,6 @@ class Raster {
 
     // Composites `colour` over pixel (x, y) at `coverage` (0 to 1).
     void Blend(int x, int y, Rgba colour, float coverage);
-    // Multiplies alpha by `keep(p)` (0 to 1): for holes and fades after painting.
-    template <class Keep>
-    void Mask(const Keep& keep) {
-        Visit({}, 0.0f, [&](int x, int y, P p) {
-            const float k = std::clamp(keep(p), 0.0f, 1.0f);
-            std::uint32_t& px = pixels_[static_cast<std::size_t>(y) * width_ + x];
-            const float a = static_cast<float>(px >> 24) / 255.0f;
-            px = (px & 0xFFFFFFu) | Byte(a * k) << 24;
-        });
-    }
-
     [[nodiscard]] P ToLocal(float px, float py) const noexcept {
         return {(px - 0.5f * width_) / unit_, (0.5f * height_ - py) / unit_};
     }

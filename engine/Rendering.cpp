@@ -14,10 +14,4 @@ void Animator::SetBool(std::string_view name, bool value) {
     }
 }
 
-bool Animator::GetBool(std::string_view name) const noexcept {
-    const auto it = std::find_if(parameters_.begin(), parameters_.end(),
-                                 [name](const auto& p) { return p.first == name; });
-    return it != parameters_.end() && it->second;
-}
-
 }  // namespace engine

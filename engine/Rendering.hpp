@@ -25,7 +25,6 @@ class Animator final : public Component {
     AnimatorController controller;  // none: nothing animates the sprite
 
     void SetBool(std::string_view name, bool value);
-    [[nodiscard]] bool GetBool(std::string_view name) const noexcept;
     [[nodiscard]] const std::vector<std::pair<std::string, bool>>& parameters() const noexcept {
         return parameters_;
     }

@@ -114,6 +114,11 @@ SceneObject* Scene::FindAny(std::string_view name) const {
     return it == names_.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
+SceneObject* Scene::OnlyNamed(std::string_view name) const {
+    const auto it = names_.find(name);
+    return it == names_.end() || it->second.size() != 1 ? nullptr : it->second.front();
+}
+
 std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
     ForEachWithTag(tag, [&out](SceneObject& o) { out.push_back(&o); });
@@ -170,36 +175,23 @@ void Scene::Reindex(internal::ObjectIndex& index, const std::string& from, const
 }
 
 void Scene::RegisterComponent(SceneObject& object, Component& component) {
-    (void)object;
     ++structure_;
     drawingsListed_ = false;
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         behaviours_.push_back(b);
         toStart_.push_back(b);
         ticksSorted_ = false;
+        object.loopPart_ = true;
     } else if (auto* t = dynamic_cast<TriggerArea*>(&component)) {
         triggers_.push_back(t);
+        object.loopPart_ = true;
     }
 }
 
-void Scene::StartPending() {
-    if (toStart_.empty()) {
-        return;
-    }
-    // A member list and an in-place sort: a behaviour switched on during play (a bonus item)
-    // starts without a heap allocation. The position in the waiting list breaks ties, as a
-    // stable sort would.
-    // While nothing was switched or moved in the tree and none joined the waiting list, only a
-    // behaviour waiting on an active object can have become live, by being enabled.
-    if (waitActivity_ == activity_ && waitCount_ == toStart_.size()) {
-        bool enabled = false;
-        for (const Behaviour* b : waitingActive_) {
-            enabled = enabled || b->enabled;
-        }
-        if (!enabled) {
-            return;
-        }
-    }
+// A member list and an in-place sort: a behaviour switched on during play (a bonus item)
+// starts without a heap allocation. The position in the waiting list breaks ties, as a
+// stable sort would.
+void Scene::StartReady() {
     ready_.clear();
     waitingActive_.clear();
     for (std::size_t i = 0; i < toStart_.size(); ++i) {
@@ -209,7 +201,7 @@ void Scene::StartPending() {
             waitingActive_.push_back(toStart_[i]);
         }
     }
-    waitActivity_ = activity_;
+    waitActivity_ = loopActivity_;
     waitCount_ = toStart_.size();
     if (ready_.empty()) {
         return;
@@ -257,14 +249,14 @@ void Scene::StartPending() {
     }
     // The ticks of started behaviours on active objects, listed again only when an object was
     // switched or moved in the tree or a behaviour started; enabled is asked at each call.
-    if (liveTicksActivity_ != activity_ || liveTicksStarts_ != starts_) {
+    if (liveTicksActivity_ != loopActivity_ || liveTicksStarts_ != starts_) {
         liveTicks_.clear();
         for (std::size_t i = 0; i < ticks_.size(); ++i) {
             if (ticks_[i]->started_ && ticks_[i]->gameObject().activeInHierarchy()) {
-                liveTicks_.push_back(static_cast<std::uint32_t>(i));
+                liveTicks_.push_back(LiveTick{ticks_[i], i});
             }
         }
-        liveTicksActivity_ = activity_;
+        liveTicksActivity_ = loopActivity_;
         liveTicksStarts_ = starts_;
     }
 }
@@ -282,13 +274,12 @@ void Scene::StartPending() {
 
 void Scene::UpdateAll() {
     ListTicks();
-    for (const std::uint32_t i : liveTicks_) {
-        Behaviour* b = ticks_[i];
-        if (b->enabled) {
-            b->Update();
+    for (const LiveTick& tick : liveTicks_) {
+        if (tick.behaviour->enabled) {
+            tick.behaviour->Update();
         }
-        if (liveTicksActivity_ != activity_) {
-            UpdateTicksAfter(i);
+        if (liveTicksActivity_ != loopActivity_) {
+            UpdateTicksAfter(tick.at);
             return;
         }
     }
@@ -361,8 +352,8 @@ void Scene::FindContactPairs() {
     livePairs_.reserve(pairs_.size());
     liveTriggers_.clear();
     liveTriggers_.reserve(paired_.size());
-    activePaired_.clear();
-    activePaired_.reserve(paired_.size());
+    dormant_.clear();
+    dormant_.reserve(paired_.size());
     liveActivity_ = 0;  // listed again on the next frame
     pairsStructure_ = structure_;
 }
@@ -373,13 +364,12 @@ void Scene::FindContactPairs() {
 [[gnu::always_inline]] inline void Scene::ListLiveContacts() {
     TriggerArea* const* const triggers = triggers_.data();
     TriggerState* const states = triggerStates_.data();
-    activePaired_.clear();
+    dormant_.clear();
     for (const std::uint32_t i : paired_) {
-        states[i].enabled = triggers[i]->enabled;
         states[i].live = Live(*triggers[i]);
         states[i].moving = false;
-        if (triggers[i]->gameObject().activeInHierarchy()) {
-            activePaired_.push_back(i);
+        if (!triggers[i]->enabled && triggers[i]->gameObject().activeInHierarchy()) {
+            dormant_.push_back(i);
         }
     }
     livePairs_.clear();
@@ -390,7 +380,7 @@ void Scene::FindContactPairs() {
             p.touching = false;  // a contact ends when either side goes
             continue;
         }
-        livePairs_.push_back(static_cast<std::uint32_t>(k));
+        livePairs_.push_back(LivePair{static_cast<std::uint32_t>(k), p.a, p.b});
         for (const std::uint32_t i : {p.a, p.b}) {
             if (!states[i].moving) {
                 states[i].moving = true;
@@ -398,28 +388,42 @@ void Scene::FindContactPairs() {
             }
         }
     }
-    liveActivity_ = activity_;
+    liveActivity_ = loopActivity_;
 }
 
-// Each live pair's touching flag for this frame, and in entered_ the pairs that just began.
-[[gnu::always_inline]] inline void Scene::MarkContacts() {
+// Each live pair's touching flag for this frame, and in entered_ the pairs that just began;
+// false, with nothing marked, when a trigger of a live pair has been switched off since the
+// pairs were listed.
+[[gnu::always_inline]] inline bool Scene::MarkContacts() {
     TriggerArea* const* const triggers = triggers_.data();
     TriggerState* const states = triggerStates_.data();
     for (const std::uint32_t i : liveTriggers_) {
         const TriggerArea& t = *triggers[i];
+        if (!t.enabled) {
+            return false;
+        }
         states[i].at = t.gameObject().position().xy() + t.offset;
     }
     entered_.clear();
     ContactPair* const pairs = pairs_.data();
-    for (const std::uint32_t k : livePairs_) {
-        ContactPair& p = pairs[k];
-        const bool touching =
-            Overlap(*triggers[p.a], states[p.a].at, *triggers[p.b], states[p.b].at);
+    for (const LivePair& live : livePairs_) {
+        const TriggerArea& a = *triggers[live.a];
+        const TriggerArea& b = *triggers[live.b];
+        bool touching = false;
+        // Two circles, the pair the game has, in line; the same sum as Overlap makes.
+        if (a.shape == TriggerArea::Shape::Circle && b.shape == TriggerArea::Shape::Circle) {
+            const float r = a.radius + b.radius;
+            touching = (states[live.a].at - states[live.b].at).SqrMagnitude() < r * r;
+        } else {
+            touching = Overlap(a, states[live.a].at, b, states[live.b].at);
+        }
+        ContactPair& p = pairs[live.pair];
         if (touching && !p.touching) {
-            entered_.push_back(k);
+            entered_.push_back(live.pair);
         }
         p.touching = touching;
     }
+    return true;
 }
 
 void Scene::DeliverContacts() {
@@ -427,15 +431,20 @@ void Scene::DeliverContacts() {
         FindContactPairs();
     }
     // A trigger on an inactive object stays out whatever its enabled flag, until something is
-    // switched: only those on active objects are asked.
-    bool relist = liveActivity_ != activity_;
-    for (const std::uint32_t i : activePaired_) {
-        relist = relist || triggers_[i]->enabled != triggerStates_[i].enabled;
+    // switched. Of those on active objects, a switched-off one may have been switched on (they
+    // are asked here), and one in a live pair switched off (MarkContacts finds it); switching
+    // any other changes no pair that can touch.
+    bool relist = liveActivity_ != loopActivity_;
+    for (const std::uint32_t i : dormant_) {
+        relist = relist || triggers_[i]->enabled;
     }
     if (relist) {
         ListLiveContacts();
     }
-    MarkContacts();
+    if (!MarkContacts()) {
+        ListLiveContacts();
+        (void)MarkContacts();
+    }
     // By index into the pairs: a handler may add components, and the pairs are found again
     // only on the next frame.
     for (const std::uint32_t k : entered_) {

@@ -59,6 +59,8 @@ class Scene {
     [[nodiscard]] SceneObject* Find(std::string_view name) const;
     // The first object of that name, active or not (for tools and the loader).
     [[nodiscard]] SceneObject* FindAny(std::string_view name) const;
+    // The object of that name when the scene has exactly one, active or not; else null.
+    [[nodiscard]] SceneObject* OnlyNamed(std::string_view name) const;
     // The active objects with that tag, in listing order.
     [[nodiscard]] std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
     [[nodiscard]] SceneObject* FindWithTag(std::string_view tag) const;
@@ -107,7 +109,15 @@ class Scene {
     std::unordered_map<std::string, std::string> data;
 
     // The loop's steps, in the order Engine::RunFrame calls them.
-    void StartPending();
+    void StartPending() {
+        // While nothing was switched or moved in the tree and none joined the waiting list,
+        // only a behaviour waiting on an active object can have become live, by being enabled.
+        if (toStart_.empty() || (waitActivity_ == loopActivity_ && waitCount_ == toStart_.size() &&
+                                 !AnyWaitingEnabled())) {
+            return;
+        }
+        StartReady();
+    }
     void UpdateAll();
     void DeliverContacts();
 
@@ -116,11 +126,20 @@ class Scene {
     void Reindex(internal::ObjectIndex& index, const std::string& from, const std::string& to,
                  SceneObject& object);
     void RegisterComponent(SceneObject& object, Component& component);
+    void StartReady();
+    [[nodiscard]] bool AnyWaitingEnabled() const noexcept {
+        for (const Behaviour* b : waitingActive_) {
+            if (b->enabled) {
+                return true;
+            }
+        }
+        return false;
+    }
     void FindContactPairs();
     void ListTicks();
     void UpdateTicksAfter(std::size_t i);
     void ListLiveContacts();
-    void MarkContacts();
+    bool MarkContacts();
     void FileTags() const;
 
     std::string name_;
@@ -138,7 +157,11 @@ class Scene {
     std::vector<std::pair<Behaviour*, std::size_t>> ready_;  // reused by StartPending
     std::vector<Behaviour*> ticks_;  // the behaviours with a frame tick, in listing order
     bool ticksSorted_{false};
-    std::vector<std::uint32_t> liveTicks_;  // of them, started and on active objects
+    struct LiveTick {
+        Behaviour* behaviour{nullptr};
+        std::size_t at{0};  // in ticks_
+    };
+    std::vector<LiveTick> liveTicks_;  // of them, started and on active objects
     std::uint64_t liveTicksActivity_{0};
     std::uint64_t liveTicksStarts_{0};
     std::uint64_t starts_{0};  // frames in which behaviours started
@@ -148,6 +171,9 @@ class Scene {
     std::size_t waitCount_{0};
     std::uint64_t structure_{1};
     std::uint64_t activity_{1};
+    // Of those switches, the ones that can change what the loop runs: of an object with a
+    // behaviour, a trigger or children, and every move in the tree.
+    std::uint64_t loopActivity_{1};
     std::uint64_t parentMoves_{1};
     std::vector<TriggerArea*> triggers_;  // listing order of their adding
     // The pairs of triggers whose contact a behaviour of either object acts on, in the order
@@ -160,17 +186,21 @@ class Scene {
     struct TriggerState {
         Vec2 at{};
         bool live{false};
-        bool enabled{false};  // as it was when the live pairs were listed
         bool paired{false};
         bool moving{false};  // in a live pair
     };
     std::vector<ContactPair> pairs_;
     std::vector<ContactPair> pairsBefore_;
     std::vector<TriggerState> triggerStates_;
-    std::vector<std::uint32_t> paired_;        // the triggers in any pair
-    std::vector<std::uint32_t> livePairs_;     // the pairs of two live triggers
+    std::vector<std::uint32_t> paired_;  // the triggers in any pair
+    struct LivePair {
+        std::uint32_t pair{0};
+        std::uint32_t a{0};
+        std::uint32_t b{0};
+    };
+    std::vector<LivePair> livePairs_;          // the pairs of two live triggers
     std::vector<std::uint32_t> liveTriggers_;  // the triggers of those pairs
-    std::vector<std::uint32_t> activePaired_;  // the paired triggers on active objects
+    std::vector<std::uint32_t> dormant_;       // the paired triggers switched off on active objects
     std::uint64_t liveActivity_{0};            // the activity count they were listed at
     std::uint64_t pairsStructure_{0};
     // Reused every frame, so contacts cost no allocation once play is under way.
@@ -189,22 +219,43 @@ class FoundComponent {
   public:
     explicit FoundComponent(std::string_view name) : name_(name) {}
     [[nodiscard]] T* Get(const Scene& scene) {
-        if (&scene != scene_ || scene.structure() != structure_ || scene.activity() != activity_) {
-            SceneObject* o = scene.Find(name_);
-            found_ = o != nullptr ? o->GetComponent<T>() : nullptr;
-            scene_ = &scene;
-            structure_ = scene.structure();
-            activity_ = scene.activity();
+        if (&scene == scene_ && scene.structure() == structure_) {
+            if (scene.activity() == activity_) {
+                return found_;
+            }
+            // Something was switched; with one object of that name, only its own state counts.
+            if (only_ != nullptr) {
+                activity_ = scene.activity();
+                found_ = only_->activeInHierarchy() ? onlyComponent_ : nullptr;
+                return found_;
+            }
         }
+        SceneObject* o = scene.Find(name_);
+        found_ = o != nullptr ? o->GetComponent<T>() : nullptr;
+        only_ = scene.OnlyNamed(name_);
+        onlyComponent_ = only_ != nullptr ? only_->GetComponent<T>() : nullptr;
+        scene_ = &scene;
+        structure_ = scene.structure();
+        activity_ = scene.activity();
         return found_;
     }
 
   private:
     std::string_view name_;
     T* found_{nullptr};
+    SceneObject* only_{nullptr};  // the one object of that name, active or not, if just one
+    T* onlyComponent_{nullptr};
     const Scene* scene_{nullptr};
     std::uint64_t structure_{0};
     std::uint64_t activity_{0};
 };
+
+inline Scene& Component::scene() const {
+    return owner_->scene();
+}
+
+inline Engine& Component::engine() const {
+    return owner_->scene().engine();
+}
 
 }  // namespace engine

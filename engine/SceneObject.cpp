@@ -37,11 +37,17 @@ void SceneObject::SetActive(bool active) noexcept {
     if (active != active_) {
         active_ = active;
         ++scene_->activity_;
+        // The loop's lists hold only behaviours and triggers: switching an object with neither
+        // and with nothing under it (an arrow, a picture) leaves them as they are.
+        if (loopPart_ || !children_.empty()) {
+            ++scene_->loopActivity_;
+        }
     }
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
     ++scene_->activity_;
+    ++scene_->loopActivity_;
     ++scene_->parentMoves_;
     const Vec3 world = position();
     if (parent_ != nullptr) {
@@ -60,12 +66,6 @@ Vec3 SceneObject::PositionUnderParent() const noexcept {
         p = p + o->localPosition_;
     }
     return p;
-}
-
-void SceneObject::SetPosition(Vec3 world) noexcept {
-    const Vec3 base = parent_ != nullptr ? parent_->position() : Vec3{};
-    localPosition_ = world - base;
-    Moved();
 }
 
 bool SceneObject::WorkOutActive() const noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,22 +44,31 @@ class SceneObject {
     [[nodiscard]] Vec3 position() const noexcept {
         return parent_ == nullptr ? localPosition_ : PositionUnderParent();
     }
-    void SetPosition(Vec3 world) noexcept;
+    void SetPosition(Vec3 world) noexcept {
+        localPosition_ = parent_ == nullptr ? world : world - parent_->position();
+        Moved();
+    }
 
     [[nodiscard]] Vec3 localScale() const noexcept { return localScale_; }
+    // Setting the scale or rotation it has already, bit for bit, changes nothing (the hero
+    // sets its facing every frame).
     void SetLocalScale(Vec3 s) noexcept {
-        localScale_ = s;
-        Moved();
+        if (!SameBits(localScale_, s)) {
+            localScale_ = s;
+            Moved();
+        }
     }
     // Rotation as angles in degrees about x, y and z, applied z, x, y.
     [[nodiscard]] Vec3 localEulerAngles() const noexcept { return localEuler_; }
     void SetLocalEulerAngles(Vec3 degrees) noexcept {
-        localEuler_ = degrees;
-        Moved();
+        if (!SameBits(localEuler_, degrees)) {
+            localEuler_ = degrees;
+            Moved();
+        }
     }
-    // Counts that rise whenever this object's position, scale, rotation or parent is set, and
-    // (the scene's) whenever that of an object with children is: a drawing made when both
-    // were as they are now still stands where it was drawn.
+    // Counts that rise whenever this object's position, scale, rotation or parent is set (the
+    // scale and rotation to another value), and (the scene's) whenever that of an object with
+    // children is: a drawing made when both were as they are now still stands where it was drawn.
     [[nodiscard]] std::uint64_t moves() const noexcept { return moves_; }
     [[nodiscard]] std::uint64_t parentMoves() const noexcept { return *sceneParentMoves_; }
 
@@ -108,6 +118,15 @@ class SceneObject {
     }
 
   private:
+    friend class Scene;
+    static bool SameBits(Vec3 a, Vec3 b) noexcept {
+        std::uint32_t x[3];
+        std::uint32_t y[3];
+        static_assert(sizeof x == sizeof a);
+        std::memcpy(x, &a, sizeof x);
+        std::memcpy(y, &b, sizeof y);
+        return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
+    }
     void Attach(std::unique_ptr<Component> component);
     bool WorkOutActive() const noexcept;
     [[nodiscard]] Vec3 PositionUnderParent() const noexcept;
@@ -131,6 +150,7 @@ class SceneObject {
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     Vec3 localEuler_{};
     bool active_{true};
+    bool loopPart_{false};  // it has a behaviour or a trigger, which the scene's loop lists
     mutable bool activeInHierarchy_{true};
     mutable std::uint64_t activeChecked_{0};  // the scene's activity count it was worked out at
     std::vector<std::unique_ptr<Component>> components_;

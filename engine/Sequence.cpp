@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -100,6 +101,7 @@ void SequenceRunner::Add(const void* owner, Sequence sequence, double clock, std
         return;
     }
     entries_.push_back(Entry{owner, h, clock + h.promise().pendingDelay, frame, false});
+    soonest_ = std::min(soonest_, entries_.back().wakeAt - kWaitSlack);
 }
 
 void SequenceRunner::StopOwner(const void* owner) {
@@ -109,6 +111,7 @@ void SequenceRunner::StopOwner(const void* owner) {
             continue;
         }
         e.stopped = true;
+        stoppedInRun_ = running_ >= 0;
         if (static_cast<std::ptrdiff_t>(i) != running_) {
             e.handle.destroy();
             e.handle = {};
@@ -119,8 +122,9 @@ void SequenceRunner::StopOwner(const void* owner) {
     }
 }
 
-void SequenceRunner::Resume(double clock, std::uint64_t frame) {
+void SequenceRunner::ResumeDue(double clock, std::uint64_t frame) {
     const std::size_t count = entries_.size();
+    bool ended = false;
     for (std::size_t i = 0; i < count; ++i) {
         {
             const Entry& e = entries_[i];
@@ -137,12 +141,21 @@ void SequenceRunner::Resume(double clock, std::uint64_t frame) {
             h.destroy();
             e.handle = {};
             e.stopped = true;
+            ended = true;
         } else {
             e.wakeAt = clock + h.promise().pendingDelay;
             e.frame = frame;
         }
     }
-    Compact();
+    // A sequence stopped by one that ran waits here to be taken out as well.
+    if (ended || stoppedInRun_) {
+        stoppedInRun_ = false;
+        Compact();
+    }
+    soonest_ = std::numeric_limits<double>::infinity();
+    for (const Entry& e : entries_) {
+        soonest_ = std::min(soonest_, e.wakeAt - kWaitSlack);
+    }
 }
 
 void SequenceRunner::Clear() {
@@ -152,6 +165,7 @@ void SequenceRunner::Clear() {
         }
     }
     entries_.clear();
+    soonest_ = std::numeric_limits<double>::infinity();
 }
 
 std::size_t SequenceRunner::Count() const noexcept {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -86,7 +87,12 @@ class SequenceRunner {
     // Ends every sequence of one owner. One that is running right now ends at its next wait.
     void StopOwner(const void* owner);
     // Resumes every sequence whose wait has passed; sequences started meanwhile wait their turn.
-    void Resume(double clock, std::uint64_t frame);
+    void Resume(double clock, std::uint64_t frame) {
+        // Most frames wake no sequence: the soonest wait tells so without a look at each.
+        if (clock >= soonest_) {
+            ResumeDue(clock, frame);
+        }
+    }
     void Clear();
     [[nodiscard]] std::size_t Count() const noexcept;
     [[nodiscard]] std::size_t CountOf(const void* owner) const noexcept;
@@ -103,9 +109,13 @@ class SequenceRunner {
         bool stopped{false};
     };
     void Compact();
+    void ResumeDue(double clock, std::uint64_t frame);
 
     std::vector<Entry> entries_;
     std::ptrdiff_t running_{-1};  // index of the entry being resumed, or -1
+    // No entry wakes before this clock (it may be earlier than the soonest: a stopped entry's).
+    double soonest_{std::numeric_limits<double>::infinity()};
+    bool stoppedInRun_{false};  // StopOwner marked entries while a sequence ran
 };
 
 }  // namespace engine

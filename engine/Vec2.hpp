@@ -53,7 +53,8 @@ struct Vec3 {
 
     constexpr Vec3() = default;
     constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
-    constexpr Vec3(Vec2 v) : x(v.x), y(v.y) {}  // NOLINT: a board point is a position at depth 0
+    // Implicit on purpose: a board point is a position at depth 0.
+    constexpr Vec3(Vec2 v) : x(v.x), y(v.y) {}
 
     [[nodiscard]] constexpr Vec2 xy() const { return {x, y}; }
     constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
@@ -90,18 +91,20 @@ constexpr std::int32_t ClampToInt(double v) {
 }
 
 // Nearest integer, exact halves to the even neighbour (2.5 gives 2, 3.5 gives 4, -0.5 gives 0).
+// Adding and taking away 2^52 leaves a double of smaller size rounded to an integer by the
+// processor's own rounding, nearest with halves to even (the one mode the game runs in); a
+// larger one is an integer already. No floor or remainder call: the movers round every frame.
 [[nodiscard]] inline std::int32_t RoundHalfEven(float v) {
+    constexpr double kTwo52 = 4503599627370496.0;
     const double d = static_cast<double>(v);
     if (!(d == d)) {
         return 0;
     }
-    const double lower = std::floor(d);
-    const double diff = d - lower;
-    double r = lower;
-    if (diff > 0.5) {
-        r = lower + 1.0;
-    } else if (diff == 0.5) {
-        r = std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+    double r = d;
+    if (d >= 0.0 && d < kTwo52) {
+        r = (d + kTwo52) - kTwo52;
+    } else if (d < 0.0 && d > -kTwo52) {
+        r = (d - kTwo52) + kTwo52;
     }
     return internal::ClampToInt(r);
 }

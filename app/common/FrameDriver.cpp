@@ -9,12 +9,12 @@ namespace common {
 FrameDriver::Outcome FrameDriver::Step(engine::Engine& engine, double time) {
     if (autopilot != nullptr) {
         autopilot->Drive(engine);
-        Steered(engine);
+        AfterAutopilot(engine);
     }
     if (script && script(engine, time)) {
         return Outcome::Quit;
     }
-    if (!Scripted(engine)) {
+    if (!FrameGoesOn(engine)) {
         return Outcome::Stopped;
     }
     // After the script: a scripted Escape is read in its own frame, as a real one is.
@@ -22,7 +22,7 @@ FrameDriver::Outcome FrameDriver::Step(engine::Engine& engine, double time) {
     BeforeRun(engine);
     const float dt = NextStep();
     engine.RunFrame(dt);
-    Ran(engine, dt);
+    Present(engine, dt);
     return Outcome::Ran;
 }
 

@@ -40,18 +40,19 @@ class FrameDriver {
     Script script;                        // applies its due events when set
 
   protected:
-    // After the autopilot has steered.
-    virtual void Steered(engine::Engine& /*engine*/) {}
-    // After the script's events: false stops the frame before it runs.
-    virtual bool Scripted(engine::Engine& /*engine*/) { return true; }
+    // Right after the autopilot has steered (the attract mode shows its banner here).
+    virtual void AfterAutopilot(engine::Engine& /*engine*/) {}
+    // After the script's events, whether the frame goes on: false stops it before it runs
+    // (a key that ends the attract mode).
+    virtual bool FrameGoesOn(engine::Engine& /*engine*/) { return true; }
     // Whether the program went to the background since the last frame.
     [[nodiscard]] virtual bool focusLost() const { return false; }
     // Just before the frame runs, after the back key was read.
     virtual void BeforeRun(engine::Engine& /*engine*/) {}
     // The time the frame covers, in seconds, asked for just before it runs.
     virtual float NextStep() = 0;
-    // After the frame ran for `dt` seconds: show what it asked for.
-    virtual void Ran(engine::Engine& /*engine*/, float /*dt*/) {}
+    // Shows what the frame that just ran for `dt` seconds asked for.
+    virtual void Present(engine::Engine& /*engine*/, float /*dt*/) {}
 };
 
 }  // namespace common

@@ -25,7 +25,7 @@ float WindowDriver::NextStep() {
     return dt;
 }
 
-void WindowDriver::Ran(engine::Engine& engine, float /*dt*/) {
+void WindowDriver::Present(engine::Engine& engine, float /*dt*/) {
     if (auto request = share_.TakeRequest()) {
         player_.ShowShareSheet(request->title, request->subject, request->text);
     }

@@ -30,7 +30,7 @@ class WindowDriver : public FrameDriver {
   protected:
     [[nodiscard]] bool focusLost() const override;
     float NextStep() override;
-    void Ran(engine::Engine& engine, float dt) override;
+    void Present(engine::Engine& engine, float dt) override;
 
     engine::sdl::SdlPlayer& player_;
 

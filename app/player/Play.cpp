@@ -64,12 +64,14 @@ class DesktopDriver final : public common::WindowDriver {
     }
 
   protected:
-    void Steered(engine::Engine& eng) override { ShowDemoBanner(eng); }
+    void AfterAutopilot(engine::Engine& eng) override { ShowDemoBanner(eng); }
     // A scripted key ends the attract mode as a real one does.
-    bool Scripted(engine::Engine& eng) override { return !(demo && AnyKeyReleased(eng.input())); }
-    void Ran(engine::Engine& eng, float dt) override {
+    bool FrameGoesOn(engine::Engine& eng) override {
+        return !(demo && AnyKeyReleased(eng.input()));
+    }
+    void Present(engine::Engine& eng, float dt) override {
         elapsed_ += dt;
-        WindowDriver::Ran(eng, dt);
+        WindowDriver::Present(eng, dt);
         while (nextShot_ < shots_.size() && shots_[nextShot_].time <= elapsed_ + 1e-9) {
             if (!player_.Screenshot(shots_[nextShot_].file)) {
                 status = 1;
@@ -133,8 +135,9 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
         session.scene = "Level1";
     }
     const std::string path = SettingsFor(desk, attract);
+    const auto& choices = desk.options.choices;
     r.session = std::make_unique<common::Session>(
-        std::move(session), [&r, &path](const common::Session::Report& report) {
+        std::move(session), [&r, &path, &choices](const common::Session::Report& report) {
             auto store =
                 std::make_unique<engine::FileSettingsStore>(path, [report](std::string_view line) {
                     report(line);
@@ -142,6 +145,12 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
                     std::cerr << "orbivale: " << line << '\n';
                 });
             store->Load();
+            for (const auto& [key, value] : choices) {
+                store->SetInt(key, value);
+            }
+            if (!choices.empty()) {
+                store->Save();
+            }
             r.store = store.get();
             return store;
         });

@@ -1,5 +1,7 @@
 #include "app/sim/Trace.hpp"
 
+#include <cmath>
+
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Rendering.hpp"
@@ -233,6 +235,10 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
     out["scene"] = scene != nullptr ? scene->name() : "";
     out["buildIndex"] = scene != nullptr ? scene->buildIndex() : -1;
     out["timeScale"] = engine.time().timeScale;
+    // Only a slowed game says its pace, so a trace at full speed reads as it always has.
+    if (engine.time().speed != 1.0f) {
+        out["speed"] = std::lround(engine.time().speed * 100.0f);
+    }
     json log = carried;
     for (const std::string& line : engine.log().frameLines()) {
         log.push_back(line);

@@ -366,6 +366,7 @@ void SdlPlayer::Present(Engine& engine) {
     double worked = Now() - workFrom_;
     Pace();
     const double paced = Now();
+    audio_->SetLevels(engine.audioLevels());
     audio_->Play(engine.soundEvents());
     if (scene != nullptr) {
         audio_->Update(*scene, engine.time().unscaledDeltaTime);
@@ -423,7 +424,8 @@ void SdlPlayer::DrawFrame() {
     }
 }
 
-// Each moment posted since the last frame that asks for a buzz gets one, as it is shown.
+// Each moment posted since the last frame is felt as it is shown: its buzz, and its jingle
+// (played here, not by a scene's source, so no rule and no trace hears of it).
 void SdlPlayer::Buzz(Engine& engine) {
     Moments& moments = engine.moments();
     if (moments.posted() < buzzedUpTo_) {
@@ -433,6 +435,9 @@ void SdlPlayer::Buzz(Engine& engine) {
     moments.ForEachLive(engine.time().unscaledTime, [&](const Moment& m) {
         if (m.number > buzzedUpTo_) {
             longest = std::max(longest, m.buzzMs);
+            if (m.sound != nullptr && audio_) {
+                audio_->PlayClip(m.sound);
+            }
         }
     });
     buzzedUpTo_ = moments.posted();

@@ -37,7 +37,7 @@ void SdlRenderer::DrawNotice(const std::string& text) {
     // the pages' own look along the foot, where it covers nothing of the world.
     sheetDrawn_ = true;
     sendWhole_ = true;
-    constexpr float kWidth = 400.0f, kHeight = 58.0f, kFoot = 14.0f;  // canvas pixels
+    constexpr float kWidth = 380.0f, kHeight = 46.0f, kFoot = 6.0f;  // canvas pixels
     const Vec2 topLeft = layout_.ToSurface({0.5f * (kCanvasWidth - kWidth), kFoot + kHeight});
     const SDL_FRect box{std::round(topLeft.x), std::round(topLeft.y),
                         std::round(kWidth * layout_.scale), std::round(kHeight * layout_.scale)};

@@ -15,6 +15,7 @@
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/LevelPage.hpp"
 #include "game/frontend/MainMenu.hpp"
+#include "game/frontend/OptionsPage.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/maze/Node.hpp"
@@ -336,6 +337,8 @@ ComponentKind GameBoardKind() {
              ORBIVALE_FIELD(G, levelno),
              ORBIVALE_FIELD(G, playerLives2),
              ORBIVALE_FIELD(G, playerLives3),
+             ORBIVALE_FIELD(G, playerLives4),
+             ORBIVALE_FIELD(G, playerLives5),
              ORBIVALE_FIELD(G, consumedGhostScoreText),
              ORBIVALE_FIELD(G, mazeBlue),
              ORBIVALE_FIELD(G, mazeWhite),
@@ -449,6 +452,26 @@ ComponentKind LevelPageKind() {
              ORBIVALE_FIELD(L, LevelSelectMenu), ORBIVALE_FIELD(L, Loading)}};
 }
 
+ComponentKind OptionsPageKind() {
+    using O = OptionsPage;
+    return {
+        "OptionsPage",
+        AddOrGet<O>,
+        {ORBIVALE_FIELD(O, speedText), ORBIVALE_FIELD(O, livesText), ORBIVALE_FIELD(O, flashText),
+         ORBIVALE_FIELD(O, soundText), ORBIVALE_FIELD(O, musicText), ORBIVALE_FIELD(O, swipeText),
+         ORBIVALE_FIELD(O, inPlay)}};
+}
+
+template <class C>
+Operation TextOp(std::string_view name, void (C::*op)(const std::string&)) {
+    return {name, true,
+            [](const engine::SceneObject& target) { return target.GetComponent<C>() != nullptr; },
+            [op](engine::SceneObject& target, const std::string& text) {
+                C* c = target.GetComponent<C>();
+                return std::function<void()>([c, op, text] { (c->*op)(text); });
+            }};
+}
+
 template <class C>
 ComponentKind Plain(std::string_view name) {
     return {name, AddOrGet<C>, {}};
@@ -475,6 +498,7 @@ const std::vector<ComponentKind>& ComponentKinds() {
         k.push_back(TileKind());
         k.push_back(GameMenuKind());
         k.push_back(LevelPageKind());
+        k.push_back(OptionsPageKind());
         k.push_back({"MainMenu", AddOrGet<MainMenu>, {ORBIVALE_FIELD(MainMenu, Loading)}});
         k.push_back({"BonusItem", AddOrGet<BonusItem>, {}});
         k.push_back({"Running",
@@ -502,6 +526,7 @@ const std::vector<Operation>& Operations() {
         Op("GameBoard.music", &GameBoard::music),
         Op("GameBoard.Haptics", &GameBoard::Haptics),
         Op("GameBoard.settingCnacle", &GameBoard::settingCnacle),
+        Op("GameBoard.TransferSettingToOptions", &GameBoard::TransferSettingToOptions),
         Op("GameBoard.ResetScene", &GameBoard::ResetScene),
         Op("GameMenu.Transfer", &GameMenu::Transfer),
         Op("GameMenu.SelectToEndless", &GameMenu::SelectToEndless),
@@ -513,6 +538,7 @@ const std::vector<Operation>& Operations() {
         Op("GameMenu.RateIt", &GameMenu::RateIt),
         Op("GameMenu.SheareIt", &GameMenu::SheareIt),
         Op("GameMenu.Sound", &GameMenu::Sound),
+        Op("GameMenu.TransferToOptions", &GameMenu::TransferToOptions),
         Op("MainMenu.Exit", &MainMenu::Exit),
         Operation{"MainMenu.LoadLevel", true,
                   [](const engine::SceneObject& target) {
@@ -531,6 +557,8 @@ const std::vector<Operation>& Operations() {
         Op("LevelPage.OnTouch7", &LevelPage::OnTouch7),
         Op("LevelPage.OnTouch8", &LevelPage::OnTouch8),
         Op("LevelPage.OnTouch9", &LevelPage::OnTouch9),
+        TextOp("OptionsPage.Change", &OptionsPage::Change),
+        Op("OptionsPage.Close", &OptionsPage::Close),
     };
     return ops;
 }

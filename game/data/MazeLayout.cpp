@@ -242,12 +242,4 @@ std::optional<Cell> MazeLayout::PortalPartner(Cell c) const {
     return std::nullopt;
 }
 
-int MazeLayout::PelletCount() const {
-    int n = 0;
-    for (const Square& s : squares_) {
-        n += (s.pellet || s.superPellet) ? 1 : 0;
-    }
-    return n;
-}
-
 }  // namespace game

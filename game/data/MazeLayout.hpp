@@ -63,7 +63,6 @@ class MazeLayout {
     // The file line that drew row `row`.
     [[nodiscard]] int LineOf(int row) const noexcept { return firstLine_ + (rows_ - 1 - row); }
     [[nodiscard]] const std::vector<std::string>& lines() const noexcept { return lines_; }
-    [[nodiscard]] int PelletCount() const;
 
     static bool IsTunnel(char c) noexcept { return c >= 'a' && c <= 'z' && c != 'o'; }
 

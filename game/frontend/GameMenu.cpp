@@ -7,6 +7,8 @@
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/LevelPage.hpp"
+#include "game/frontend/Options.hpp"
+#include "game/frontend/OptionsPage.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/play/GameBoard.hpp"
 #include "game/play/Show.hpp"
@@ -15,6 +17,7 @@
 namespace game {
 
 void GameMenu::Start() {
+    options::Apply(engine(), false);
     body = settings::kStoreUrl;
     // The choice outlives the scene; the selector is drawn where the designer left it.
     MoveSelector(state().isOnePlayerGame ? playerText1 : playerText2);
@@ -69,7 +72,7 @@ void GameMenu::Update() {
     } else if (input.GetKeyUp(engine::Key::Return)) {
         // A game starts with a full set of lives, whatever the last one ended with (none, after
         // a game over); the mode and the difficulty stay as they are.
-        state().nomletLives = 3;
+        state().nomletLives = options::StartingLives(engine().store());
         state().BeginTurns();
         engine().scenes().LoadScene("Level1");
     }
@@ -84,6 +87,10 @@ void GameMenu::MoveSelector(const engine::TextLabel* to) {
     selector.SetLocalPosition({own.x, to->gameObject().localPosition().y, own.z});
 }
 
+void GameMenu::TransferToOptions() {
+    OpenOptions(scene(), "HomePage");
+}
+
 void GameMenu::Transfer() {
     Click();
     SetActive(HomePage, false);
@@ -91,7 +98,7 @@ void GameMenu::Transfer() {
 }
 
 void GameMenu::SelectToEndless() {
-    state().nomletLives = 3;
+    state().nomletLives = options::StartingLives(engine().store());
     Click();
     Prefs().Write(keys::kLevelToken, 1);
     state().playerOneLevel = 1;

@@ -22,7 +22,7 @@ using engine::Vec2;
 
 namespace {
 Vec2 PositionOf(const Node* n) {
-    return n->gameObject().position().xy();
+    return n->at();
 }
 // Ways home whose lengths differ by less than this are equally short: the straight-line rule
 // then chooses between them.
@@ -48,10 +48,14 @@ void Ghost::Update() {
     if (!canMove) {
         return;
     }
-    ModeUpdate();
-    Move();
-    ReleaseGhost();
-    CheckISInGhostHouse();
+    // The frame's step, read once for the parts below.
+    const float dt = engine().time().deltaTime;
+    ModeUpdate(dt);
+    Move(dt);
+    ReleaseGhost(dt);
+    if (currentMode == Mode::Consumed) {
+        CheckISInGhostHouse();
+    }
 }
 
 void Ghost::SetDifficultyForLevel(std::int32_t level) {
@@ -78,14 +82,14 @@ void Ghost::SetDifficultyForLevel(std::int32_t level) {
 
 // ---------------------------------------------------------------- movement and junction choice
 
-void Ghost::Move() {
+[[gnu::always_inline]] inline void Ghost::Move(float dt) {
     if (targetNode == nullptr || targetNode == currentNode || isInGhostHouse) {
         return;
     }
     engine::SceneObject& self = gameObject();
     const float z = self.position().z;
     if (!OverShotTarget()) {
-        const Vec2 p = self.position().xy() + direction * movespeed * engine().time().deltaTime;
+        const Vec2 p = self.position().xy() + direction * movespeed * dt;
         self.SetPosition({p.x, p.y, z});
         return;
     }
@@ -103,11 +107,18 @@ void Ghost::Move() {
     UpdateAnimatorController();
 }
 
-bool Ghost::OverShotTarget() const {
-    return LengthFromNode(gameObject().position().xy()) > LengthFromNode(PositionOf(targetNode));
+// LengthFromNode of the ghost against that of the target, with the junction it came from
+// looked up once for both.
+[[gnu::always_inline]] inline bool Ghost::OverShotTarget() const {
+    if (previousNode == nullptr) {
+        return false;  // both lengths are 0
+    }
+    const Vec2 from = PositionOf(previousNode);
+    return (gameObject().position().xy() - from).SqrMagnitude() >
+           (PositionOf(targetNode) - from).SqrMagnitude();
 }
 
-float Ghost::LengthFromNode(Vec2 targetPosition) const {
+[[gnu::always_inline]] inline float Ghost::LengthFromNode(Vec2 targetPosition) const {
     if (previousNode == nullptr) {
         return 0.0f;
     }
@@ -339,7 +350,7 @@ inline void Ghost::Blink(float dt) {
     }
 }
 
-inline void Ghost::FrightenedUpdate(float dt) {
+[[gnu::noinline]] void Ghost::FrightenedUpdate(float dt) {
     frightenedModeTimer += dt;
     if (frightenedModeTimer >= static_cast<float>(frightenedModeDuration)) {
         if (backgroundAudio != nullptr) {
@@ -357,14 +368,36 @@ inline void Ghost::FrightenedUpdate(float dt) {
 }
 
 // Scatter and chase take turns for the set times, chase for good after the fourth scatter.
-inline void Ghost::ScatterChaseUpdate() {
-    const std::int32_t scatter[4] = {scatterModeTimer1, scatterModeTimer2, scatterModeTimer3,
-                                     scatterModeTimer4};
-    const std::int32_t chase[3] = {chaseModeTimer1, chaseModeTimer2, chaseModeTimer3};
+// The times of the k-th scatter and chase (k from 1): looked up alone, as a frame needs one.
+inline std::int32_t Ghost::ScatterTime(std::int32_t k) const {
+    switch (k) {
+        case 1:
+            return scatterModeTimer1;
+        case 2:
+            return scatterModeTimer2;
+        case 3:
+            return scatterModeTimer3;
+        default:
+            return scatterModeTimer4;
+    }
+}
+
+inline std::int32_t Ghost::ChaseTime(std::int32_t k) const {
+    switch (k) {
+        case 1:
+            return chaseModeTimer1;
+        case 2:
+            return chaseModeTimer2;
+        default:
+            return chaseModeTimer3;
+    }
+}
+
+[[gnu::noinline]] void Ghost::ScatterChaseUpdate() {
     const std::int32_t k = modeChangeIteration;
     if (k >= 1 && k <= 3) {
         if (currentMode == Mode::Scatter) {
-            if (modeChangeTimer > static_cast<float>(scatter[k - 1])) {
+            if (modeChangeTimer > static_cast<float>(ScatterTime(k))) {
                 currentMode = Mode::Chase;
                 previousMode = Mode::Scatter;
                 UpdateAnimatorController();
@@ -373,7 +406,7 @@ inline void Ghost::ScatterChaseUpdate() {
                 return;
             }
         }
-        if (currentMode == Mode::Chase && modeChangeTimer > static_cast<float>(chase[k - 1])) {
+        if (currentMode == Mode::Chase && modeChangeTimer > static_cast<float>(ChaseTime(k))) {
             previousMode = Mode::Chase;
             modeChangeIteration = k + 1;
             currentMode = Mode::Scatter;
@@ -381,7 +414,7 @@ inline void Ghost::ScatterChaseUpdate() {
             modeChangeTimer = 0.0f;
         }
     } else if (k == 4) {
-        if (currentMode == Mode::Scatter && modeChangeTimer > static_cast<float>(scatter[3])) {
+        if (currentMode == Mode::Scatter && modeChangeTimer > static_cast<float>(ScatterTime(4))) {
             currentMode = Mode::Chase;
             previousMode = Mode::Scatter;
             UpdateAnimatorController();
@@ -390,14 +423,28 @@ inline void Ghost::ScatterChaseUpdate() {
     }
 }
 
-void Ghost::ModeUpdate() {
-    const float dt = engine().time().deltaTime;
+// Whether ScatterChaseUpdate has a change to make: the frame's check alone, in line, with the
+// change itself kept out of the frame tick's way.
+inline bool Ghost::ModeChangeDue() const {
+    const std::int32_t k = modeChangeIteration;
+    if (k >= 1 && k <= 3) {
+        return (currentMode == Mode::Scatter &&
+                modeChangeTimer > static_cast<float>(ScatterTime(k))) ||
+               (currentMode == Mode::Chase && modeChangeTimer > static_cast<float>(ChaseTime(k)));
+    }
+    return k == 4 && currentMode == Mode::Scatter &&
+           modeChangeTimer > static_cast<float>(ScatterTime(4));
+}
+
+[[gnu::always_inline]] inline void Ghost::ModeUpdate(float dt) {
     if (currentMode == Mode::Frightened) {
         FrightenedUpdate(dt);
         return;
     }
     modeChangeTimer += dt;
-    ScatterChaseUpdate();
+    if (ModeChangeDue()) {
+        ScatterChaseUpdate();
+    }
 }
 
 void Ghost::ChangeMode(Mode m) {
@@ -432,8 +479,8 @@ void Ghost::StartFrightenedMode() {
 
 // ---------------------------------------------------------------- the house
 
-void Ghost::ReleaseGhost() {
-    ghostreleaseTimer += engine().time().deltaTime;
+[[gnu::always_inline]] inline void Ghost::ReleaseGhost(float dt) {
+    ghostreleaseTimer += dt;
     if (!isInGhostHouse) {
         return;
     }

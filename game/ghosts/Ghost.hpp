@@ -134,12 +134,15 @@ class Ghost final : public BoardPiece {
   private:
     // The first ghost of the scene of type Red, or null when it has none.
     [[nodiscard]] const engine::SceneObject* RedGhost() const;
-    void ModeUpdate();
+    void ModeUpdate(float dt);
     void FrightenedUpdate(float dt);
     void Blink(float dt);
     void ScatterChaseUpdate();
+    [[nodiscard]] bool ModeChangeDue() const;
+    [[nodiscard]] std::int32_t ScatterTime(std::int32_t k) const;
+    [[nodiscard]] std::int32_t ChaseTime(std::int32_t k) const;
     void ChangeMode(Mode m);
-    void Move();
+    void Move(float dt);
     [[nodiscard]] Node* ChooseNextNode();
     [[nodiscard]] engine::Vec2 ModeTarget() const;
     [[nodiscard]] bool AtShutHouseEntrance() const;
@@ -148,7 +151,7 @@ class Ghost final : public BoardPiece {
     const HomeRoute* WayHome() const;
     [[nodiscard]] bool OverShotTarget() const;
     [[nodiscard]] float LengthFromNode(engine::Vec2 targetPosition) const;
-    void ReleaseGhost();
+    void ReleaseGhost(float dt);
     void SetOff(bool fromHouse);
     void CheckISInGhostHouse();
     void Consumed();

@@ -1,4 +1,5 @@
 #include "game/hero/Nomlet.hpp"
+#include "game/frontend/Options.hpp"
 
 #include <cmath>
 #include <string>
@@ -45,7 +46,7 @@ void Nomlet::Update() {
     }
     TouchInp();
     Move();
-    UpdateOrientation();
+    Face();
     UpdateAnimationState();
     ConsumePellet();
 }
@@ -137,16 +138,22 @@ void Nomlet::Move() {
     }
 }
 
-bool Nomlet::OverShotTarget() const {
-    return LengthFromNode(gameObject().position().xy()) >
-           LengthFromNode(targetNode->gameObject().position().xy());
+// LengthFromNode of the hero against that of the target, with the junction it came from
+// looked up once for both.
+[[gnu::always_inline]] inline bool Nomlet::OverShotTarget() const {
+    if (previousNode == nullptr) {
+        return false;  // both lengths are 0
+    }
+    const Vec2 from = previousNode->at();
+    return (gameObject().position().xy() - from).SqrMagnitude() >
+           (targetNode->at() - from).SqrMagnitude();
 }
 
-float Nomlet::LengthFromNode(Vec2 targetPosition) const {
+[[gnu::always_inline]] inline float Nomlet::LengthFromNode(Vec2 targetPosition) const {
     if (previousNode == nullptr) {
         return 0.0f;
     }
-    return (targetPosition - previousNode->gameObject().position().xy()).SqrMagnitude();
+    return (targetPosition - previousNode->at()).SqrMagnitude();
 }
 
 void Nomlet::MoveToStartingPosition() {
@@ -183,7 +190,7 @@ void Nomlet::Restart() {
 
 // ---------------------------------------------------------------- swipes
 
-void Nomlet::TouchInp() {
+[[gnu::always_inline]] inline void Nomlet::TouchInp() {
     const engine::Input& input = engine().input();
     // A key, d-pad or stick press is a whole swipe at once: it turns on the frame it arrives.
     if (const Vec2 way = input.steer(); !(way == Vec2::Zero())) {
@@ -199,12 +206,21 @@ void Nomlet::TouchInp() {
         case engine::TouchPhase::Began:
             fp = at;
             lp = at;
+            quickSwipe_ = options::Read(engine().store()).quickSwipe;
+            turnedEarly_ = false;
             return;
         case engine::TouchPhase::Moved:
             lp = at;
+            QuickTurn();
             return;
         case engine::TouchPhase::Ended:
             lp = at;
+            // After a quick turn only a further full distance is another swipe: the last few
+            // pixels of a lifting finger say nothing.
+            if (turnedEarly_ && std::max(std::abs(lp.x - fp.x), std::abs(lp.y - fp.y)) <
+                                    static_cast<float>(quickSwipe_)) {
+                return;
+            }
             break;
         case engine::TouchPhase::Stationary:
         case engine::TouchPhase::Canceled:
@@ -225,6 +241,29 @@ void Nomlet::TouchInp() {
     ShowMarker(d);
 }
 
+// Quick swipes, for players who find lifting the finger slow: the hero turns as soon as the
+// finger has come the chosen distance, and the next stretch of the same drag may turn it again.
+void Nomlet::QuickTurn() {
+    if (quickSwipe_ <= 0) {
+        return;
+    }
+    const float dx = lp.x - fp.x;
+    const float dy = lp.y - fp.y;
+    if (std::max(std::abs(dx), std::abs(dy)) < static_cast<float>(quickSwipe_)) {
+        return;
+    }
+    Vec2 d{};
+    if (std::abs(dx) > std::abs(dy)) {
+        d = dx > 0.0f ? Vec2::Right() : Vec2::Left();
+    } else {
+        d = dy > 0.0f ? Vec2::Up() : Vec2::Down();
+    }
+    ChangePosition(d);
+    ShowMarker(d);
+    fp = lp;
+    turnedEarly_ = true;
+}
+
 void Nomlet::ShowMarker(Vec2 d) {
     SetActive(arrowRight, d == Vec2::Right());
     SetActive(arrowUp, d == Vec2::Up());
@@ -234,7 +273,8 @@ void Nomlet::ShowMarker(Vec2 d) {
 
 // ---------------------------------------------------------------- eating, facing, sound
 
-void Nomlet::ConsumePellet() {
+// The look at the cell stood on, every frame, in line; the eating, now and then, out of it.
+[[gnu::always_inline]] inline void Nomlet::ConsumePellet() {
     engine::SceneObject* cell = GetTileAtPosition(gameObject().position().xy());
     if (cell == nullptr) {
         return;
@@ -243,7 +283,12 @@ void Nomlet::ConsumePellet() {
     if (tile == nullptr || tile->didConsume || !(tile->isPellet || tile->isSuperPellet)) {
         return;
     }
-    ShowSprite(*cell, false);
+    EatPellet(*cell, *tile);
+}
+
+[[gnu::noinline]] void Nomlet::EatPellet(engine::SceneObject& cell, Tile& pellet) {
+    Tile* tile = &pellet;
+    ShowSprite(cell, false);
     tile->didConsume = true;
     GameBoard* board = Board();
     GameState& s = State(engine());
@@ -262,7 +307,7 @@ void Nomlet::ConsumePellet() {
     PlayChompSound();
     if (tile->isSuperPellet) {
         engine().log().Log("foodddddddd");
-        feel::SuperPellet(engine(), cell->position().xy());
+        feel::SuperPellet(engine(), cell.position().xy());
         ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.StartFrightenedMode(); });
     }
 }
@@ -283,6 +328,11 @@ void Nomlet::PlayChompSound() {
 }
 
 void Nomlet::UpdateOrientation() {
+    Face();
+}
+
+// UpdateOrientation's work, in line in the frame tick.
+[[gnu::always_inline]] inline void Nomlet::Face() {
     engine::SceneObject& self = gameObject();
     if (direction == Vec2::Left()) {
         orientation = Vec2::Left();
@@ -303,7 +353,7 @@ void Nomlet::UpdateOrientation() {
     }
 }
 
-void Nomlet::UpdateAnimationState() {
+[[gnu::always_inline]] inline void Nomlet::UpdateAnimationState() {
     auto* a = gameObject().GetComponent<engine::Animator>();
     if (direction == Vec2::Zero()) {
         if (a != nullptr) {

@@ -68,15 +68,21 @@ class Nomlet final : public BoardPiece {
                                                 7.0f, 7.0f, 7.5f, 7.5f, 7.5f, 8.0f,  8.5f};
 
   private:
+    void Face();
     void TouchInp();
     void Move();
     [[nodiscard]] Node* CanMove(engine::Vec2 d) const;
     [[nodiscard]] bool OverShotTarget() const;
     [[nodiscard]] float LengthFromNode(engine::Vec2 targetPosition) const;
     void ConsumePellet();
+    void EatPellet(engine::SceneObject& cell, Tile& pellet);
     void PlayChompSound();
     void UpdateAnimationState();
     void ShowMarker(engine::Vec2 d);
+    void QuickTurn();
+
+    std::int32_t quickSwipe_{0};  // the options page's distance for this drag; 0 on release
+    bool turnedEarly_{false};     // this drag has turned the hero before its release
 };
 
 }  // namespace game

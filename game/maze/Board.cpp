@@ -67,8 +67,29 @@ Node* Board::NodeAt(engine::Vec2 position) const noexcept {
     return o != nullptr ? o->GetComponent<Node>() : nullptr;
 }
 
+namespace {
+
+// RoundHalfEven for a place on or next to the grid, in float arithmetic: adding and taking
+// away 2^23 rounds a float under 2^23 to an integer, halves to even. Anything farther off than
+// a cell beyond the grid is no cell of it: -1 stands for them all. The hero asks every frame.
+std::int32_t GridRound(float v, std::int32_t cells) noexcept {
+    constexpr float kTwo23 = 8388608.0f;
+    if (!(v == v)) {
+        return 0;  // as RoundHalfEven has it
+    }
+    if (v >= 0.0f && v <= static_cast<float>(cells) + 1.0f) {
+        return static_cast<std::int32_t>((v + kTwo23) - kTwo23);
+    }
+    if (v < 0.0f && v >= -1.0f) {
+        return static_cast<std::int32_t>((v - kTwo23) + kTwo23);
+    }
+    return -1;
+}
+
+}  // namespace
+
 engine::SceneObject* Board::TileAt(engine::Vec2 position) const noexcept {
-    return At(engine::RoundHalfEven(position.x), engine::RoundHalfEven(position.y));
+    return At(GridRound(position.x, kColumns), GridRound(position.y, kRows));
 }
 
 engine::SceneObject* Board::PortalAt(engine::Vec2 position) const noexcept {

@@ -9,6 +9,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
@@ -54,8 +55,9 @@ void GameBoard::Start() {
     // Endless play replays one scene, whose build index would read 10 on every level: there the
     // label shows the level the player is on, and a puzzle scene's index is its level number.
     SetText(levelno, EndlessMode(state()) ? state().levelUp() : buildIndex);
+    options::Apply(e, true);
     if (PuzzleMode(state())) {
-        state().nomletLives = 3;
+        state().nomletLives = options::StartingLives(e.store());
         state().playerOneLevel = 14;
         if (highScoreText != nullptr) {
             e.log().Log("high");
@@ -71,6 +73,7 @@ void GameBoard::Start() {
         state().saidNewBest = false;
     }
     if (audio_ != nullptr) {
+        audio_->music = true;
         audio_->SetVolume(e.store().GetInt(keys::kMusic) != 0 ? 0.0f : 1.0f);
     }
     if (clickaudiosource != nullptr) {
@@ -124,14 +127,20 @@ engine::Sequence GameBoard::StartGameAfter(float delay) {
 }
 
 void GameBoard::Update() {
-    HushMusic();
+    // The steps that act only now and then are called only then: each is a call into
+    // another file.
+    if (paused_) {
+        HushMusic();
+    }
     UpdateUI();
     CheckPelletsConsumed();
-    CheckShouldBlink();
+    if (shouldBlink) {
+        CheckShouldBlink();
+    }
     BonusItems();
 }
 
-void GameBoard::UpdateUI() {
+[[gnu::always_inline]] inline void GameBoard::UpdateUI() {
     Show(playerOneScoreText, shownScore_, state().playerOneScore);
     Show(playerTwoScoreText, shownTwoScore_, state().playerTwoScore);
     Show(fascore, shownFinalScore_, state().playerOneScore);
@@ -146,22 +155,28 @@ void GameBoard::UpdateUI() {
                            std::to_string(engine().store().GetInt(keys::kHighScorePuzzle)));
         CheckHighScore(keys::kHighScorePuzzle);
     }
-    if (state().nomletLives == 3) {
-        Enable(playerLives3, true);
-        Enable(playerLives2, true);
-    } else if (state().nomletLives == 2) {
-        Enable(playerLives3, false);
-        Enable(playerLives2, true);
-    } else if (state().nomletLives == 1) {
-        Enable(playerLives3, false);
-        Enable(playerLives2, false);
+    // The lives and level pictures change only with the count they show, and only the win
+    // (ProcessWin) hides them otherwise, so they are set again only then. One picture for each
+    // life after the one in play; none change with no life left.
+    const GameState& game = state();
+    if (livesShown_ != game.nomletLives) {
+        livesShown_ = game.nomletLives;
+        if (const std::int32_t lives = game.nomletLives; lives >= 1) {
+            Enable(playerLives2, lives >= 2);
+            Enable(playerLives3, lives >= 3);
+            Enable(playerLives4, lives >= 4);
+            Enable(playerLives5, lives >= 5);
+        }
     }
-    for (engine::Image* image : levelImages) {
-        Enable(image, false);
-    }
-    for (std::size_t i = 0; i < levelImages.size(); ++i) {
-        if (static_cast<std::int64_t>(i) + 1 <= state().levelUp()) {
-            Enable(levelImages[i], true);
+    if (levelsShown_ != game.levelUp()) {
+        levelsShown_ = game.levelUp();
+        for (engine::Image* image : levelImages) {
+            Enable(image, false);
+        }
+        for (std::size_t i = 0; i < levelImages.size(); ++i) {
+            if (static_cast<std::int64_t>(i) + 1 <= game.levelUp()) {
+                Enable(levelImages[i], true);
+            }
         }
     }
 }
@@ -173,7 +188,7 @@ void GameBoard::UpdateTurnHud() {
     Show(failTwoUpScore, shownFailTwoUp_, state().playerTwoScore);
 }
 
-void GameBoard::CheckHighScore(const char* key) {
+[[gnu::always_inline]] inline void GameBoard::CheckHighScore(const char* key) {
     engine::SettingsStore& store = engine().store();
     if (bestKey_ != key) {
         bestKey_ = key;

@@ -63,6 +63,9 @@ class GameBoard final : public engine::Behaviour {
     engine::TextLabel* levelno{nullptr};
     engine::Image* playerLives2{nullptr};
     engine::Image* playerLives3{nullptr};
+    // The pictures of a fourth and fifth life, for games begun with five (may be left empty).
+    engine::Image* playerLives4{nullptr};
+    engine::Image* playerLives5{nullptr};
     engine::TextLabel* consumedGhostScoreText{nullptr};
     engine::Sprite mazeBlue;
     engine::Sprite mazeWhite;
@@ -124,6 +127,8 @@ class GameBoard final : public engine::Behaviour {
     // The vibration switch: toggles its own stored key as the other switches do theirs.
     void Haptics();
     void settingCnacle();
+    // The options page, over the settings and pause pages, which come back when it closes.
+    void TransferSettingToOptions();
     void ResetScene();
 
     // The game controller's own sound source, which plays the music.
@@ -200,6 +205,10 @@ class GameBoard final : public engine::Behaviour {
     // only this controller writes it during a level.
     const char* bestKey_{nullptr};
     std::int32_t best_{0};
+    // The lives and the level the pictures were last set for; kNotShown sets them again.
+    static constexpr std::int64_t kNotShown = INT64_MIN;
+    std::int64_t livesShown_{kNotShown};
+    std::int64_t levelsShown_{kNotShown};
 
     engine::SoundSource* audio_{nullptr};  // the first sound source on "Game"
     bool didStartNextLevel_{false};        // a won level moves on once

@@ -8,6 +8,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
@@ -91,6 +92,8 @@ engine::Sequence GameBoard::ProcessWin(float delay) {
     for (engine::Image* image : levelImages) {
         Enable(image, false);
     }
+    livesShown_ = kNotShown;  // the next frame of the controller shows them again, as ever
+    levelsShown_ = kNotShown;
     StopMusic();
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
         g.canMove = false;
@@ -125,7 +128,9 @@ void GameBoard::CheckShouldBlink() {
     if (!shouldBlink) {
         return;
     }
-    if (blinkIntervalTimer < blinkIntervalTime) {
+    // The Parts' flash flips the whole maze about eight times a second; unless the player asks
+    // for it, it flips at the slow, safe pace instead.
+    if (blinkIntervalTimer < options::FlipSeconds(engine().store(), blinkIntervalTime)) {
         blinkIntervalTimer += engine().time().deltaTime;
         return;
     }
@@ -155,7 +160,7 @@ void GameBoard::StartNextLevel() {
         e.scenes().LoadScene("Level1");
     } else if (state().puzzleMode) {
         state().playerOneScore = 0;
-        state().nomletLives = 3;
+        state().nomletLives = options::StartingLives(e.store());
         Prefs().setcompletelevel(Prefs().getCompleteLevel() + 1);
         if (Prefs().getLevel() < scene().buildIndex() + 1) {
             Prefs().setLevel(Prefs().getLevel() + 1);

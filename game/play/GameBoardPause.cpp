@@ -7,6 +7,8 @@
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Options.hpp"
+#include "game/frontend/OptionsPage.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/play/GameBoard.hpp"
@@ -256,11 +258,16 @@ void GameBoard::music() {
     }
 }
 
+void GameBoard::TransferSettingToOptions() {
+    OpenOptions(scene(), "SettingPage PausePage");
+}
+
 void GameBoard::ResetScene() {
     if (SoundOn(Prefs()) && audio_ != nullptr) {
         audio_->Play();
     }
-    state().nomletLives = 3;
+    engine::Engine& e = engine();
+    state().nomletLives = options::StartingLives(e.store());
     state().pause = false;
     state().playerOneScore = 0;
     if (state().twoPlayerTurns()) {
@@ -268,7 +275,6 @@ void GameBoard::ResetScene() {
         state().BeginTurns();
         Prefs().Write(keys::kLevelToken, state().playerOneLevel);
     }
-    engine::Engine& e = engine();
     e.log().Log(std::string("ResetendlessMode===") + TrueFalse(state().endlessMode));
     e.log().Log(std::string("ResetpuzzleMode===") + TrueFalse(state().puzzleMode));
     ++pauseGeneration_;  // a freeze due in this very frame must not stop the next scene

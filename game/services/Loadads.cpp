@@ -1,6 +1,7 @@
 #include "game/services/Loadads.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/Scene.hpp"
 #include "game/GameState.hpp"
 #include "game/services/BuildSettings.hpp"
 

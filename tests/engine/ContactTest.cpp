@@ -161,6 +161,40 @@ TEST(Contact, LeavingPlayWhileOverlappingCountsAsSeparating) {
     }
 }
 
+// A trigger switched off from the start is looked at only once it is switched on; one whose
+// partners are out may come and go unseen; one in a live pair switched off ends its contact.
+TEST(Contact, TriggersSwitchedOnAndOffInPlayAreSeenTheFrameAfter) {
+    ContactWorld cw;
+    engine::SceneObject* b = nullptr;
+    engine::SceneObject* c = nullptr;
+    cw.Load([&](engine::Scene& s) {
+        cw.Add(s, "A", Circle(0.5f), {0.0f, 0.0f});
+        b = &cw.Add(s, "B", Circle(0.5f), {0.5f, 0.0f});
+        b->GetComponent<TriggerArea>()->enabled = false;
+        c = &cw.Add(s, "C", Circle(0.5f), {10.0f, 0.0f});
+        c->GetComponent<TriggerArea>()->enabled = false;
+    });
+    const auto area = [](engine::SceneObject* o) { return o->GetComponent<TriggerArea>(); };
+    cw.w.Frames(2);
+    EXPECT_TRUE(cw.log.empty());
+    area(b)->enabled = true;  // on: B and A touch
+    cw.w.Frames(1);
+    EXPECT_EQ(cw.log, (Log{"A<-B@2", "B<-A@2"}));
+    area(c)->enabled = true;  // far from both
+    cw.w.Frames(1);
+    area(c)->enabled = false;
+    c->SetPosition(Vec2{0.2f, 0.0f});
+    cw.w.Frames(2);
+    EXPECT_EQ(cw.log.size(), 2u) << "a switched-off trigger touches nothing";
+    area(b)->enabled = false;  // the contact of A and B ends...
+    cw.w.Frames(1);
+    area(b)->enabled = true;  // ...so it begins again
+    area(c)->enabled = true;
+    cw.w.Frames(1);
+    EXPECT_EQ(cw.log, (Log{"A<-B@2", "B<-A@2", "A<-B@7", "B<-A@7", "A<-C@7", "C<-A@7", "B<-C@7",
+                           "C<-B@7"}));
+}
+
 TEST(Contact, EveryBehaviourOfTheObjectHearsOfEveryOtherItEnters) {
     ContactWorld cw;
     cw.Load([&](engine::Scene& s) {

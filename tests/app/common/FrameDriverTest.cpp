@@ -21,8 +21,8 @@ class NotingDriver final : public common::FrameDriver {
     bool letRun{true};
 
   protected:
-    void Steered(engine::Engine& /*engine*/) override { notes.emplace_back("steered"); }
-    bool Scripted(engine::Engine& /*engine*/) override {
+    void AfterAutopilot(engine::Engine& /*engine*/) override { notes.emplace_back("steered"); }
+    bool FrameGoesOn(engine::Engine& /*engine*/) override {
         notes.emplace_back("scripted");
         return letRun;
     }
@@ -35,7 +35,7 @@ class NotingDriver final : public common::FrameDriver {
         notes.emplace_back("step");
         return 0.25f;
     }
-    void Ran(engine::Engine& engine, float dt) override {
+    void Present(engine::Engine& engine, float dt) override {
         notes.emplace_back("ran " + std::to_string(engine.time().frameCount) + " " +
                            std::to_string(dt));
     }

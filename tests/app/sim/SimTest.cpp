@@ -141,6 +141,27 @@ TEST_F(Sim, AScriptedEscapePausesAndResumesTheLevel) {
     EXPECT_TRUE(resumed);
 }
 
+// A slowed game says its pace on every frame; at full speed the trace has no such field, so it
+// reads as it always has.
+TEST_F(Sim, TheTraceSaysThePaceOnlyOfASlowedGame) {
+    for (const int speed : {100, 55}) {
+        SCOPED_TRACE(speed);
+        const SimRun r =
+            Start("--scene Level1 --mode endless --seconds 2 --trace t.jsonl --set OptionSpeed=" +
+                  std::to_string(speed));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto frames = Trace("t.jsonl");
+        ASSERT_FALSE(frames.empty());
+        for (const auto& f : frames) {
+            if (speed == 100) {
+                ASSERT_FALSE(f.contains("speed"));
+            } else {
+                ASSERT_EQ(f["speed"], speed);
+            }
+        }
+    }
+}
+
 TEST_F(Sim, AScriptAndTheAutopilotDriveTogether) {
     const std::string level =
         "--scene Level1 --mode endless --set playerOneLeveltoken=1 --seconds 30 --autopilot";

@@ -106,7 +106,7 @@ TEST(Pages, TheSettingsPageKeepsTheFocusFromThePausePage) {
     }
     std::sort(order.begin(), order.end());
     EXPECT_EQ(order, (std::vector<std::string>{"CloseSettingsButton", "HapticsButton",
-                                               "MusicButton", "SoundButton"}));
+                                               "MusicButton", "OptionsButton", "SoundButton"}));
     for (int i = 0; i < 8; ++i) {
         key(SDL_SCANCODE_TAB);
         engine::SceneObject* pressed = key(SDL_SCANCODE_SPACE);

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"BrokenUnreachablePellet",
                                  [](const std::string& p) { return GridLine(p, 7, 6); },
                                  "the pellet at column 4 cannot be reached"}),
-    [](const auto& info) { return std::string(info.param.fixture); });
+    [](const auto& test) { return std::string(test.param.fixture); });
 
 // Every real level and menu must load and pass; a failure here is a fault in that scene file.
 TEST(SceneCheckReal, EveryRealSceneIsClean) {

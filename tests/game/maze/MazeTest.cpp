@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
@@ -60,6 +63,32 @@ TEST_F(BoardGrid, RegistrationTruncatesWhileTileLookupRoundsHalfToEven) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(board_.TileAt(c.at), c.expected) << c.at.x << ", " << c.at.y;
+    }
+}
+
+// The tile lookup is the cell RoundHalfEven names, at every quarter over the grid, one off
+// each of them, past its edges and at odd values.
+TEST_F(BoardGrid, TileLookupFindsTheCellRoundingHalfToEvenNames) {
+    for (int c = 0; c < game::Board::kColumns; ++c) {
+        for (int r = 0; r < game::Board::kRows; ++r) {
+            Put("Cell_" + std::to_string(c) + "_" + std::to_string(r), static_cast<float>(c),
+                static_cast<float>(r));
+        }
+    }
+    board_.Register(scene_, eng_.log());
+    std::vector<float> values{
+        -1e30f, -3.0f, -1.5f, -1.0f, -0.5f, -0.0f, 31.5f,
+        32.5f,  33.0f, 35.5f, 36.5f, 37.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()};
+    for (int q = -8; q <= 38 * 4; ++q) {
+        const float v = static_cast<float>(q) / 4.0f;
+        values.insert(values.end(), {v, std::nextafter(v, 1e9f), std::nextafter(v, -1e9f)});
+    }
+    for (const float x : values) {
+        for (const float y : {0.0f, 2.5f, 35.0f, x}) {
+            EXPECT_EQ(board_.TileAt({x, y}),
+                      board_.At(engine::RoundHalfEven(x), engine::RoundHalfEven(y)))
+                << x << ", " << y;
+        }
     }
 }
 

@@ -369,44 +369,44 @@ TEST_F(PauseFixture, ResumeGivesBackOnlyWhatThePauseTook) {
         bool heldOnResume;                     // the interrupted sequence still holds the hero
         const char* musicOnResume;             // the clip playing after the resume, or none
     };
-    const auto frighten = [](FlowWorld& w) {
-        w.Run(kPastStart);
+    const auto frighten = [](FlowWorld& play) {
+        play.Run(kPastStart);
         for (auto name : kGhostNames) {
-            w.ghost(name).StartFrightenedMode();
+            play.ghost(name).StartFrightenedMode();
         }
     };
     const Case cases[] = {
-        {"the opening tune", [](FlowWorld& w) { w.Run(1.0f); }, true, "opening"},
+        {"the opening tune", [](FlowWorld& play) { play.Run(1.0f); }, true, "opening"},
         // The opening ends in the half second before time stops: its tune gives way as it would.
-        {"the half second before the opening ends", [](FlowWorld& w) { w.Run(4.0f); }, false,
+        {"the half second before the opening ends", [](FlowWorld& play) { play.Run(4.0f); }, false,
          "musicNormal"},
         {"a death",
-         [](FlowWorld& w) {
-             w.Run(kPastStart);
-             w.board().StartDeath();
-             w.Run(0.5f);
+         [](FlowWorld& play) {
+             play.Run(kPastStart);
+             play.board().StartDeath();
+             play.Run(0.5f);
          },
          true, nullptr},
         {"a death's tune",
-         [](FlowWorld& w) {
-             w.Run(kPastStart);
-             w.board().StartDeath();
-             w.Run(2.5f);
+         [](FlowWorld& play) {
+             play.Run(kPastStart);
+             play.board().StartDeath();
+             play.Run(2.5f);
          },
          true, "death"},
         {"a ghost-eaten freeze",
-         [&](FlowWorld& w) {
-             frighten(w);
-             w.ghost("Ghost_Pink").OnTriggerEnter(w.hero().gameObject());
-             w.Run(0.1f);
+         [&](FlowWorld& play) {
+             frighten(play);
+             play.ghost("Ghost_Pink").OnTriggerEnter(play.hero().gameObject());
+             play.Run(0.1f);
          },
          true, nullptr},
-        {"frightened play", [&](FlowWorld& w) { frighten(w); }, false, "musicFrightened"},
+        {"frightened play", [&](FlowWorld& play) { frighten(play); }, false, "musicFrightened"},
         {"a win",
-         [](FlowWorld& w) {
-             w.Run(kPastStart);
-             w.board().playerOnePelletsConsume = w.board().totalPellets;
-             w.Run(0.5f);
+         [](FlowWorld& play) {
+             play.Run(kPastStart);
+             play.board().playerOnePelletsConsume = play.board().totalPellets;
+             play.Run(0.5f);
          },
          true, nullptr},
     };
@@ -470,15 +470,15 @@ TEST_F(PauseFixture, NoPauseOverTheGameOverPage) {
         float before;  // seconds after the last death at which the player pauses
         std::function<void(FlowWorld&)> pause;
     };
-    const auto button = [](FlowWorld& w) { w.board().TransferGamePlayToPausePage(); };
-    const auto escape = [](FlowWorld& w) {
-        w.eng.input().ReleaseKey(engine::Key::Escape);
-        game::HandleBackKeyAndFocus(w.eng, false);
-        w.eng.RunFrame(kFrame);
+    const auto button = [](FlowWorld& play) { play.board().TransferGamePlayToPausePage(); };
+    const auto escape = [](FlowWorld& play) {
+        play.eng.input().ReleaseKey(engine::Key::Escape);
+        game::HandleBackKeyAndFocus(play.eng, false);
+        play.eng.RunFrame(kFrame);
     };
-    const auto focus = [](FlowWorld& w) {
-        game::HandleBackKeyAndFocus(w.eng, true);
-        w.eng.RunFrame(kFrame);
+    const auto focus = [](FlowWorld& play) {
+        game::HandleBackKeyAndFocus(play.eng, true);
+        play.eng.RunFrame(kFrame);
     };
     const Case cases[] = {
         {"the button on the page", 5.0f, button},

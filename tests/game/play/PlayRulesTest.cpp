@@ -19,6 +19,7 @@
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/LevelPage.hpp"
 #include "game/frontend/MainMenu.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/maze/Node.hpp"
 #include "game/maze/Tile.hpp"
@@ -518,9 +519,17 @@ TEST(Pause, ASecondPressChangesNothingAndHomeLeavesWithTimeRunning) {
 // ---------------------------------------------------------------- a cleared maze
 
 // The last pellet eaten: everyone stops and a bonus item on show goes at once; 2 s on the pieces
-// vanish and the maze flashes blue and white at its interval for 2 s; then the next level.
-TEST(Win, TheClearedMazeStopsFlashesAtItsIntervalAndMovesOn) {
+// vanish and the maze flashes blue and white for 2 s; then the next level. The flash flips at its
+// interval where the player chose the full flash on the options page, and no faster than twice
+// a second otherwise.
+class Win : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Win, TheClearedMazeStopsFlashesAtItsIntervalAndMovesOn) {
+    const bool full = GetParam();
     FlowWorld w;
+    if (full) {
+        w.eng.store().SetInt(game::keys::kFullFlash, 1);
+    }
     w.LoadLevel();
     w.Run(kPastStart);
     GameBoard& b = w.board();
@@ -551,16 +560,21 @@ TEST(Win, TheClearedMazeStopsFlashesAtItsIntervalAndMovesOn) {
         }
     }
     ASSERT_GE(switches.size(), 2u);
-    EXPECT_NEAR(switches.front(), 2.0f, 0.2f);
+    const float interval = full ? b.blinkIntervalTime : game::options::kSafeFlipSeconds;
+    EXPECT_NEAR(switches.front(), 2.0f + (full ? 0.0f : interval - b.blinkIntervalTime), 0.2f);
     for (std::size_t i = 1; i < switches.size(); ++i) {
         // The interval, counted in whole frames, plus the frame of the switch itself.
-        EXPECT_NEAR(switches[i] - switches[i - 1], b.blinkIntervalTime + kFrame, kFrame)
-            << "switch " << i;
+        EXPECT_NEAR(switches[i] - switches[i - 1], interval + kFrame, kFrame) << "switch " << i;
     }
     EXPECT_EQ(w.eng.scenes().loadCount(), loads);
     w.Run(0.3f);
     EXPECT_EQ(w.eng.scenes().loadCount(), loads + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Flash, Win, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Full" : "Soft";
+                         });
 
 // ---------------------------------------------------------------- eating a ghost
 

@@ -217,6 +217,16 @@ TEST_F(Sim, TheTurnIsTracedInTwoPlayerGamesOnly) {
     EXPECT_NE(Start("--players 3").err.find("--players"), std::string::npos);
 }
 
+// The autopilot plays for whoever is up: after a lost life it plays player two's maze.
+TEST_F(Sim, TheAutopilotPlaysBothTurns) {
+    const SimRun r = Start("--scene Level1 --mode endless --players 2 --autopilot --seconds 60");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto two = r.out.find("2UP score ");
+    ASSERT_NE(two, std::string::npos) << r.out;
+    EXPECT_GT(std::stoi(r.out.substr(two + 10)), 0) << r.out;
+    EXPECT_EQ(r.out.find("score 0,"), std::string::npos) << r.out;
+}
+
 }  // namespace
 
 // The runner's outside files: a trace path that is a device or pipe is refused before the run

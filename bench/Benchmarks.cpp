@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/Fixtures.hpp"
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "engine/Scene.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "tests/soak/PlayRun.hpp"

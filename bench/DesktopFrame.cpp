@@ -17,7 +17,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Rendering.hpp"
 #include "engine/Scene.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
 #include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"

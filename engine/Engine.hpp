@@ -13,7 +13,7 @@
 #include "engine/Random.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Services.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "engine/Time.hpp"
 
 namespace engine {

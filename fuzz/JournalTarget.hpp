@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
 
 namespace fuzz {

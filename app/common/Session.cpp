@@ -4,7 +4,7 @@
 
 #include "app/common/DataDir.hpp"
 #include "engine/SceneManager.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/Game.hpp"
 #include "game/frontend/Prefrence.hpp"
 

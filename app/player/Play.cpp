@@ -8,7 +8,7 @@
 #include "app/common/Session.hpp"
 #include "app/common/WindowDriver.hpp"
 #include "app/player/LogFile.hpp"
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Ui.hpp"

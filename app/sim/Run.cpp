@@ -15,7 +15,7 @@
 #include "app/common/FrameDriver.hpp"
 #include "app/common/Session.hpp"
 #include "app/sim/Trace.hpp"
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
 
 namespace web {

@@ -1,4 +1,5 @@
 #include "game/frontend/GameMenu.hpp"
+#include "game/data/SceneTable.hpp"
 
 #include <array>
 
@@ -74,7 +75,7 @@ void GameMenu::Update() {
         // a game over); the mode and the difficulty stay as they are.
         state().nomletLives = options::StartingLives(engine().store());
         state().BeginTurns();
-        engine().scenes().LoadScene("Level1");
+        engine().scenes().LoadScene(kEndlessScene);
     }
 }
 
@@ -105,7 +106,7 @@ void GameMenu::SelectToEndless() {
     state().endlessMode = true;
     state().puzzleMode = false;
     state().BeginTurns();
-    engine().scenes().LoadScene("Level1");
+    engine().scenes().LoadScene(kEndlessScene);
 }
 
 void GameMenu::TransferToPuzzleLevelPage() {

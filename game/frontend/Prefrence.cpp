@@ -1,6 +1,6 @@
 #include "game/frontend/Prefrence.hpp"
 
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
+#include "game/data/SceneTable.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/maze/Tile.hpp"
@@ -131,7 +132,7 @@ void GameBoard::PassTurn() {
     if (paused_) {
         DropPause();
     }
-    engine().scenes().LoadScene("Level1");
+    engine().scenes().LoadScene(kEndlessScene);
 }
 
 // A life lost while the other player still has lives: a player with none left is out, with a

@@ -11,7 +11,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/Scene.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "engine/headless/Recorders.hpp"
 #include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"

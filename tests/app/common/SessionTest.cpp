@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Scene.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/Game.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/Prefrence.hpp"

@@ -9,7 +9,7 @@
 
 #include "SdlTestSupport.hpp"
 #include "engine/Engine.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"

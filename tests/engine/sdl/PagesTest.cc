@@ -10,7 +10,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "engine/Ui.hpp"
 #include "engine/sdl/CanvasLayout.hpp"
 #include "engine/sdl/SdlInput.hpp"

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/engine/SettingsFileFixture.hpp"
-#include "tests/engine/SettingsFiles.hpp"
+#include "tests/engine/store/SettingsFileFixture.hpp"
+#include "tests/engine/store/SettingsFiles.hpp"
 
 namespace settings_test {
 

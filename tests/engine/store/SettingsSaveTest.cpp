@@ -12,7 +12,7 @@
 
 #include "SettingsFileFixture.hpp"
 #include "SettingsFiles.hpp"
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
 
 namespace settings_test {

@@ -16,8 +16,7 @@ struct CommandLineChoices {
     std::optional<std::int32_t> speed;
     std::optional<std::int32_t> lives;
     std::optional<std::int32_t> quickSwipe;
-    bool fullFlash{false};
-    bool softFlash{false};
+    std::optional<bool> reduceFlashing;
 };
 
 void AddChoices(CLI::App& app, CommandLineChoices& c) {
@@ -28,9 +27,8 @@ void AddChoices(CLI::App& app, CommandLineChoices& c) {
     app.add_option("--quick-swipes", c.quickSwipe,
                    "turn once a finger has moved 24, 40 or 64 pixels; 0 on release (stored)")
         ->check(CLI::IsMember({0, 24, 40, 64}));
-    app.add_flag("--full-flash", c.fullFlash, "the win's fast whole-maze flash (stored)");
-    app.add_flag("--soft-flash", c.softFlash, "the win's slow, safe flash, the default (stored)")
-        ->excludes("--full-flash");
+    app.add_flag("--reduce-flashing,!--no-reduce-flashing", c.reduceFlashing,
+                 "slow the win's maze flash and the ghosts' blink, or not (stored)");
 }
 
 void StoreChoices(const CommandLineChoices& c, player::Options& o) {
@@ -43,8 +41,8 @@ void StoreChoices(const CommandLineChoices& c, player::Options& o) {
     if (c.quickSwipe) {
         o.choices.emplace_back(game::keys::kQuickSwipe, *c.quickSwipe);
     }
-    if (c.fullFlash || c.softFlash) {
-        o.choices.emplace_back(game::keys::kFullFlash, c.fullFlash ? 1 : 0);
+    if (c.reduceFlashing) {
+        o.choices.emplace_back(game::keys::kReduceFlash, *c.reduceFlashing ? 1 : 0);
     }
 }
 

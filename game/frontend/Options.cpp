@@ -33,7 +33,7 @@ Choices Read(const engine::SettingsStore& store) {
     Choices c;
     c.speed = OneOf(store, keys::kSpeed, kSpeeds);
     c.lives = OneOf(store, keys::kLives, kLives);
-    c.fullFlash = store.GetInt(keys::kFullFlash) == 1;
+    c.reduceFlash = store.GetInt(keys::kReduceFlash) == 1;
     c.soundLevel = Level(store, keys::kSoundLevel);
     c.musicLevel = Level(store, keys::kMusicLevel);
     c.quickSwipe = OneOf(store, keys::kQuickSwipe, kQuickSwipes);
@@ -52,8 +52,12 @@ std::int32_t StartingLives(const engine::SettingsStore& store) {
     return OneOf(store, keys::kLives, kLives);
 }
 
-float FlipSeconds(const engine::SettingsStore& store, float fast) {
-    return store.GetInt(keys::kFullFlash) == 1 ? fast : std::max(fast, kSafeFlipSeconds);
+float MazeFlipSeconds(const engine::SettingsStore& store, float fast) {
+    return store.GetInt(keys::kReduceFlash) == 1 ? std::max(fast, kReducedMazeFlip) : fast;
+}
+
+float BlinkFlipSeconds(const engine::SettingsStore& store, float fast) {
+    return store.GetInt(keys::kReduceFlash) == 1 ? std::max(fast, kReducedBlinkFlip) : fast;
 }
 
 }  // namespace game::options

@@ -15,13 +15,13 @@ namespace game {
 // A key never written reads as its default; a value no choice has (a hand edit) reads as the
 // default too, and stays in the file untouched until the player picks another.
 namespace keys {
-inline constexpr const char* kSpeed = "OptionSpeed";             // percent of the game's pace
-inline constexpr const char* kLives = "OptionLives";             // lives a game starts with
-inline constexpr const char* kFullFlash = "OptionFullFlash";     // 1: the win's fast maze flash
-inline constexpr const char* kSoundLevel = "OptionSoundVolume";  // percent, 0 to 100
-inline constexpr const char* kMusicLevel = "OptionMusicVolume";  // percent, 0 to 100
-inline constexpr const char* kQuickSwipe = "OptionQuickSwipe";   // canvas pixels; 0 off
-inline constexpr const char* kGuideSeen = "OptionGuideSeen";     // 1 once the guide is dismissed
+inline constexpr const char* kSpeed = "OptionSpeed";                 // percent of the game's pace
+inline constexpr const char* kLives = "OptionLives";                 // lives a game starts with
+inline constexpr const char* kReduceFlash = "OptionReduceFlashing";  // 1: slow, soft flashes
+inline constexpr const char* kSoundLevel = "OptionSoundVolume";      // percent, 0 to 100
+inline constexpr const char* kMusicLevel = "OptionMusicVolume";      // percent, 0 to 100
+inline constexpr const char* kQuickSwipe = "OptionQuickSwipe";       // canvas pixels; 0 off
+inline constexpr const char* kGuideSeen = "OptionGuideSeen";  // 1 once the guide is dismissed
 }  // namespace keys
 
 namespace options {
@@ -36,7 +36,7 @@ inline constexpr std::int32_t kLevelStep = 10;  // percent a volume press moves
 struct Choices {
     std::int32_t speed{100};
     std::int32_t lives{3};
-    bool fullFlash{false};
+    bool reduceFlash{false};
     std::int32_t soundLevel{100};
     std::int32_t musicLevel{100};
     std::int32_t quickSwipe{0};
@@ -52,11 +52,14 @@ void Apply(engine::Engine& engine, bool inPlay);
 // The number of lives a new game starts with.
 [[nodiscard]] std::int32_t StartingLives(const engine::SettingsStore& store);
 
-// Seconds between two flips of the win's maze flash and of a frightened ghost's blink, the
-// slow form unless the player asked for the fast one. The slow form changes at most twice a
-// second, one flash a second, under the three a second that may bring on a seizure.
-inline constexpr float kSafeFlipSeconds = 0.5f;
-[[nodiscard]] float FlipSeconds(const engine::SettingsStore& store, float fast);
+// Seconds between two flips of the win's maze flash, and of a frightened ghost's blink: the
+// level's own (`fast`) unless the player asked for fewer flashes. Reduced, the maze flips at
+// most twice a second and a ghost four times: one and two flashes a second, under the three a
+// second that may bring on a seizure whatever the share of the screen they cover.
+inline constexpr float kReducedMazeFlip = 0.5f;
+inline constexpr float kReducedBlinkFlip = 0.25f;
+[[nodiscard]] float MazeFlipSeconds(const engine::SettingsStore& store, float fast);
+[[nodiscard]] float BlinkFlipSeconds(const engine::SettingsStore& store, float fast);
 
 }  // namespace options
 }  // namespace game

@@ -45,7 +45,7 @@ void OptionsPage::ShowChoices() {
     const options::Choices c = options::Read(engine().store());
     Say(speedText, Percent(c.speed));
     Say(livesText, std::to_string(c.lives));
-    Say(flashText, c.fullFlash ? "FULL" : "SOFT");
+    Say(flashText, c.reduceFlash ? "ON" : "OFF");
     Say(soundText, Percent(c.soundLevel));
     Say(musicText, Percent(c.musicLevel));
     Say(swipeText, c.quickSwipe == 0 ? "OFF" : std::to_string(c.quickSwipe) + " PX");
@@ -104,7 +104,7 @@ void OptionsPage::Change(const std::string& change) {
     } else if (row == "lives") {
         prefs.Write(keys::kLives, Step(options::kLives, c.lives, step));
     } else if (row == "flash") {
-        prefs.Write(keys::kFullFlash, c.fullFlash ? 0 : 1);
+        prefs.Write(keys::kReduceFlash, c.reduceFlash ? 0 : 1);
     } else if (row == "sound" || row == "music") {
         const std::int32_t now = row == "sound" ? c.soundLevel : c.musicLevel;
         prefs.Write(row == "sound" ? keys::kSoundLevel : keys::kMusicLevel,

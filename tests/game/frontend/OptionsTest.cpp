@@ -42,7 +42,7 @@ TEST(Options, TheHomePageOpensThePageAndItsBackBringsTheHomePageBack) {
     EXPECT_FALSE(Shown(w.scene(), "HomePage"));
     EXPECT_EQ(TextOf(w.scene(), "OptionsSpeedValue"), "100%");
     EXPECT_EQ(TextOf(w.scene(), "OptionsLivesValue"), "3");
-    EXPECT_EQ(TextOf(w.scene(), "OptionsFlashValue"), "SOFT");
+    EXPECT_EQ(TextOf(w.scene(), "OptionsFlashValue"), "OFF");
     EXPECT_EQ(TextOf(w.scene(), "OptionsSwipeValue"), "OFF");
     EXPECT_EQ(w.eng.store().values(), before) << "opening the page writes nothing";
     // The back key closes it as its BACK does.
@@ -68,7 +68,7 @@ TEST(Options, EveryArrowStoresItsRowsNextChoiceUnderItsOwnKey) {
         {"OptionsSpeedLess", game::keys::kSpeed, "OptionsSpeedValue", {70, 85, 100, 100}, "100%"},
         {"OptionsLivesMore", game::keys::kLives, "OptionsLivesValue", {5, 5}, "5"},
         {"OptionsLivesLess", game::keys::kLives, "OptionsLivesValue", {3}, "3"},
-        {"OptionsFlashMore", game::keys::kFullFlash, "OptionsFlashValue", {1, 0, 1}, "FULL"},
+        {"OptionsFlashMore", game::keys::kReduceFlash, "OptionsFlashValue", {1, 0, 1}, "ON"},
         {"OptionsSoundLess", game::keys::kSoundLevel, "OptionsSoundValue", {90, 80}, "80%"},
         {"OptionsSoundMore", game::keys::kSoundLevel, "OptionsSoundValue", {90, 100, 100}, "100%"},
         {"OptionsMusicLess",
@@ -115,7 +115,7 @@ TEST(Options, AValueNoChoiceHasReadsAsTheDefault) {
                                            {game::keys::kSoundLevel, 101},
                                            {game::keys::kMusicLevel, -1},
                                            {game::keys::kQuickSwipe, 30},
-                                           {game::keys::kFullFlash, 2}}) {
+                                           {game::keys::kReduceFlash, 2}}) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
         engine::SettingsStore store;
         store.SetInt(c.key, c.stored);
@@ -126,7 +126,7 @@ TEST(Options, AValueNoChoiceHasReadsAsTheDefault) {
         EXPECT_EQ(got.soundLevel, fresh.soundLevel);
         EXPECT_EQ(got.musicLevel, fresh.musicLevel);
         EXPECT_EQ(got.quickSwipe, fresh.quickSwipe);
-        EXPECT_EQ(got.fullFlash, fresh.fullFlash);
+        EXPECT_EQ(got.reduceFlash, fresh.reduceFlash);
         EXPECT_EQ(store.GetInt(c.key), c.stored);
     }
 }

@@ -520,15 +520,14 @@ TEST(Pause, ASecondPressChangesNothingAndHomeLeavesWithTimeRunning) {
 
 // The last pellet eaten: everyone stops and a bonus item on show goes at once; 2 s on the pieces
 // vanish and the maze flashes blue and white for 2 s; then the next level. The flash flips at its
-// interval where the player chose the full flash on the options page, and no faster than twice
-// a second otherwise.
+// interval, and no faster than twice a second where the player asked for reduced flashing.
 class Win : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Win, TheClearedMazeStopsFlashesAtItsIntervalAndMovesOn) {
-    const bool full = GetParam();
+    const bool reduced = GetParam();
     FlowWorld w;
-    if (full) {
-        w.eng.store().SetInt(game::keys::kFullFlash, 1);
+    if (reduced) {
+        w.eng.store().SetInt(game::keys::kReduceFlash, 1);
     }
     w.LoadLevel();
     w.Run(kPastStart);
@@ -560,8 +559,8 @@ TEST_P(Win, TheClearedMazeStopsFlashesAtItsIntervalAndMovesOn) {
         }
     }
     ASSERT_GE(switches.size(), 2u);
-    const float interval = full ? b.blinkIntervalTime : game::options::kSafeFlipSeconds;
-    EXPECT_NEAR(switches.front(), 2.0f + (full ? 0.0f : interval - b.blinkIntervalTime), 0.2f);
+    const float interval = reduced ? game::options::kReducedMazeFlip : b.blinkIntervalTime;
+    EXPECT_NEAR(switches.front(), 2.0f + interval - b.blinkIntervalTime, 0.2f);
     for (std::size_t i = 1; i < switches.size(); ++i) {
         // The interval, counted in whole frames, plus the frame of the switch itself.
         EXPECT_NEAR(switches[i] - switches[i - 1], interval + kFrame, kFrame) << "switch " << i;
@@ -571,9 +570,9 @@ TEST_P(Win, TheClearedMazeStopsFlashesAtItsIntervalAndMovesOn) {
     EXPECT_EQ(w.eng.scenes().loadCount(), loads + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flash, Win, ::testing::Values(true, false),
+INSTANTIATE_TEST_SUITE_P(Flash, Win, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) {
-                             return p.param ? "Full" : "Soft";
+                             return p.param ? "Reduced" : "AsTheLevelSets";
                          });
 
 // ---------------------------------------------------------------- eating a ghost

@@ -47,10 +47,17 @@ bool Visible(const engine::SceneObject& o) {
     return o.activeInHierarchy() && r != nullptr && r->enabled;
 }
 
-// What the object shows: a running controller, or its still picture.
+// What the object shows: a running controller; one switched off, holding a frame of its own
+// ("NAME (held)"), unless the game named a picture; or its still picture.
 std::string LookOf(const engine::SceneObject& o) {
     if (const auto* a = o.GetComponent<engine::Animator>(); a != nullptr && a->controller) {
-        return std::string(a->controller.Name());
+        if (a->enabled) {
+            return std::string(a->controller.Name());
+        }
+        const auto* r = o.GetComponent<engine::SpriteRenderer>();
+        if (r == nullptr || !r->named()) {
+            return std::string(a->controller.Name()) + " (held)";
+        }
     }
     return SpriteOf(o);
 }

@@ -11,6 +11,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/data/MazeLayout.hpp"
+#include "game/data/SceneLoader.hpp"
 #include "game/frontend/Decorations.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/LevelPage.hpp"
@@ -28,9 +29,7 @@ namespace game {
 
 void FieldContext::Fail(const toml::node& at, const std::string& what) const {
     // Values a level's [hero] and [[ghost]] tables hand on keep no place of their own.
-    const auto line =
-        at.source().begin.line != 0 ? static_cast<int>(at.source().begin.line) : fallbackLine;
-    errors.push_back(file + ':' + std::to_string(line) + ": " + what);
+    errors.push_back(file + ':' + std::to_string(LineOf(at)) + ": " + what);
 }
 
 engine::SceneObject* FieldContext::Object(const toml::node& value, std::string_view field) const {
@@ -236,8 +235,16 @@ void ReadAssetName(T& f, std::string_view field, const toml::node& v, FieldConte
     }
 }
 
+void NoteName(NameUse::Kind kind, std::string_view name, const toml::node& v,
+              const FieldContext& ctx) {
+    if (ctx.names != nullptr && !name.empty()) {
+        ctx.names->push_back(NameUse{kind, std::string(name), SourceLine{ctx.file, ctx.LineOf(v)}});
+    }
+}
+
 void ReadField(engine::Sprite& f, std::string_view field, const toml::node& v, FieldContext& ctx) {
     ReadAssetName(f, field, v, ctx);
+    NoteName(NameUse::Kind::Picture, f.Name(), v, ctx);
 }
 
 void ReadField(engine::AudioClip& f, std::string_view field, const toml::node& v,
@@ -248,6 +255,7 @@ void ReadField(engine::AudioClip& f, std::string_view field, const toml::node& v
 void ReadField(engine::AnimatorController& f, std::string_view field, const toml::node& v,
                FieldContext& ctx) {
     ReadAssetName(f, field, v, ctx);
+    NoteName(NameUse::Kind::Controller, f.Name(), v, ctx);
 }
 
 void ReadField(engine::SceneObject*& f, std::string_view field, const toml::node& v,

@@ -235,8 +235,9 @@ void Loader::ApplyComponents(engine::SceneObject& o, const Layer& layer, bool se
         if (!setFields) {
             continue;
         }
-        FieldContext ctx{*result_.scene, result_.info.maze ? &*result_.info.maze : nullptr, file,
-                         result_.errors, currentLine_};
+        FieldContext ctx{*result_.scene, result_.info.maze ? &*result_.info.maze : nullptr,
+                         file,           result_.errors,
+                         currentLine_,   &result_.info.names};
         for (const auto& [key, value] : *fields) {
             const std::string_view wanted = key.str();
             const auto f = std::find_if(kind.fields.begin(), kind.fields.end(),

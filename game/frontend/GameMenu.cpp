@@ -1,4 +1,5 @@
 #include "game/frontend/GameMenu.hpp"
+#include "game/data/SceneTable.hpp"
 
 #include <array>
 
@@ -73,7 +74,7 @@ void GameMenu::Update() {
         // A game starts with a full set of lives, whatever the last one ended with (none, after
         // a game over); the mode and the difficulty stay as they are.
         state().nomletLives = options::StartingLives(engine().store());
-        engine().scenes().LoadScene("Level1");
+        engine().scenes().LoadScene(kEndlessScene);
     }
 }
 
@@ -103,7 +104,7 @@ void GameMenu::SelectToEndless() {
     state().playerOneLevel = 1;
     state().endlessMode = true;
     state().puzzleMode = false;
-    engine().scenes().LoadScene("Level1");
+    engine().scenes().LoadScene(kEndlessScene);
 }
 
 void GameMenu::TransferToPuzzleLevelPage() {

@@ -38,6 +38,9 @@ void Ghost::Start() {
         backgroundAudio = game->GetComponent<engine::SoundSource>();
     }
     nomlet = scene().FindWithTag("Nomlet");
+    if (const auto* r = gameObject().GetComponent<engine::SpriteRenderer>()) {
+        bodySprite_ = r->sprite;
+    }
     WayHome();  // worked out now, while the level starts, for the first time eyes need it
     if (Node* here = GetNodeAtPosition(gameObject().position().xy())) {
         currentNode = here;
@@ -540,12 +543,21 @@ void Ghost::CheckISInGhostHouse() {
     currentNode = node;
     currentMode = Mode::Chase;
     SetOff(true);
+    UpdateAnimatorController();  // its eyes end as it leaves the eaten state
 }
 
 // ---------------------------------------------------------------- looks and contact
 
 void Ghost::UpdateAnimatorController() {
     auto* animator = gameObject().GetComponent<engine::Animator>();
+    if (showingEyes_ && currentMode != Mode::Consumed) {
+        // Eaten no more: the eyes go, and the body it started with is its picture again. Not
+        // named as the game's own (SetSprite): its animator, stopped, holds its frame over it.
+        showingEyes_ = false;
+        if (auto* r = gameObject().GetComponent<engine::SpriteRenderer>()) {
+            r->sprite = bodySprite_;
+        }
+    }
     if (currentMode == Mode::Frightened) {
         if (animator != nullptr) {
             animator->controller = GhostBlue;
@@ -569,7 +581,8 @@ void Ghost::UpdateAnimatorController() {
             return;  // no direction: the picture stays as it was
         }
         if (auto* r = gameObject().GetComponent<engine::SpriteRenderer>()) {
-            r->sprite = eyes;
+            r->sprite = eyes;  // shown while the animator has no controller
+            showingEyes_ = true;
         }
         return;
     }

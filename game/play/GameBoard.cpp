@@ -1,4 +1,5 @@
 #include "game/play/GameBoard.hpp"
+#include "game/data/SceneTable.hpp"
 
 #include <string>
 
@@ -57,7 +58,7 @@ void GameBoard::Start() {
     options::Apply(e, true);
     if (PuzzleMode(state())) {
         state().nomletLives = options::StartingLives(e.store());
-        state().playerOneLevel = 14;
+        state().playerOneLevel = kFirstPuzzleLevel;
         if (highScoreText != nullptr) {
             e.log().Log("high");
             SetText(highScoreText, e.store().GetInt(keys::kHighScorePuzzle));

@@ -7,6 +7,7 @@
 #include "engine/Rendering.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
+#include "game/data/SceneTable.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/Options.hpp"
 #include "game/frontend/Prefrence.hpp"
@@ -22,11 +23,11 @@ namespace game {
 namespace {
 
 constexpr std::size_t BonusEntryForLevel(std::int32_t level) {
-    if (level >= 1 && level <= 13) {
+    if (level >= 1 && level < kFirstPuzzleLevel) {
         return static_cast<std::size_t>(level - 1);
     }
-    if (level >= 14 && level <= 22) {
-        return static_cast<std::size_t>(level - 14);
+    if (level >= kFirstPuzzleLevel && level <= kLastPuzzleLevel) {
+        return static_cast<std::size_t>(level - kFirstPuzzleLevel);
     }
     return 1;  // every level outside 1 to 22 shows entry 1, not entry 0
 }
@@ -152,7 +153,7 @@ void GameBoard::StartNextLevel() {
     engine::Engine& e = engine();
     if (state().endlessMode) {
         Prefs().Write(keys::kLevelToken, state().playerOneLevel);
-        e.scenes().LoadScene("Level1");
+        e.scenes().LoadScene(kEndlessScene);
     } else if (state().puzzleMode) {
         state().playerOneScore = 0;
         state().nomletLives = options::StartingLives(e.store());
@@ -302,9 +303,9 @@ engine::Sequence GameBoard::ProcessGameOverFinal(float delay) {
     co_await engine::Wait(delay);
     state().playerOneScore = 0;
     SetActive(failedPage, false);
-    if (state().playerOneLevel >= 1 && state().playerOneLevel <= 13) {
+    if (state().playerOneLevel >= 1 && state().playerOneLevel < kFirstPuzzleLevel) {
         engine().scenes().LoadScene("GameMenu2");
-    } else if (state().playerOneLevel >= 14) {
+    } else if (state().playerOneLevel >= kFirstPuzzleLevel) {
         engine().scenes().LoadScene("GameMenu1");
     }
 }

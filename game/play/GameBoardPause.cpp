@@ -6,6 +6,7 @@
 #include "engine/Rendering.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
+#include "game/data/SceneTable.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/Options.hpp"
 #include "game/frontend/OptionsPage.hpp"
@@ -273,7 +274,7 @@ void GameBoard::ResetScene() {
     e.log().Log(std::string("ResetpuzzleMode===") + TrueFalse(state().puzzleMode));
     ++pauseGeneration_;  // a freeze due in this very frame must not stop the next scene
     if (state().endlessMode) {
-        e.scenes().LoadScene("Level1");
+        e.scenes().LoadScene(kEndlessScene);
     } else {
         // With no mode chosen (Return on a fresh home page) the level restarts as a puzzle
         // level does: staying put would leave the pause page up over a level running at full

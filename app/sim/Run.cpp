@@ -15,11 +15,11 @@
 #include "app/common/FrameDriver.hpp"
 #include "app/common/Session.hpp"
 #include "app/sim/Trace.hpp"
-#include "engine/store/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/headless/Recorders.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/play/GameBoard.hpp"
 

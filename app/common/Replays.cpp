@@ -65,9 +65,16 @@ SessionOptions ReplaySession(const replay::Replay& r, std::string data) {
     o.scene = r.scene;
     o.mode = r.endless ? Mode::Endless : Mode::Puzzle;
     o.seed = r.seed;
+    for (const auto& [key, value] : r.options) {
+        if (key == replay::kPlayersOption) {
+            o.players = value == 2 ? 2 : 1;
+        }
+    }
     o.prepare = [r](game::GameState& state) {
         for (const auto& [key, value] : r.options) {
-            state.store->SetInt(key, value);
+            if (key != replay::kPlayersOption) {
+                state.store->SetInt(key, value);
+            }
         }
         state.playerOneLevel = r.level;
         state.nomletLives = r.lives;

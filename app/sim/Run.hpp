@@ -29,6 +29,7 @@ struct Options {
     bool autopilot{false};           // the autopilot plays
     std::string record;              // the last game's replay is written here at the end
     std::string replay;              // a replay file to play back and check, instead
+    int players{1};                  // 2: two players take turns (endless mode)
 
     std::uint64_t seedValue{1};
     std::vector<std::pair<std::string, std::int32_t>> presets;  // `sets`, parsed

@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     app.add_option("--record", o.record, "write the last game's replay to this file at the end");
     app.add_option("--replay", o.replay,
                    "play this replay file back and check it ends as recorded (exit 1 if not)");
+    app.add_option("--players", o.players, "1, or 2 to take turns in endless mode (default 1)")
+        ->check(CLI::Range(1, 2));
     if (const auto status = common::ParseCommandLine(app, argc, argv, "orbivale-sim")) {
         return *status;
     }

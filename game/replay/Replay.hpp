@@ -18,6 +18,9 @@ inline constexpr std::uint32_t kRulesVersion = 1;
 // The layout of the bytes themselves; a reader refuses any other.
 inline constexpr std::uint8_t kFormat = 1;
 
+// The option that says how many players take turns; the others are stored keys.
+inline constexpr const char* kPlayersOption = "Players";
+
 // One thing the player did that moves the game, at the game frame it happened on (frames of
 // play since the game began, paused ones not counted).
 // Plain bytes, so a game's worth is kept without a heap allocation per event.

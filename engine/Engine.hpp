@@ -13,8 +13,8 @@
 #include "engine/Random.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Services.hpp"
-#include "engine/store/SettingsStore.hpp"
 #include "engine/Time.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace engine {
 
@@ -108,6 +108,9 @@ class Engine {
     Moments moments_;
     std::vector<SceneObject*> presses_;
     bool sceneChanged_{false};
+    static constexpr int kPrepareAfterFrames = 30;
+    int framesOfLoad_{-1};  // the load whose scene's frames are counted
+    int framesInScene_{0};
 };
 
 }  // namespace engine

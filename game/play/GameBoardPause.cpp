@@ -262,6 +262,12 @@ void GameBoard::TransferSettingToOptions() {
     OpenOptions(scene(), "SettingPage PausePage");
 }
 
+void GameBoard::DismissGuide() {
+    PlayClick();
+    Prefs().Write(keys::kGuideSeen, 1);
+    SetActive(guide, false);
+}
+
 void GameBoard::ResetScene() {
     if (SoundOn(Prefs()) && audio_ != nullptr) {
         audio_->Play();

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench/Fixtures.hpp"
-#include "engine/store/FileSettingsStore.hpp"
 #include "engine/Scene.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "tests/soak/PlayRun.hpp"
 

@@ -13,8 +13,8 @@
 #include "engine/Random.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Services.hpp"
-#include "engine/store/SettingsStore.hpp"
 #include "engine/Time.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace engine {
 

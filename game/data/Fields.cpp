@@ -366,7 +366,17 @@ ComponentKind GameBoardKind() {
              ORBIVALE_FIELD(G, MusicButton),
              ORBIVALE_FIELD(G, Ball),
              ORBIVALE_FIELD(G, levelImages),
-             ORBIVALE_FIELD(G, BonusItemfood)}};
+             ORBIVALE_FIELD(G, BonusItemfood),
+             ORBIVALE_FIELD(G, PlayerTwoText),
+             ORBIVALE_FIELD(G, playerGameOverText),
+             ORBIVALE_FIELD(G, onePlayerHud),
+             ORBIVALE_FIELD(G, twoPlayerHud),
+             ORBIVALE_FIELD(G, oneUpText),
+             ORBIVALE_FIELD(G, twoUpText),
+             ORBIVALE_FIELD(G, oneUpScoreText),
+             ORBIVALE_FIELD(G, failOneUpScore),
+             ORBIVALE_FIELD(G, failTwoUpScore),
+             ORBIVALE_FIELD(G, pausePlayerText)}};
 }
 
 ComponentKind NomletKind() {

@@ -371,7 +371,9 @@ void Nomlet::OnTriggerEnter(engine::SceneObject& other) {
         return;
     }
     if (auto* tile = other.GetComponent<Tile>(); tile != nullptr && tile->isBonusItem) {
-        ConsumedBonusItem(1, tile);
+        // Player two's bonus items are player two's points.
+        const GameState& s = State(engine());
+        ConsumedBonusItem(s.twoPlayerTurns() && !s.isPlayerOneUp ? 2 : 1, tile);
     }
 }
 

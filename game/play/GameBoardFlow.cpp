@@ -56,7 +56,8 @@ void GameBoard::CheckPelletsConsumed() {
     const std::int32_t eaten =
         state().isPlayerOneUp ? playerOnePelletsConsume : playerTwoPelletsConsume;
     if (eaten == totalPellets) {
-        PlayerWin(1);
+        // Each of two players climbs levels of their own.
+        PlayerWin(state().twoPlayerTurns() && !state().isPlayerOneUp ? 2 : 1);
     }
 }
 
@@ -151,8 +152,11 @@ void GameBoard::StartNextLevel() {
     didSpawnBonusItem1_Player1 = false;
     didSpawnBonusItem2_Player1 = false;
     engine::Engine& e = engine();
+    if (state().twoPlayerTurns()) {
+        state().mazeUp() = {};  // the next level opens fresh for the player up
+    }
     if (state().endlessMode) {
-        Prefs().Write(keys::kLevelToken, state().playerOneLevel);
+        Prefs().Write(keys::kLevelToken, state().levelUp());
         e.scenes().LoadScene(kEndlessScene);
     } else if (state().puzzleMode) {
         state().playerOneScore = 0;
@@ -234,9 +238,13 @@ engine::Sequence GameBoard::ProcessRestart(float delay) {
     if (state().nomletLives > 0) {
         --state().nomletLives;
     }
+    if (state().twoPlayerTurns() && state().waitingLives > 0) {
+        StartSequence(ProcessTurnOver(2.0f));  // a player out: their GAME OVER, 2 s
+        co_return;
+    }
     Nomlet* hero = Hero();
     if (state().nomletLives > 0) {
-        Enable(PlayerText, true);
+        Enable(PlayerLabel(), true);
         Enable(ReadyText, true);
         if (hero != nullptr) {
             ShowSprite(hero->gameObject(), true);
@@ -255,7 +263,7 @@ engine::Sequence GameBoard::ProcessRestart(float delay) {
 }
 
 engine::Sequence GameBoard::ProcessRestartShowObject(float delay) {
-    Enable(PlayerText, false);
+    Enable(PlayerLabel(), false);
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
         ShowSprite(g.gameObject(), true);
         g.MoveToStartingPosition();
@@ -289,7 +297,7 @@ engine::Sequence GameBoard::ProcessGameOver(float delay) {
     }
     Enable(ReadyText, false);
     SetActive(failedPage, true);
-    if (state().playerOneScore > state().bestAtGameStart) {
+    if (std::max(state().playerOneScore, state().playerTwoScore) > state().bestAtGameStart) {
         feel::NewBest(engine(), true);
     }
     if (Nomlet* hero = Hero()) {
@@ -302,6 +310,7 @@ engine::Sequence GameBoard::ProcessGameOver(float delay) {
 engine::Sequence GameBoard::ProcessGameOverFinal(float delay) {
     co_await engine::Wait(delay);
     state().playerOneScore = 0;
+    state().playerTwoScore = 0;
     SetActive(failedPage, false);
     if (state().playerOneLevel >= 1 && state().playerOneLevel < kFirstPuzzleLevel) {
         engine().scenes().LoadScene("GameMenu2");
@@ -386,7 +395,9 @@ void GameBoard::SpawnBonusItemForPlayer(std::int32_t playernum) {
     } else {
         return;
     }
-    SpawnBonusItemForLevel(state().playerOneLevel);
+    // The level of player one chooses the item, whichever player is up, but a player of two
+    // sees the items of their own level.
+    SpawnBonusItemForLevel(state().twoPlayerTurns() ? state().levelUp() : state().playerOneLevel);
 }
 
 void GameBoard::SpawnBonusItemForLevel(std::int32_t level) {

@@ -164,6 +164,7 @@ void GameBoard::TransferPausePageToHomePage() {
     engine().time().timeScale = 1.0f;
     PlayClick();
     state().playerOneScore = 0;
+    state().playerTwoScore = 0;
     PlayClick();
     state().pause = false;
     engine().scenes().LoadScene("GameMenu");
@@ -276,6 +277,11 @@ void GameBoard::ResetScene() {
     state().nomletLives = options::StartingLives(e.store());
     state().pause = false;
     state().playerOneScore = 0;
+    if (state().twoPlayerTurns()) {
+        // Both players start again, player one up.
+        state().BeginTurns();
+        Prefs().Write(keys::kLevelToken, state().playerOneLevel);
+    }
     e.log().Log(std::string("ResetendlessMode===") + TrueFalse(state().endlessMode));
     e.log().Log(std::string("ResetpuzzleMode===") + TrueFalse(state().puzzleMode));
     ++pauseGeneration_;  // a freeze due in this very frame must not stop the next scene

@@ -39,6 +39,10 @@ bool Session::Start(std::string& error) {
         state.endlessMode = false;
         state.puzzleMode = true;
     }
+    if (options_.players == 2) {
+        state.isOnePlayerGame = false;
+        state.BeginTurns();
+    }
     if (options_.level) {
         game::Prefrence(state).Write(game::keys::kLevelToken, *options_.level);
     }

@@ -25,6 +25,7 @@ struct SessionOptions {
     std::string data;                   // the scenes folder
     std::string scene{"GameMenu"};      // the first scene
     Mode mode{Mode::Unchanged};         // set before the first scene loads
+    int players{1};                     // 2: the home page's 2 PLAYERS chosen before the start
     std::optional<std::int32_t> level;  // stored as the chosen level before the first scene
     std::uint64_t seed{1};              // of the run's random numbers
     engine::Services services;          // every service but the store, which the session makes

@@ -15,11 +15,11 @@
 #include "app/common/FrameDriver.hpp"
 #include "app/common/Session.hpp"
 #include "app/sim/Trace.hpp"
-#include "engine/store/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/headless/Recorders.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/play/GameBoard.hpp"
 
@@ -188,7 +188,12 @@ void PrintSummary(const Options& o, engine::Engine& eng, std::uint64_t ran) {
     std::cout << "ran " << ran << " frames (" << static_cast<double>(ran) * o.dt << " s): scene "
               << (scene != nullptr ? scene->name() : "none") << ", score "
               << game::State(eng).playerOneScore << ", lives " << game::State(eng).nomletLives
-              << ", level " << game::State(eng).playerOneLevel << '\n';
+              << ", level " << game::State(eng).playerOneLevel;
+    if (const game::GameState& s = game::State(eng); s.twoPlayerTurns()) {
+        std::cout << ", 2UP score " << s.playerTwoScore << ", level " << s.playerTwoLevel
+                  << ", player " << (s.isPlayerOneUp ? "one" : "two") << " up";
+    }
+    std::cout << '\n';
 }
 
 }  // namespace
@@ -236,6 +241,7 @@ int Run(Options& o) {
     options.data = o.data;
     options.scene = o.scene;
     options.mode = ModeOf(o.mode);
+    options.players = o.players;
     options.seed = o.seedValue;
     options.services = engine::Services{nullptr, &urls, &ads, &android};
     common::Session session(std::move(options), [&](const common::Session::Report& report) {

@@ -27,6 +27,7 @@ struct Options {
     std::string mode;                // endless, puzzle, none or empty
     std::string ads{"offline"};      // offline or loaded
     bool autopilot{false};           // the autopilot plays
+    int players{1};                  // 2: two players take turns (endless mode)
 
     std::uint64_t seedValue{1};
     std::vector<std::pair<std::string, std::int32_t>> presets;  // `sets`, parsed

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     app.add_option("--ads", o.ads, "ad client: offline (nothing loads) or loaded")
         ->check(CLI::IsMember({"offline", "loaded"}));
     app.add_flag("--autopilot", o.autopilot, "let the autopilot play through swipes");
+    app.add_option("--players", o.players, "1, or 2 to take turns in endless mode (default 1)")
+        ->check(CLI::Range(1, 2));
     if (const auto status = common::ParseCommandLine(app, argc, argv, "orbivale-sim")) {
         return *status;
     }

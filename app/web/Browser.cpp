@@ -153,15 +153,18 @@ void PublishState(App& app, engine::Engine& eng) {
                 s.wayFrame = $3;
             }
             s.lives = $9;
-            if ($3 == 1 && Module.orbivaleFirstFrame)
+            // The loading screen goes with the first frame drawn: a new scene is held back
+            // (nothing drawn) while its pictures are painted.
+            if ($10 >= 1 && !s.shown && Module.orbivaleFirstFrame)
                 Module.orbivaleFirstFrame();
+            s.shown = $10;
         },
         scene != nullptr ? scene->name().c_str() : "", game::State(eng).playerOneScore,
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
         HeroWay(scene), eng.store().savesFailing() ? 1 : 0,
-        static_cast<int>(game::State(eng).nomletLives));
+        static_cast<int>(game::State(eng).nomletLives), static_cast<int>(app.player.framesShown()));
 }
 
 void RunFrame(App& app) {

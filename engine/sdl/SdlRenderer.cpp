@@ -299,7 +299,7 @@ void SdlRenderer::DrawArea(const SDL_Rect& area, bool all) {
     drawStillBefore(std::numeric_limits<int>::max());
 }
 
-void SdlRenderer::BeginCanvas() {
+void SdlRenderer::TakeLayout() {
     layout_ = window_->OutputLayout();
     if (std::abs(layout_.scale - lastScale_) > 1e-4f) {
         // A new display scale: every picture is made again at the new size.
@@ -307,7 +307,12 @@ void SdlRenderer::BeginCanvas() {
         labels_->Clear();
         DropBackdrops();
         lastScale_ = layout_.scale;
+        preparedLoads_ = -1;
     }
+}
+
+void SdlRenderer::BeginCanvas() {
+    TakeLayout();
     canvasPixels_ =
         SDL_Rect{static_cast<int>(std::lround(layout_.x)), static_cast<int>(std::lround(layout_.y)),
                  static_cast<int>(std::lround(kCanvasWidth * layout_.scale)),
@@ -372,7 +377,7 @@ void SdlRenderer::Draw(const Scene& scene) {
         playing_.clear();
         loadCount_ = engine.scenes().loadCount();
     }
-    if (loadCount_ != preparedLoads_) {
+    if (engine.scenes().loadCount() != preparedLoads_) {
         PrepareScene(scene);
     }
     const double now = engine.time().unscaledTime;

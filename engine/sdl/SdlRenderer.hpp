@@ -88,10 +88,15 @@ class SdlRenderer {
     // the scene stands (Draw does it for a newly loaded scene); they are then kept while the
     // scene lasts.
     void PrepareScene(const Scene& scene);
-    // Makes textures of prepared pictures and labels for about `seconds` of this frame.
-    void Prepared(double seconds);
+    // Makes textures of prepared pictures and labels for about `seconds` of this frame; all of
+    // them while `holding` a scene back (the frame draws nothing), the small ones otherwise.
+    void Prepared(double seconds, bool holding);
     // True while prepared pictures or labels are still to be made.
     [[nodiscard]] bool preparing() const noexcept;
+    // True while a newly loaded `scene` should not be shown yet: what it shows at once is still
+    // being painted (aside, or a slice a frame), for a few frames at most. The frame before
+    // stays on the screen meanwhile. Prepares the scene when it is new.
+    [[nodiscard]] bool Holding(const Scene& scene);
 
     [[nodiscard]] ArtBook& art() noexcept { return *art_; }
     [[nodiscard]] LabelCache& labels() noexcept { return *labels_; }
@@ -296,6 +301,12 @@ class SdlRenderer {
         float world{0.0f};
     };
     std::vector<Needed> needed_;
+    std::string neededGrid_;  // the scene's traced backdrop, if it has one
+    float neededGridScale_{0.0f};
+    int heldFrames_{0};          // frames the prepared scene was held back
+    double holdingSince_{0.0};   // seconds on the performance counter
+    bool shownPrepared_{false};  // the prepared scene has been shown: no frame of it is held
+    void TakeLayout();
     struct LabelToPrepare {
         std::string text;
         int pixelSize{0};

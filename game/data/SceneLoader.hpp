@@ -10,6 +10,7 @@
 #include "engine/FileSystem.hpp"
 #include "engine/SceneManager.hpp"
 #include "game/data/MazeLayout.hpp"
+#include "game/data/SceneTable.hpp"
 
 namespace engine {
 class Engine;
@@ -22,11 +23,6 @@ namespace game {
 namespace loader {
 struct ParsedFiles;
 }
-
-// The game's scenes in build order: the build index is a scene's place in this list.
-inline constexpr std::string_view kSceneTable[] = {
-    "GameMenu", "Level14", "Level15", "Level16", "Level17",   "Level18",  "Level19",
-    "Level20",  "Level21", "Level22", "Level1",  "GameMenu1", "GameMenu2"};
 
 // Where each object of a loaded scene was declared, for messages that name file and line.
 struct SourceLine {

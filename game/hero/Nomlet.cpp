@@ -2,6 +2,7 @@
 #include "game/frontend/Options.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/Audio.hpp"
@@ -52,7 +53,7 @@ void Nomlet::Update() {
 }
 
 void Nomlet::SetDifficultyForLevel(std::int32_t level) {
-    if (level >= 1 && level <= 22) {
+    if (level >= 1 && level < static_cast<std::int32_t>(std::size(kSpeedByLevel))) {
         speed = kSpeedByLevel[level];
     }
 }
@@ -370,7 +371,9 @@ void Nomlet::OnTriggerEnter(engine::SceneObject& other) {
         return;
     }
     if (auto* tile = other.GetComponent<Tile>(); tile != nullptr && tile->isBonusItem) {
-        ConsumedBonusItem(1, tile);
+        // Player two's bonus items are player two's points.
+        const GameState& s = State(engine());
+        ConsumedBonusItem(s.twoPlayerTurns() && !s.isPlayerOneUp ? 2 : 1, tile);
     }
 }
 

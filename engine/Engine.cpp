@@ -69,6 +69,10 @@ bool Engine::PressButtons() {
 }
 
 void Engine::RunFrame(float dt) {
+    if (scenes_.loadCount() != framesOfLoad_) {
+        framesOfLoad_ = scenes_.loadCount();
+        framesInScene_ = 0;
+    }
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale * time_.speed;
     time_.time += time_.deltaTime;
@@ -88,6 +92,11 @@ void Engine::RunFrame(float dt) {
     const int loadsBefore = scenes_.loadCount();
     scenes_.ApplyPending();
     sceneChanged_ = scenes_.loadCount() != loadsBefore;
+    // At the end of a scene's 30th frame, half a second into its opening or a page, the scenes
+    // it may load next are built ahead, so a restart or the way home costs its frame no build.
+    if (!sceneChanged_ && ++framesInScene_ == kPrepareAfterFrames) {
+        scenes_.PrepareAhead();
+    }
     if (sceneChanged_) {
         moments_.Clear();
         for (SoundEvent& e : soundEvents_) {

@@ -111,6 +111,9 @@ class Engine {
     Moments moments_;
     std::vector<SceneObject*> presses_;
     bool sceneChanged_{false};
+    static constexpr int kPrepareAfterFrames = 30;
+    int framesOfLoad_{-1};  // the load whose scene's frames are counted
+    int framesInScene_{0};
 };
 
 }  // namespace engine

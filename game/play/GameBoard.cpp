@@ -98,6 +98,11 @@ void GameBoard::Start() {
 }
 
 void GameBoard::StartGame() {
+    // The guide shows over the READY time of a game's first level, until the player has put it
+    // away once; it holds nothing back.
+    if (state().playerOneScore == 0 && !options::Read(engine().store()).guideSeen) {
+        SetActive(guide, true);
+    }
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
         ShowSprite(g.gameObject(), false);
         g.canMove = false;
@@ -125,6 +130,7 @@ engine::Sequence GameBoard::StartGameAfter(float delay) {
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.canMove = true; });
     LetHeroMove(true);
     Enable(ReadyText, false);
+    SetActive(guide, false);
     PlayMusic(backgroundAudioNormal);
 }
 

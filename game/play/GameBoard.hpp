@@ -55,6 +55,7 @@ class GameBoard final : public engine::Behaviour {
     engine::SoundSource* clickaudiosource{nullptr};
     engine::TextLabel* PlayerText{nullptr};
     engine::TextLabel* ReadyText{nullptr};
+    engine::SceneObject* guide{nullptr};        // the first game's guide (may be left empty)
     engine::TextLabel* highScoreText{nullptr};  // may be left unassigned
     engine::TextLabel* failhighsc{nullptr};
     engine::TextLabel* fascore{nullptr};
@@ -131,6 +132,8 @@ class GameBoard final : public engine::Behaviour {
     void settingCnacle();
     // The options page, over the settings and pause pages, which come back when it closes.
     void TransferSettingToOptions();
+    // Puts the first game's guide away for good.
+    void DismissGuide();
     void ResetScene();
 
     // The game controller's own sound source, which plays the music.

@@ -264,6 +264,12 @@ void GameBoard::TransferSettingToOptions() {
     OpenOptions(scene(), "SettingPage PausePage");
 }
 
+void GameBoard::DismissGuide() {
+    PlayClick();
+    Prefs().Write(keys::kGuideSeen, 1);
+    SetActive(guide, false);
+}
+
 void GameBoard::ResetScene() {
     EndTape(replay::Tape::Ending::Quit);
     if (SoundOn(Prefs()) && audio_ != nullptr) {

@@ -20,7 +20,6 @@
 #include "engine/Parallel.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/store/SettingsStore.hpp"
 #include "engine/Ui.hpp"
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/SdlAudio.hpp"
@@ -28,6 +27,7 @@
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"
 #include "engine/sdl/ShareSheet.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace engine::sdl {
 

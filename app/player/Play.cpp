@@ -5,14 +5,15 @@
 #include <memory>
 
 #include "app/common/CommandLine.hpp"
+#include "app/common/Replays.hpp"
 #include "app/common/Session.hpp"
 #include "app/common/WindowDriver.hpp"
 #include "app/player/LogFile.hpp"
-#include "engine/store/FileSettingsStore.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Ui.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/look/GameLook.hpp"
@@ -129,6 +130,7 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
     session.data = desk.options.data;
     session.services = desk.driver.services();
     session.log = [&log = desk.log](std::string_view line) { log.Write(line); };
+    session.today = common::LocalDate;
     if (attract) {
         session.mode = common::Mode::Endless;
         session.level = 1;

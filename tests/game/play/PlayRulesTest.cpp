@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/Audio.hpp"
-#include "engine/store/FileSettingsStore.hpp"
 #include "engine/Rendering.hpp"
 #include "engine/Ui.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/LevelPage.hpp"
 #include "game/frontend/MainMenu.hpp"

@@ -72,6 +72,7 @@ void GameBoard::Start() {
         state().bestAtGameStart =
             e.store().GetInt(PuzzleMode(state()) ? keys::kHighScorePuzzle : keys::kHighScore);
         state().saidNewBest = false;
+        BeginTape();
     }
     if (audio_ != nullptr) {
         audio_->music = true;
@@ -97,6 +98,11 @@ void GameBoard::Start() {
 }
 
 void GameBoard::StartGame() {
+    // The guide shows over the READY time of a game's first level, until the player has put it
+    // away once; it holds nothing back.
+    if (state().playerOneScore == 0 && !options::Read(engine().store()).guideSeen) {
+        SetActive(guide, true);
+    }
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
         ShowSprite(g.gameObject(), false);
         g.canMove = false;
@@ -124,10 +130,12 @@ engine::Sequence GameBoard::StartGameAfter(float delay) {
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.canMove = true; });
     LetHeroMove(true);
     Enable(ReadyText, false);
+    SetActive(guide, false);
     PlayMusic(backgroundAudioNormal);
 }
 
 void GameBoard::Update() {
+    state().tape.Sync(engine());
     // The steps that act only now and then are called only then: each is a call into
     // another file.
     if (paused_) {

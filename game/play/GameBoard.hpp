@@ -55,9 +55,12 @@ class GameBoard final : public engine::Behaviour {
     engine::SoundSource* clickaudiosource{nullptr};
     engine::TextLabel* PlayerText{nullptr};
     engine::TextLabel* ReadyText{nullptr};
+    engine::SceneObject* guide{nullptr};        // the first game's guide (may be left empty)
     engine::TextLabel* highScoreText{nullptr};  // may be left unassigned
     engine::TextLabel* failhighsc{nullptr};
     engine::TextLabel* fascore{nullptr};
+    // The game-over page's line for a game that entered its table (may be left unassigned).
+    engine::TextLabel* topTenText{nullptr};
     engine::TextLabel* playerOneScoreText{nullptr};
     engine::TextLabel* playerTwoScoreText{nullptr};
     engine::TextLabel* levelno{nullptr};
@@ -129,6 +132,8 @@ class GameBoard final : public engine::Behaviour {
     void settingCnacle();
     // The options page, over the settings and pause pages, which come back when it closes.
     void TransferSettingToOptions();
+    // Puts the first game's guide away for good.
+    void DismissGuide();
     void ResetScene();
 
     // The game controller's own sound source, which plays the music.
@@ -187,6 +192,12 @@ class GameBoard final : public engine::Behaviour {
     engine::Sequence SettingPopUp();
 
     [[nodiscard]] Nomlet* Hero() const;
+
+    // A game starts on this level, or ends: the tape records it (or plays it back).
+    void BeginTape();
+    void EndTape(replay::Tape::Ending how);
+    // The game-over page says where the game entered its table, if it did.
+    void ShowPlace();
 
     // A number a label shows, written into it only when it changes rather than every frame.
     struct Shown {

@@ -160,6 +160,7 @@ void GameBoard::TransferPausePageToGamePlay() {
 }
 
 void GameBoard::TransferPausePageToHomePage() {
+    EndTape(replay::Tape::Ending::Quit);
     ++pauseGeneration_;
     engine().time().timeScale = 1.0f;
     PlayClick();
@@ -263,7 +264,14 @@ void GameBoard::TransferSettingToOptions() {
     OpenOptions(scene(), "SettingPage PausePage");
 }
 
+void GameBoard::DismissGuide() {
+    PlayClick();
+    Prefs().Write(keys::kGuideSeen, 1);
+    SetActive(guide, false);
+}
+
 void GameBoard::ResetScene() {
+    EndTape(replay::Tape::Ending::Quit);
     if (SoundOn(Prefs()) && audio_ != nullptr) {
         audio_->Play();
     }

@@ -39,8 +39,16 @@ bool Session::Start(std::string& error) {
         state.endlessMode = false;
         state.puzzleMode = true;
     }
+    if (options_.players == 2) {
+        state.isOnePlayerGame = false;
+        state.BeginTurns();
+    }
     if (options_.level) {
         game::Prefrence(state).Write(game::keys::kLevelToken, *options_.level);
+    }
+    state.today = options_.today;
+    if (options_.prepare) {
+        options_.prepare(state);
     }
     return engine_->scenes().LoadNow(options_.scene, error);
 }

@@ -69,17 +69,24 @@ json Board(const engine::Scene& scene) {
         return nullptr;
     }
     const game::GameState& G = game::State(scene.engine());
-    return json{{"score", {G.playerOneScore, G.playerTwoScore}},
-                {"lives", G.nomletLives},
-                {"level", G.playerOneLevel},
-                {"pellets", {b->playerOnePelletsConsume, b->playerTwoPelletsConsume}},
-                {"totalPellets", b->totalPellets},
-                {"didStartDeath", b->didStartDeath},
-                {"didStartConsumed", b->didStartConsumed},
-                {"didIncrementLevel", b->didIncrementLevel},
-                {"shouldBlink", b->shouldBlink},
-                {"ghostConsumedRunningScore", G.ghostConsumedRunningScore},
-                {"pause", G.pause}};
+    json board{{"score", {G.playerOneScore, G.playerTwoScore}},
+               {"lives", G.nomletLives},
+               {"level", G.playerOneLevel},
+               {"pellets", {b->playerOnePelletsConsume, b->playerTwoPelletsConsume}},
+               {"totalPellets", b->totalPellets},
+               {"didStartDeath", b->didStartDeath},
+               {"didStartConsumed", b->didStartConsumed},
+               {"didIncrementLevel", b->didIncrementLevel},
+               {"shouldBlink", b->shouldBlink},
+               {"ghostConsumedRunningScore", G.ghostConsumedRunningScore},
+               {"pause", G.pause}};
+    // Whose turn it is, in two-player games alone: a one-player trace stays as it was.
+    if (G.twoPlayerTurns()) {
+        board["turn"] = json{{"up", G.isPlayerOneUp ? 1 : 2},
+                             {"levels", {G.playerOneLevel, G.playerTwoLevel}},
+                             {"waitingLives", G.waitingLives}};
+    }
+    return board;
 }
 
 json Music(const engine::Scene& scene) {

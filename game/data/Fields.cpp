@@ -337,9 +337,11 @@ ComponentKind GameBoardKind() {
              ORBIVALE_FIELD(G, clickaudiosource),
              ORBIVALE_FIELD(G, PlayerText),
              ORBIVALE_FIELD(G, ReadyText),
+             ORBIVALE_FIELD(G, guide),
              ORBIVALE_FIELD(G, highScoreText),
              ORBIVALE_FIELD(G, failhighsc),
              ORBIVALE_FIELD(G, fascore),
+             ORBIVALE_FIELD(G, topTenText),
              ORBIVALE_FIELD(G, playerOneScoreText),
              ORBIVALE_FIELD(G, playerTwoScoreText),
              ORBIVALE_FIELD(G, levelno),
@@ -365,7 +367,17 @@ ComponentKind GameBoardKind() {
              ORBIVALE_FIELD(G, MusicButton),
              ORBIVALE_FIELD(G, Ball),
              ORBIVALE_FIELD(G, levelImages),
-             ORBIVALE_FIELD(G, BonusItemfood)}};
+             ORBIVALE_FIELD(G, BonusItemfood),
+             ORBIVALE_FIELD(G, PlayerTwoText),
+             ORBIVALE_FIELD(G, playerGameOverText),
+             ORBIVALE_FIELD(G, onePlayerHud),
+             ORBIVALE_FIELD(G, twoPlayerHud),
+             ORBIVALE_FIELD(G, oneUpText),
+             ORBIVALE_FIELD(G, twoUpText),
+             ORBIVALE_FIELD(G, oneUpScoreText),
+             ORBIVALE_FIELD(G, failOneUpScore),
+             ORBIVALE_FIELD(G, failTwoUpScore),
+             ORBIVALE_FIELD(G, pausePlayerText)}};
 }
 
 ComponentKind NomletKind() {
@@ -525,6 +537,7 @@ const std::vector<Operation>& Operations() {
         Op("GameBoard.Haptics", &GameBoard::Haptics),
         Op("GameBoard.settingCnacle", &GameBoard::settingCnacle),
         Op("GameBoard.TransferSettingToOptions", &GameBoard::TransferSettingToOptions),
+        Op("GameBoard.DismissGuide", &GameBoard::DismissGuide),
         Op("GameBoard.ResetScene", &GameBoard::ResetScene),
         Op("GameMenu.Transfer", &GameMenu::Transfer),
         Op("GameMenu.SelectToEndless", &GameMenu::SelectToEndless),

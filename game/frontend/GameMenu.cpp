@@ -74,6 +74,7 @@ void GameMenu::Update() {
         // A game starts with a full set of lives, whatever the last one ended with (none, after
         // a game over); the mode and the difficulty stay as they are.
         state().nomletLives = options::StartingLives(engine().store());
+        state().BeginTurns();
         engine().scenes().LoadScene(kEndlessScene);
     }
 }
@@ -104,6 +105,7 @@ void GameMenu::SelectToEndless() {
     state().playerOneLevel = 1;
     state().endlessMode = true;
     state().puzzleMode = false;
+    state().BeginTurns();
     engine().scenes().LoadScene(kEndlessScene);
 }
 
@@ -112,6 +114,10 @@ void GameMenu::TransferToPuzzleLevelPage() {
     Prefs().Write(keys::kLevelToken, state().playerOneLevel);
     state().puzzleMode = true;
     state().endlessMode = false;
+    // A puzzle level is one player's: its progress, its lives and its best are a single
+    // player's, so the selector says so.
+    state().isOnePlayerGame = true;
+    MoveSelector(playerText1);
     SetActive(SelectionMode, false);
     SetActive(levelPage, true);
     // The page's own start comes a frame later, after this frame is drawn.

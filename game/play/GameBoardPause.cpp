@@ -160,10 +160,12 @@ void GameBoard::TransferPausePageToGamePlay() {
 }
 
 void GameBoard::TransferPausePageToHomePage() {
+    EndTape(replay::Tape::Ending::Quit);
     ++pauseGeneration_;
     engine().time().timeScale = 1.0f;
     PlayClick();
     state().playerOneScore = 0;
+    state().playerTwoScore = 0;
     PlayClick();
     state().pause = false;
     engine().scenes().LoadScene("GameMenu");
@@ -262,7 +264,14 @@ void GameBoard::TransferSettingToOptions() {
     OpenOptions(scene(), "SettingPage PausePage");
 }
 
+void GameBoard::DismissGuide() {
+    PlayClick();
+    Prefs().Write(keys::kGuideSeen, 1);
+    SetActive(guide, false);
+}
+
 void GameBoard::ResetScene() {
+    EndTape(replay::Tape::Ending::Quit);
     if (SoundOn(Prefs()) && audio_ != nullptr) {
         audio_->Play();
     }
@@ -270,6 +279,11 @@ void GameBoard::ResetScene() {
     state().nomletLives = options::StartingLives(e.store());
     state().pause = false;
     state().playerOneScore = 0;
+    if (state().twoPlayerTurns()) {
+        // Both players start again, player one up.
+        state().BeginTurns();
+        Prefs().Write(keys::kLevelToken, state().playerOneLevel);
+    }
     e.log().Log(std::string("ResetendlessMode===") + TrueFalse(state().endlessMode));
     e.log().Log(std::string("ResetpuzzleMode===") + TrueFalse(state().puzzleMode));
     ++pauseGeneration_;  // a freeze due in this very frame must not stop the next scene

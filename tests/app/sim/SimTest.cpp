@@ -196,6 +196,37 @@ TEST_F(Sim, AScriptAndTheAutopilotDriveTogether) {
     EXPECT_GT(scoreAtEnd, scoreAt14) << "the autopilot stopped eating after the script's events";
 }
 
+// Whose turn it is reaches the trace and the summary in a two-player game alone; a one-player
+// trace has no field of it.
+TEST_F(Sim, TheTurnIsTracedInTwoPlayerGamesOnly) {
+    const std::string level = "--scene Level1 --mode endless --seconds 0.1 --every 6";
+    for (const bool two : {false, true}) {
+        SCOPED_TRACE(two);
+        const SimRun r = Start(level + (two ? " --players 2" : "") + " --trace trace.jsonl");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find("player one up") != std::string::npos, two) << r.out;
+        for (const auto& f : Trace("trace.jsonl")) {
+            ASSERT_TRUE(f["board"].is_object());
+            EXPECT_EQ(f["board"].contains("turn"), two);
+            if (two) {
+                EXPECT_EQ(f["board"]["turn"]["up"], 1);
+                EXPECT_EQ(f["board"]["turn"]["waitingLives"], 3);
+            }
+        }
+    }
+    EXPECT_NE(Start("--players 3").err.find("--players"), std::string::npos);
+}
+
+// The autopilot plays for whoever is up: after a lost life it plays player two's maze.
+TEST_F(Sim, TheAutopilotPlaysBothTurns) {
+    const SimRun r = Start("--scene Level1 --mode endless --players 2 --autopilot --seconds 60");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto two = r.out.find("2UP score ");
+    ASSERT_NE(two, std::string::npos) << r.out;
+    EXPECT_GT(std::stoi(r.out.substr(two + 10)), 0) << r.out;
+    EXPECT_EQ(r.out.find("score 0,"), std::string::npos) << r.out;
+}
+
 }  // namespace
 
 // The runner's outside files: a trace path that is a device or pipe is refused before the run

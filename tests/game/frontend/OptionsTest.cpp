@@ -220,4 +220,32 @@ TEST(Options, TheSettingsPageOpensThePageOverAPausedLevel) {
     EXPECT_TRUE(Shown(w.scene(), "PausePage"));
 }
 
+// The first game's guide shows over the READY time and goes as play starts, at the same moment
+// as without it; it shows again next game until GOT IT puts it away for good.
+TEST(Options, TheFirstGamesGuideCoversTheReadyTimeUntilItIsPutAway) {
+    FlowWorld w;
+    w.LoadLevel();
+    EXPECT_TRUE(Shown(w.scene(), "Guide"));
+    float waited = kFrame;
+    while (!w.hero().canMove && waited < 10.0f) {
+        w.eng.RunFrame(kFrame);
+        waited += kFrame;
+    }
+    EXPECT_NEAR(waited, 4.25f, 2 * kFrame) << "the guide holds nothing back";
+    EXPECT_FALSE(Shown(w.scene(), "Guide"));
+    EXPECT_FALSE(w.eng.store().HasKey(game::keys::kGuideSeen)) << "only GOT IT puts it away";
+
+    FlowWorld again;
+    again.LoadLevel();
+    ASSERT_TRUE(Shown(again.scene(), "Guide"));
+    Press(again, "GuideButton");
+    EXPECT_FALSE(Shown(again.scene(), "Guide"));
+    EXPECT_EQ(again.eng.store().GetInt(game::keys::kGuideSeen), 1);
+    again.Run(4.3f);
+    EXPECT_TRUE(again.hero().canMove) << "the press changed no timing";
+    again.board().ResetScene();
+    again.eng.RunFrame(kFrame);
+    EXPECT_FALSE(Shown(again.scene(), "Guide")) << "never again once put away";
+}
+
 }  // namespace

@@ -51,6 +51,9 @@ bool Engine::PressButtons() {
         auto* button = o->GetComponent<Button>();
         if (button != nullptr && button->interactable && button->enabled &&
             o->activeInHierarchy() && button->onClick) {
+            if (pressWatch) {
+                pressWatch(*o);
+            }
             button->onClick();
             if (!loading && scenes_.HasPendingLoad()) {
                 // A press that leaves the scene (home, restart, a level) is final: what it set

@@ -46,6 +46,10 @@ bool Session::Start(std::string& error) {
     if (options_.level) {
         game::Prefrence(state).Write(game::keys::kLevelToken, *options_.level);
     }
+    state.today = options_.today;
+    if (options_.prepare) {
+        options_.prepare(state);
+    }
     return engine_->scenes().LoadNow(options_.scene, error);
 }
 

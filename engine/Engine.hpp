@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,8 @@ class Engine {
     void QueuePress(SceneObject& object);
     // The same for the first active object of that name; false when there is none with a button.
     bool QueuePress(std::string_view objectName);
+    // Told of each press just before its button acts, for a game that records what was done.
+    std::function<void(const SceneObject& object)> pressWatch;
 
     // One frame of `dt` real seconds, in this order: time, scene start of behaviours that have
     // not started, button presses, frame ticks in listing order, timed sequences, trigger
@@ -108,6 +111,9 @@ class Engine {
     Moments moments_;
     std::vector<SceneObject*> presses_;
     bool sceneChanged_{false};
+    static constexpr int kPrepareAfterFrames = 30;
+    int framesOfLoad_{-1};  // the load whose scene's frames are counted
+    int framesInScene_{0};
 };
 
 }  // namespace engine

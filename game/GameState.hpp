@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/Engine.hpp"
+#include "game/replay/Tape.hpp"
 
 namespace engine {
 class InterstitialAd;
@@ -78,6 +81,15 @@ struct GameState final : engine::GameData {
 
     // The settings store the stored keys go to (Prefrence).
     engine::SettingsStore* store{nullptr};
+
+    // Every game is recorded on it as it is played, or a replay plays back from it.
+    replay::Tape tape;
+    // Today's date as YYYYMMDD, from the program's clock (the game reads none); unset: 0.
+    std::function<std::int32_t()> today;
+    // The place the last game took in its table (1 the best), 0 when it entered none.
+    std::int32_t lastPlace{0};
+    // A replay the player asked to watch, for the program to play back; it clears it.
+    std::optional<replay::Replay> watch;
 };
 
 // The state of the game running on `engine`; a game must be set up on it (game::Game).

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/common/CommandLine.hpp"
+#include "app/common/Replays.hpp"
 #include "app/common/Session.hpp"
 #include "app/common/WindowDriver.hpp"
 #include "app/player/LogFile.hpp"
@@ -129,6 +130,7 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
     session.data = desk.options.data;
     session.services = desk.driver.services();
     session.log = [&log = desk.log](std::string_view line) { log.Write(line); };
+    session.today = common::LocalDate;
     if (attract) {
         session.mode = common::Mode::Endless;
         session.level = 1;

@@ -13,6 +13,7 @@
 
 #include "app/common/CommandLine.hpp"
 #include "app/common/FrameDriver.hpp"
+#include "app/common/Replays.hpp"
 #include "app/common/Session.hpp"
 #include "app/sim/Trace.hpp"
 #include "engine/FileSystem.hpp"
@@ -196,6 +197,24 @@ void PrintSummary(const Options& o, engine::Engine& eng, std::uint64_t ran) {
     std::cout << '\n';
 }
 
+// Writes the last game's replay where --record asks; a fault is said and fails the run.
+int RecordLast(const Options& o, engine::Engine& eng) {
+    if (o.record.empty()) {
+        return 0;
+    }
+    const auto& last = game::State(eng).tape.last();
+    if (!last) {
+        std::cerr << "orbivale-sim: --record " << o.record << ": no game ended in the run\n";
+        return 1;
+    }
+    std::string error;
+    if (!common::WriteReplay(o.record, *last, error)) {
+        std::cerr << "orbivale-sim: --record " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 CLI::Validator Seconds(double lo, double hi) {
@@ -277,7 +296,35 @@ int Run(Options& o) {
     if (o.trace != "-") {
         PrintSummary(o, session.engine(), ran);
     }
-    return 0;
+    return RecordLast(o, session.engine());
+}
+
+int PlayReplay(Options& o) {
+    std::string error;
+    auto r = common::ReadReplay(o.replay, error);
+    if (!r) {
+        std::cerr << "orbivale-sim: " << error << '\n';
+        return 2;
+    }
+    common::Playback playback(*r);
+    common::Session session(common::ReplaySession(*r, o.data), [](const common::Session::Report&) {
+        return std::make_unique<engine::SettingsStore>();
+    });
+    if (!session.Start(error)) {
+        std::cerr << "orbivale-sim: " << o.replay << ": its first scene does not load: " << error
+                  << '\n';
+        return 2;
+    }
+    Tracer tracer;
+    SimDriver driver(static_cast<float>(o.dt), tracer);
+    driver.script = playback.Step();
+    std::uint64_t frame = 0;
+    while (driver.Step(session.engine(), static_cast<double>(frame) * o.dt) ==
+           common::FrameDriver::Outcome::Ran) {
+        ++frame;
+    }
+    std::cout << playback.Verdict(session.engine()) << '\n';
+    return playback.matched(session.engine()) ? 0 : 1;
 }
 
 }  // namespace sim

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/Replays.hpp"
 #include "app/common/Session.hpp"
 #include "app/common/WindowDriver.hpp"
 #include "app/web/PersistedStore.hpp"
@@ -96,6 +97,7 @@ bool Start(App& app) {
     common::SessionOptions session;
     session.data = kScenes;
     session.services = app.driver.services();
+    session.today = common::LocalDate;
     session.log = [&app](std::string_view line) {
         if (const auto shown = app.console.Take(line)) {
             std::fprintf(stderr, "%s\n", shown->c_str());

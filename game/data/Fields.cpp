@@ -341,6 +341,7 @@ ComponentKind GameBoardKind() {
              ORBIVALE_FIELD(G, highScoreText),
              ORBIVALE_FIELD(G, failhighsc),
              ORBIVALE_FIELD(G, fascore),
+             ORBIVALE_FIELD(G, topTenText),
              ORBIVALE_FIELD(G, playerOneScoreText),
              ORBIVALE_FIELD(G, playerTwoScoreText),
              ORBIVALE_FIELD(G, levelno),

@@ -466,7 +466,22 @@ std::unique_ptr<engine::Scene> SceneFiles::Build(std::string_view name, int buil
         }
         return nullptr;
     }
+    r.scene->builtFrom = std::move(r.info.sources);
     return std::move(r.scene);
+}
+
+bool SceneFiles::StillCurrent(const engine::Scene& scene) {
+    if (scene.builtFrom.empty()) {
+        return false;
+    }
+    std::string text;
+    std::string error;
+    for (const auto& [path, was] : scene.builtFrom) {
+        if (!fs_.Read(path, Loader::kMostSceneBytes, text, error) || text != was) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void UseSceneTable(engine::SceneManager& scenes) {

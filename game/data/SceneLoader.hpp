@@ -45,6 +45,7 @@ struct SceneInfo {
     int mazeLine{0};                 // line of the maze grid's first row
     std::unordered_map<const engine::SceneObject*, SourceLine> origin;
     std::vector<NameUse> names;  // every picture and controller named, in reading order
+    std::vector<std::pair<std::string, std::string>> sources;  // each file read, with its text
 };
 
 struct LoadResult {
@@ -76,6 +77,10 @@ class SceneFiles final : public engine::SceneSource {
 
     std::unique_ptr<engine::Scene> Build(std::string_view name, int buildIndex,
                                          engine::Engine& engine, std::string& error) override;
+    // Its scenes are made from their files alone; one made ahead is current while every file
+    // it was built from reads as it did.
+    [[nodiscard]] bool BuildsAhead() const override { return true; }
+    bool StillCurrent(const engine::Scene& scene) override;
     // Reads NAME.toml of the data folder into a new scene, unchecked.
     LoadResult Load(std::string_view name, int buildIndex, engine::Engine& engine);
     // The same for a file at any path, the scene named after it.

@@ -38,4 +38,12 @@ std::int32_t Prefrence::getCompleteLevel() const {
     return Read(keys::kCompleteLevel);
 }
 
+std::vector<std::pair<std::string, std::int32_t>> PlayOptions(const Prefrence& prefs) {
+    std::vector<std::pair<std::string, std::int32_t>> options;
+    for (const char* key : keys::kPlayOptionKeys) {
+        options.emplace_back(key, prefs.Read(key));
+    }
+    return options;
+}
+
 }  // namespace game

@@ -192,11 +192,18 @@ void Nomlet::Restart() {
 // ---------------------------------------------------------------- swipes
 
 [[gnu::always_inline]] inline void Nomlet::TouchInp() {
+    // A replay steers alone: the watcher's own swipes and keys move nothing.
+    if (replay::Tape& tape = State(engine()).tape; tape.playing()) {
+        Vec2 way{};
+        while (tape.NextWay(engine(), way)) {
+            Turn(way);
+        }
+        return;
+    }
     const engine::Input& input = engine().input();
     // A key, d-pad or stick press is a whole swipe at once: it turns on the frame it arrives.
     if (const Vec2 way = input.steer(); !(way == Vec2::Zero())) {
-        ChangePosition(way);
-        ShowMarker(way);
+        Turn(way);
     }
     if (input.touchCount() != 1) {
         return;
@@ -207,7 +214,7 @@ void Nomlet::Restart() {
         case engine::TouchPhase::Began:
             fp = at;
             lp = at;
-            quickSwipe_ = options::Read(engine().store()).quickSwipe;
+            quickSwipe_ = options::QuickSwipe(engine().store());
             turnedEarly_ = false;
             return;
         case engine::TouchPhase::Moved:
@@ -238,6 +245,11 @@ void Nomlet::Restart() {
     } else {
         d = lp.y > fp.y ? Vec2::Up() : Vec2::Down();
     }
+    Turn(d);
+}
+
+void Nomlet::Turn(Vec2 d) {
+    State(engine()).tape.Way(engine(), d);
     ChangePosition(d);
     ShowMarker(d);
 }
@@ -259,8 +271,7 @@ void Nomlet::QuickTurn() {
     } else {
         d = dy > 0.0f ? Vec2::Up() : Vec2::Down();
     }
-    ChangePosition(d);
-    ShowMarker(d);
+    Turn(d);
     fp = lp;
     turnedEarly_ = true;
 }

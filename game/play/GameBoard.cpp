@@ -72,6 +72,7 @@ void GameBoard::Start() {
         state().bestAtGameStart =
             e.store().GetInt(PuzzleMode(state()) ? keys::kHighScorePuzzle : keys::kHighScore);
         state().saidNewBest = false;
+        BeginTape();
     }
     if (audio_ != nullptr) {
         audio_->music = true;
@@ -134,6 +135,7 @@ engine::Sequence GameBoard::StartGameAfter(float delay) {
 }
 
 void GameBoard::Update() {
+    state().tape.Sync(engine());
     // The steps that act only now and then are called only then: each is a call into
     // another file.
     if (paused_) {

@@ -59,6 +59,8 @@ class GameBoard final : public engine::Behaviour {
     engine::TextLabel* highScoreText{nullptr};  // may be left unassigned
     engine::TextLabel* failhighsc{nullptr};
     engine::TextLabel* fascore{nullptr};
+    // The game-over page's line for a game that entered its table (may be left unassigned).
+    engine::TextLabel* topTenText{nullptr};
     engine::TextLabel* playerOneScoreText{nullptr};
     engine::TextLabel* playerTwoScoreText{nullptr};
     engine::TextLabel* levelno{nullptr};
@@ -190,6 +192,12 @@ class GameBoard final : public engine::Behaviour {
     engine::Sequence SettingPopUp();
 
     [[nodiscard]] Nomlet* Hero() const;
+
+    // A game starts on this level, or ends: the tape records it (or plays it back).
+    void BeginTape();
+    void EndTape(replay::Tape::Ending how);
+    // The game-over page says where the game entered its table, if it did.
+    void ShowPlace();
 
     // A number a label shows, written into it only when it changes rather than every frame.
     struct Shown {

@@ -1,6 +1,7 @@
 // The game controller's outcomes: a cleared maze, a death, an eaten ghost, a bonus item.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
@@ -130,7 +131,9 @@ void GameBoard::CheckShouldBlink() {
         return;
     }
     // Reduced flashing (the options page) flips the maze at a slow pace instead.
-    if (blinkIntervalTimer < options::MazeFlipSeconds(engine().store(), blinkIntervalTime)) {
+    // Never quicker than blinkIntervalTime: the stored option is read only once that passed.
+    if (blinkIntervalTimer < blinkIntervalTime ||
+        blinkIntervalTimer < options::MazeFlipSeconds(engine().store(), blinkIntervalTime)) {
         blinkIntervalTimer += engine().time().deltaTime;
         return;
     }
@@ -159,6 +162,7 @@ void GameBoard::StartNextLevel() {
         Prefs().Write(keys::kLevelToken, state().levelUp());
         e.scenes().LoadScene(kEndlessScene);
     } else if (state().puzzleMode) {
+        EndTape(replay::Tape::Ending::Won);
         state().playerOneScore = 0;
         state().nomletLives = options::StartingLives(e.store());
         Prefs().setcompletelevel(Prefs().getCompleteLevel() + 1);
@@ -296,6 +300,9 @@ engine::Sequence GameBoard::ProcessGameOver(float delay) {
         DropPause();
     }
     Enable(ReadyText, false);
+    state().lastPlace = 0;
+    EndTape(replay::Tape::Ending::Over);
+    ShowPlace();
     SetActive(failedPage, true);
     if (std::max(state().playerOneScore, state().playerTwoScore) > state().bestAtGameStart) {
         feel::NewBest(engine(), true);
@@ -425,6 +432,50 @@ void GameBoard::StartConsumedBonusItem(engine::SceneObject* bonusItem, std::int3
 engine::Sequence GameBoard::ProcessConsumedBonusItem(float delay) {
     co_await engine::Wait(delay);
     Enable(consumedGhostScoreText, false);
+}
+
+}  // namespace game
+
+namespace game {
+
+// ---------------------------------------------------------------- the tape
+
+void GameBoard::BeginTape() {
+    GameState& s = state();
+    auto options = PlayOptions(Prefs());
+    options.emplace_back(replay::kPlayersOption, s.isOnePlayerGame ? 1 : 2);
+    s.tape.Begin(engine(), scene().name(), s.endlessMode && !s.puzzleMode, s.playerOneLevel,
+                 s.nomletLives, std::move(options));
+}
+
+void GameBoard::EndTape(replay::Tape::Ending how) {
+    GameState& s = state();
+    if (!s.tape.running()) {
+        return;
+    }
+    const std::int32_t level =
+        s.endlessMode && !s.puzzleMode ? s.playerOneLevel : scene().buildIndex();
+    s.tape.Sync(engine());
+    s.tape.End(
+        engine(), how, s.playerOneScore, level,
+        replay::StateChecksum(scene(), s.playerOneScore, s.nomletLives, level, s.tape.frame()));
+}
+
+}  // namespace game
+
+namespace game {
+
+void GameBoard::ShowPlace() {
+    if (topTenText == nullptr) {
+        return;
+    }
+    const std::int32_t place = state().lastPlace;
+    const bool endless = state().endlessMode && !state().puzzleMode;
+    if (place > 0) {
+        topTenText->text = endless ? "NEW #" + std::to_string(place) + " IN YOUR TOP TEN"
+                                   : "NEW BEST ON THIS LEVEL";
+    }
+    SetActive(&topTenText->gameObject(), place > 0);
 }
 
 }  // namespace game

@@ -160,6 +160,7 @@ void GameBoard::TransferPausePageToGamePlay() {
 }
 
 void GameBoard::TransferPausePageToHomePage() {
+    EndTape(replay::Tape::Ending::Quit);
     ++pauseGeneration_;
     engine().time().timeScale = 1.0f;
     PlayClick();
@@ -270,6 +271,7 @@ void GameBoard::DismissGuide() {
 }
 
 void GameBoard::ResetScene() {
+    EndTape(replay::Tape::Ending::Quit);
     if (SoundOn(Prefs()) && audio_ != nullptr) {
         audio_->Play();
     }

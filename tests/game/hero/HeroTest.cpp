@@ -33,6 +33,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class HeroLevel : public ::testing::Test {
   protected:
     void Load(const std::string& name) {
+        game_.reset();  // a game ends before its engine
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
         files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
                                                     ORBIVALE_SCENES_DIR);

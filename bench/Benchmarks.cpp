@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench/Fixtures.hpp"
-#include "engine/FileSettingsStore.hpp"
 #include "engine/Scene.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "tests/soak/PlayRun.hpp"
 
@@ -65,6 +65,30 @@ void BM_LoadLevel1(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadLevel1)->Unit(benchmark::kMicrosecond);
+
+// The frame that restarts "Level1" (a load asked for during it, carried out at its end), with
+// the scene cold (asked for on the frame after the level loaded) or built ahead (asked for once
+// the engine has built it ahead, half a second in). Argument: 1 for built ahead.
+void BM_RestartFrame(benchmark::State& state) {
+    const bool ahead = state.range(0) != 0;
+    soak::PlayRun run;
+    std::string error;
+    if (!run.Start(soak::Mode::Endless, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)run.eng->scenes().LoadNow("Level1", error);
+        for (int i = 0; i < (ahead ? 40 : 1); ++i) {
+            run.eng->RunFrame(soak::kFrame);
+        }
+        run.eng->scenes().LoadScene("Level1");
+        state.ResumeTiming();
+        run.eng->RunFrame(soak::kFrame);
+    }
+}
+BENCHMARK(BM_RestartFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // The fixtures, made once for the whole run.
 const bench::Fixtures& TheFixtures() {

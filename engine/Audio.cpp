@@ -8,7 +8,7 @@ namespace engine {
 
 void SoundSource::Emit(SoundEvent::Kind kind, AudioClip c) {
     engine().RecordSound(
-        SoundEvent{kind, this, internal::InternName(gameObject().name()), c, volume_});
+        SoundEvent{kind, this, internal::InternName(gameObject().name()), c, volume_, music});
 }
 
 void SoundSource::Play() {

@@ -20,6 +20,14 @@ struct SoundEvent {
     const std::string* sourceName{nullptr};  // the source's object name, kept past a scene load
     AudioClip clip;
     float volume{1.0f};
+    bool music{false};  // from a source that plays music, which has a level of its own
+};
+
+// How loud the player wants the game's sounds and its music, each 0 to 1; the backend scales
+// what the sources ask for by them, so the sources' own volumes (the switches) stay as set.
+struct AudioLevels {
+    float sound{1.0f};
+    float music{1.0f};
 };
 
 class SoundSource final : public Component {
@@ -27,6 +35,7 @@ class SoundSource final : public Component {
     AudioClip clip;  // the clip that Play starts
     bool loop{false};
     bool playOnAwake{false};
+    bool music{false};  // plays music, heard at the music level rather than the sound level
 
     // Starts `clip` from its beginning.
     void Play();

@@ -51,6 +51,9 @@ bool Engine::PressButtons() {
         auto* button = o->GetComponent<Button>();
         if (button != nullptr && button->interactable && button->enabled &&
             o->activeInHierarchy() && button->onClick) {
+            if (pressWatch) {
+                pressWatch(*o);
+            }
             button->onClick();
             if (!loading && scenes_.HasPendingLoad()) {
                 // A press that leaves the scene (home, restart, a level) is final: what it set
@@ -66,8 +69,12 @@ bool Engine::PressButtons() {
 }
 
 void Engine::RunFrame(float dt) {
+    if (scenes_.loadCount() != framesOfLoad_) {
+        framesOfLoad_ = scenes_.loadCount();
+        framesInScene_ = 0;
+    }
     time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * time_.timeScale;
+    time_.deltaTime = dt * time_.timeScale * time_.speed;
     time_.time += time_.deltaTime;
     log_.BeginFrame();
     soundEvents_.clear();
@@ -83,8 +90,15 @@ void Engine::RunFrame(float dt) {
     }
     presses_.clear();
     const int loadsBefore = scenes_.loadCount();
-    scenes_.ApplyPending();
+    if (scenes_.HasPendingLoad()) {
+        scenes_.ApplyPending();
+    }
     sceneChanged_ = scenes_.loadCount() != loadsBefore;
+    // At the end of a scene's 30th frame, half a second into its opening or a page, the scenes
+    // it may load next are built ahead, so a restart or the way home costs its frame no build.
+    if (!sceneChanged_ && ++framesInScene_ == kPrepareAfterFrames) {
+        scenes_.PrepareAhead();
+    }
     if (sceneChanged_) {
         moments_.Clear();
         for (SoundEvent& e : soundEvents_) {

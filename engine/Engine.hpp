@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,8 @@
 #include "engine/Random.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Services.hpp"
-#include "engine/SettingsStore.hpp"
 #include "engine/Time.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace engine {
 
@@ -70,6 +71,8 @@ class Engine {
         return soundEvents_;
     }
     void RecordSound(const SoundEvent& e) { soundEvents_.push_back(e); }
+    // The player's sound and music levels, which the backend applies.
+    [[nodiscard]] AudioLevels& audioLevels() noexcept { return audioLevels_; }
     // Whether the last frame ended by loading another scene.
     [[nodiscard]] bool sceneChanged() const noexcept { return sceneChanged_; }
 
@@ -77,6 +80,8 @@ class Engine {
     void QueuePress(SceneObject& object);
     // The same for the first active object of that name; false when there is none with a button.
     bool QueuePress(std::string_view objectName);
+    // Told of each press just before its button acts, for a game that records what was done.
+    std::function<void(const SceneObject& object)> pressWatch;
 
     // One frame of `dt` real seconds, in this order: time, scene start of behaviours that have
     // not started, button presses, frame ticks in listing order, timed sequences, trigger
@@ -102,9 +107,13 @@ class Engine {
     GameData* game_{nullptr};
     SceneManager scenes_;
     std::vector<SoundEvent> soundEvents_;
+    AudioLevels audioLevels_{};
     Moments moments_;
     std::vector<SceneObject*> presses_;
     bool sceneChanged_{false};
+    static constexpr int kPrepareAfterFrames = 30;
+    int framesOfLoad_{-1};  // the load whose scene's frames are counted
+    int framesInScene_{0};
 };
 
 }  // namespace engine

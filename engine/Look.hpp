@@ -48,6 +48,8 @@ class Pictures {
     // `pixelsPerWorldUnit` is the world scale of a scene sprite, or 0 for an interface picture.
     virtual bool Paint(std::string_view name, paint::Raster& out,
                        float pixelsPerWorldUnit) const = 0;
+    // True when `name` is a sprite it paints (Paint gives true for it, or GridOf knows it).
+    [[nodiscard]] virtual bool Has(std::string_view name) const = 0;
     // True when the picture depends on the world scale passed to Paint.
     [[nodiscard]] virtual bool KeepsWorldSize(std::string_view name) const = 0;
     // The controller `name`, or null for one the game lacks.

@@ -28,7 +28,8 @@ struct Moment {
     float seconds{0.5f};    // how long it shows, in real time
     float fontSize{40.0f};  // a banner's, canvas pixels
     bool overPages{false};
-    int buzzMs{0};  // a vibration where the device has one; 0 for none
+    int buzzMs{0};               // a vibration where the device has one; 0 for none
+    const char* sound{nullptr};  // a clip the backend plays once as it shows; null for none
     std::array<char, 32> text{};
     double start{0.0};        // real time it was posted
     std::uint64_t number{0};  // in posting order, from 1

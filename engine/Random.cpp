@@ -11,9 +11,9 @@ std::int32_t Random::Range(std::int32_t minInclusive, std::int32_t maxExclusive)
     // Rejection keeps the draw uniform; the standard distributions differ between libraries.
     const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
                                 std::numeric_limits<std::uint64_t>::max() % span;
-    std::uint64_t draw = generator_();
+    std::uint64_t draw = Draw();
     while (draw >= limit) {
-        draw = generator_();
+        draw = Draw();
     }
     return static_cast<std::int32_t>(static_cast<std::int64_t>(minInclusive) +
                                      static_cast<std::int64_t>(draw % span));

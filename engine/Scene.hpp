@@ -107,6 +107,9 @@ class Scene {
 
     // Scene data for the backend (for example the grid the look traces), by key.
     std::unordered_map<std::string, std::string> data;
+    // The files, and their texts, its source built it from: how the source tells whether a
+    // scene built ahead is still what a build now would give (SceneSource::StillCurrent).
+    std::vector<std::pair<std::string, std::string>> builtFrom;
 
     // The loop's steps, in the order Engine::RunFrame calls them.
     void StartPending() {

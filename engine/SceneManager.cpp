@@ -28,7 +28,18 @@ bool SceneManager::LoadNow(std::string_view name, std::string& error) {
         error = "no scene source";
         return false;
     }
-    auto scene = source_->Build(name, BuildIndexOf(name), *engine_, error);
+    std::unique_ptr<Scene> scene;
+    for (auto& ahead : prepared_) {
+        if (ahead && ahead->name() == name && ahead->buildIndex() == BuildIndexOf(name) &&
+            source_->StillCurrent(*ahead)) {
+            scene = std::move(ahead);
+            break;
+        }
+    }
+    prepared_.clear();  // built for the scene that goes now
+    if (!scene) {
+        scene = source_->Build(name, BuildIndexOf(name), *engine_, error);
+    }
     if (!scene) {
         return false;
     }
@@ -37,6 +48,22 @@ bool SceneManager::LoadNow(std::string_view name, std::string& error) {
     active_ = std::move(scene);
     ++loadCount_;
     return true;
+}
+
+void SceneManager::PrepareAhead() {
+    if (source_ == nullptr || !source_->BuildsAhead() || active_ == nullptr || !prepared_.empty()) {
+        return;
+    }
+    std::vector<std::string> next{active_->name()};
+    if (!buildOrder_.empty() && buildOrder_.front() != active_->name()) {
+        next.push_back(buildOrder_.front());
+    }
+    for (const std::string& name : next) {
+        std::string error;  // a scene that fails is told of when it is loaded, as ever
+        if (auto scene = source_->Build(name, BuildIndexOf(name), *engine_, error)) {
+            prepared_.push_back(std::move(scene));
+        }
+    }
 }
 
 void SceneManager::ApplyPending() {

@@ -19,6 +19,14 @@ class SceneSource {
     // A new scene, or nullptr with "FILE:LINE: what is wrong" in `error`.
     virtual std::unique_ptr<Scene> Build(std::string_view name, int buildIndex, Engine& engine,
                                          std::string& error) = 0;
+    // True for a source whose Build does nothing but make the scene, so it may be asked for
+    // scenes ahead of their load; then StillCurrent says whether one made a while ago is what
+    // Build would give now. Other sources build every scene when it is loaded.
+    [[nodiscard]] virtual bool BuildsAhead() const { return false; }
+    virtual bool StillCurrent(const Scene& scene) {
+        (void)scene;
+        return false;
+    }
 };
 
 // The build order of the scenes and the one active scene. A load asked for during a frame takes
@@ -48,6 +56,12 @@ class SceneManager {
     // and the active scene goes on; a loaded one starts at time scale 1.
     void ApplyPending();
 
+    // Builds ahead the scenes a load is most likely to ask for next, so the frame that asks
+    // need not: the active scene again (a restart, the next endless level) and the first of the
+    // build order (home). The load itself still happens when it is asked for, and takes a
+    // scene built ahead only while its source says it is current.
+    void PrepareAhead();
+
     [[nodiscard]] Scene* active() const noexcept { return active_.get(); }
     void Quit() noexcept { quitRequested_ = true; }
     [[nodiscard]] bool quitRequested() const noexcept { return quitRequested_; }
@@ -58,6 +72,7 @@ class SceneManager {
     SceneSource* source_{nullptr};
     std::vector<std::string> buildOrder_;
     std::unique_ptr<Scene> active_;
+    std::vector<std::unique_ptr<Scene>> prepared_;  // built ahead for the active scene's next
     std::optional<std::variant<std::string, int>> pending_;
     bool quitRequested_{false};
     int loadCount_{0};

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 
 namespace fuzz {
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "engine/Engine.hpp"
-#include "engine/FileSettingsStore.hpp"
 #include "engine/Scene.hpp"
-#include "engine/SettingsStore.hpp"
 #include "engine/headless/InputScript.hpp"
+#include "engine/store/FileSettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneCheck.hpp"

@@ -4,7 +4,7 @@
 
 #include "app/common/DataDir.hpp"
 #include "engine/SceneManager.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/Game.hpp"
 #include "game/frontend/Prefrence.hpp"
 
@@ -41,6 +41,15 @@ bool Session::Start(std::string& error) {
     }
     if (options_.level) {
         game::Prefrence(state).Write(game::keys::kLevelToken, *options_.level);
+    }
+    state.today = options_.today;
+    if (options_.prepare) {
+        options_.prepare(state);
+    }
+    // After the preparation, which may set the starting lives: player two starts with the same.
+    if (options_.players == 2) {
+        state.isOnePlayerGame = false;
+        state.BeginTurns();
     }
     return engine_->scenes().LoadNow(options_.scene, error);
 }

@@ -25,10 +25,15 @@ struct SessionOptions {
     std::string data;                   // the scenes folder
     std::string scene{"GameMenu"};      // the first scene
     Mode mode{Mode::Unchanged};         // set before the first scene loads
+    int players{1};                     // 2: the home page's 2 PLAYERS chosen before the start
     std::optional<std::int32_t> level;  // stored as the chosen level before the first scene
     std::uint64_t seed{1};              // of the run's random numbers
     engine::Services services;          // every service but the store, which the session makes
     std::function<void(std::string_view)> log;  // where the debug log's lines go, if anywhere
+    // Today's date as YYYYMMDD for the score tables; unset, games are kept with none.
+    std::function<std::int32_t()> today;
+    // Sets up the fresh game's state just before the first scene loads, if set.
+    std::function<void(game::GameState& state)> prepare;
 };
 
 // One run of the game on one store, as every program starts it: the store, the engine and its

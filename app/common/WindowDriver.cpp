@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/sdl/SdlPlayer.hpp"
+#include "game/GameState.hpp"
 
 namespace common {
 
@@ -17,10 +18,15 @@ bool WindowDriver::focusLost() const {
     return player_.focusLost();
 }
 
+void WindowDriver::BeforeRun(engine::Engine& engine) {
+    recording_ = engine.game() != nullptr && game::State(engine).tape.running();
+}
+
 float WindowDriver::NextStep() {
     constexpr float kStep = 1.0f / 60.0f;
     const double now = engine::sdl::SdlPlayer::Now();
-    const float dt = fixedStep_ ? kStep : static_cast<float>(std::clamp(now - last_, 0.0, 0.1));
+    const float dt =
+        fixedStep_ || recording_ ? kStep : static_cast<float>(std::clamp(now - last_, 0.0, 0.1));
     last_ = now;
     return dt;
 }

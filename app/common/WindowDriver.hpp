@@ -16,7 +16,9 @@ namespace common {
 class WindowDriver : public FrameDriver {
   public:
     // `fixedStep`: every frame covers 1/60 s, so a scripted or photographed run shows the same
-    // every time; otherwise the time since the last frame, at most 0.1 s.
+    // every time; otherwise the time since the last frame, at most 0.1 s. A game in play steps
+    // 1/60 s a frame always: its replay is its turns by frame, which play the same game only on
+    // the same steps.
     WindowDriver(engine::sdl::SdlPlayer& player, bool fixedStep);
 
     // The services the window gives the game. Ads: the client of a device with no network, so
@@ -29,6 +31,7 @@ class WindowDriver : public FrameDriver {
 
   protected:
     [[nodiscard]] bool focusLost() const override;
+    void BeforeRun(engine::Engine& engine) override;
     float NextStep() override;
     void Present(engine::Engine& engine, float dt) override;
 
@@ -38,7 +41,8 @@ class WindowDriver : public FrameDriver {
     engine::sdl::SdlUrlOpener urls_;
     engine::sdl::DesktopShareBridge share_;
     bool fixedStep_;
-    double last_{0.0};  // the clock's seconds at the last frame
+    bool recording_{false};  // a game is being played and recorded: its frames are fixed too
+    double last_{0.0};       // the clock's seconds at the last frame
 };
 
 }  // namespace common

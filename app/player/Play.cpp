@@ -5,14 +5,15 @@
 #include <memory>
 
 #include "app/common/CommandLine.hpp"
+#include "app/common/Replays.hpp"
 #include "app/common/Session.hpp"
 #include "app/common/WindowDriver.hpp"
 #include "app/player/LogFile.hpp"
-#include "engine/FileSettingsStore.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Ui.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/look/GameLook.hpp"
@@ -129,14 +130,16 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
     session.data = desk.options.data;
     session.services = desk.driver.services();
     session.log = [&log = desk.log](std::string_view line) { log.Write(line); };
+    session.today = common::LocalDate;
     if (attract) {
         session.mode = common::Mode::Endless;
         session.level = 1;
         session.scene = "Level1";
     }
     const std::string path = SettingsFor(desk, attract);
+    const auto& choices = desk.options.choices;
     r.session = std::make_unique<common::Session>(
-        std::move(session), [&r, &path](const common::Session::Report& report) {
+        std::move(session), [&r, &path, &choices](const common::Session::Report& report) {
             auto store =
                 std::make_unique<engine::FileSettingsStore>(path, [report](std::string_view line) {
                     report(line);
@@ -144,6 +147,12 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
                     std::cerr << "orbivale: " << line << '\n';
                 });
             store->Load();
+            for (const auto& [key, value] : choices) {
+                store->SetInt(key, value);
+            }
+            if (!choices.empty()) {
+                store->Save();
+            }
             r.store = store.get();
             return store;
         });

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/headless/InputScript.hpp"
@@ -21,6 +23,8 @@ struct Options {
     std::string data;        // the scenes folder
     std::optional<engine::InputScript> script;
     std::vector<Shot> shots;  // the run ends once every one is taken
+    // Options page choices given on the command line, stored as the page stores them.
+    std::vector<std::pair<std::string, std::int32_t>> choices;
 };
 
 // Plays in a window until the player or the script quits, or every picture is taken; the

@@ -2,10 +2,51 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "app/common/CommandLine.hpp"
 #include "app/common/DataDir.hpp"
 #include "app/player/Play.hpp"
+#include "game/frontend/Options.hpp"
+
+namespace {
+
+// The options page's choices that suit a command line; each is stored, as the page stores it.
+struct CommandLineChoices {
+    std::optional<std::int32_t> speed;
+    std::optional<std::int32_t> lives;
+    std::optional<std::int32_t> quickSwipe;
+    std::optional<bool> reduceFlashing;
+};
+
+void AddChoices(CLI::App& app, CommandLineChoices& c) {
+    app.add_option("--speed", c.speed, "game speed in percent, 100, 85, 70 or 55 (stored)")
+        ->check(CLI::IsMember({100, 85, 70, 55}));
+    app.add_option("--lives", c.lives, "lives a game starts with, 3 or 5 (stored)")
+        ->check(CLI::IsMember({3, 5}));
+    app.add_option("--quick-swipes", c.quickSwipe,
+                   "turn once a finger has moved 24, 40 or 64 pixels; 0 on release (stored)")
+        ->check(CLI::IsMember({0, 24, 40, 64}));
+    app.add_flag("--reduce-flashing,!--no-reduce-flashing", c.reduceFlashing,
+                 "slow the win's maze flash and the ghosts' blink, or not (stored)");
+}
+
+void StoreChoices(const CommandLineChoices& c, player::Options& o) {
+    if (c.speed) {
+        o.choices.emplace_back(game::keys::kSpeed, *c.speed);
+    }
+    if (c.lives) {
+        o.choices.emplace_back(game::keys::kLives, *c.lives);
+    }
+    if (c.quickSwipe) {
+        o.choices.emplace_back(game::keys::kQuickSwipe, *c.quickSwipe);
+    }
+    if (c.reduceFlashing) {
+        o.choices.emplace_back(game::keys::kReduceFlash, *c.reduceFlashing ? 1 : 0);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Orbivale: eat every pellet, dodge the ghosts."};
@@ -22,6 +63,8 @@ int main(int argc, char** argv) {
     app.add_option("--data", o.data, "scene data folder")->check(CLI::ExistingDirectory);
     app.add_option("--input", input, "timed input script, as orbivale-sim reads it")
         ->check(CLI::ExistingFile);
+    CommandLineChoices choices;
+    AddChoices(app, choices);
     app.add_option("--screenshot", shotArgs, "T FILE: save a PNG of the frame at T seconds")
         ->expected(2)
         ->take_all()
@@ -47,6 +90,7 @@ int main(int argc, char** argv) {
         }
         o.shots.push_back({t, shotArgs[i + 1]});
     }
+    StoreChoices(choices, o);
     if (!input.empty()) {
         o.script = common::ReadScript(input);
         if (!o.script) {

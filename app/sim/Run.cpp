@@ -13,13 +13,14 @@
 
 #include "app/common/CommandLine.hpp"
 #include "app/common/FrameDriver.hpp"
+#include "app/common/Replays.hpp"
 #include "app/common/Session.hpp"
 #include "app/sim/Trace.hpp"
-#include "engine/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/headless/Recorders.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/play/GameBoard.hpp"
 
@@ -188,7 +189,30 @@ void PrintSummary(const Options& o, engine::Engine& eng, std::uint64_t ran) {
     std::cout << "ran " << ran << " frames (" << static_cast<double>(ran) * o.dt << " s): scene "
               << (scene != nullptr ? scene->name() : "none") << ", score "
               << game::State(eng).playerOneScore << ", lives " << game::State(eng).nomletLives
-              << ", level " << game::State(eng).playerOneLevel << '\n';
+              << ", level " << game::State(eng).playerOneLevel;
+    if (const game::GameState& s = game::State(eng); s.twoPlayerTurns()) {
+        std::cout << ", 2UP score " << s.playerTwoScore << ", level " << s.playerTwoLevel
+                  << ", player " << (s.isPlayerOneUp ? "one" : "two") << " up";
+    }
+    std::cout << '\n';
+}
+
+// Writes the last game's replay where --record asks; a fault is said and fails the run.
+int RecordLast(const Options& o, engine::Engine& eng) {
+    if (o.record.empty()) {
+        return 0;
+    }
+    const auto& last = game::State(eng).tape.last();
+    if (!last) {
+        std::cerr << "orbivale-sim: --record " << o.record << ": no game ended in the run\n";
+        return 1;
+    }
+    std::string error;
+    if (!common::WriteReplay(o.record, *last, error)) {
+        std::cerr << "orbivale-sim: --record " << error << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -236,6 +260,7 @@ int Run(Options& o) {
     options.data = o.data;
     options.scene = o.scene;
     options.mode = ModeOf(o.mode);
+    options.players = o.players;
     options.seed = o.seedValue;
     options.services = engine::Services{nullptr, &urls, &ads, &android};
     common::Session session(std::move(options), [&](const common::Session::Report& report) {
@@ -271,7 +296,35 @@ int Run(Options& o) {
     if (o.trace != "-") {
         PrintSummary(o, session.engine(), ran);
     }
-    return 0;
+    return RecordLast(o, session.engine());
+}
+
+int PlayReplay(Options& o) {
+    std::string error;
+    auto r = common::ReadReplay(o.replay, error);
+    if (!r) {
+        std::cerr << "orbivale-sim: " << error << '\n';
+        return 2;
+    }
+    common::Playback playback(*r);
+    common::Session session(common::ReplaySession(*r, o.data), [](const common::Session::Report&) {
+        return std::make_unique<engine::SettingsStore>();
+    });
+    if (!session.Start(error)) {
+        std::cerr << "orbivale-sim: " << o.replay << ": its first scene does not load: " << error
+                  << '\n';
+        return 2;
+    }
+    Tracer tracer;
+    SimDriver driver(static_cast<float>(o.dt), tracer);
+    driver.script = playback.Step();
+    std::uint64_t frame = 0;
+    while (driver.Step(session.engine(), static_cast<double>(frame) * o.dt) ==
+           common::FrameDriver::Outcome::Ran) {
+        ++frame;
+    }
+    std::cout << playback.Verdict(session.engine()) << '\n';
+    return playback.matched(session.engine()) ? 0 : 1;
 }
 
 }  // namespace sim

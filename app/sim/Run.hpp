@@ -27,6 +27,9 @@ struct Options {
     std::string mode;                // endless, puzzle, none or empty
     std::string ads{"offline"};      // offline or loaded
     bool autopilot{false};           // the autopilot plays
+    std::string record;              // the last game's replay is written here at the end
+    std::string replay;              // a replay file to play back and check, instead
+    int players{1};                  // 2: two players take turns (endless mode)
 
     std::uint64_t seedValue{1};
     std::vector<std::pair<std::string, std::int32_t>> presets;  // `sets`, parsed
@@ -41,5 +44,9 @@ struct Options {
 
 // Runs the scene for the seconds asked, tracing as asked; the program's exit status.
 int Run(Options& o);
+
+// Plays the replay file `o.replay` back and says in one line whether it ended as recorded: 0
+// when it did, 1 when it did not, 2 when the file is no replay this build can play.
+int PlayReplay(Options& o);
 
 }  // namespace sim

@@ -1,5 +1,7 @@
 #include "app/sim/Trace.hpp"
 
+#include <cmath>
+
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Rendering.hpp"
@@ -45,10 +47,17 @@ bool Visible(const engine::SceneObject& o) {
     return o.activeInHierarchy() && r != nullptr && r->enabled;
 }
 
-// What the object shows: a running controller, or its still picture.
+// What the object shows: a running controller; one switched off, holding a frame of its own
+// ("NAME (held)"), unless the game named a picture; or its still picture.
 std::string LookOf(const engine::SceneObject& o) {
     if (const auto* a = o.GetComponent<engine::Animator>(); a != nullptr && a->controller) {
-        return std::string(a->controller.Name());
+        if (a->enabled) {
+            return std::string(a->controller.Name());
+        }
+        const auto* r = o.GetComponent<engine::SpriteRenderer>();
+        if (r == nullptr || !r->named()) {
+            return std::string(a->controller.Name()) + " (held)";
+        }
     }
     return SpriteOf(o);
 }
@@ -60,17 +69,24 @@ json Board(const engine::Scene& scene) {
         return nullptr;
     }
     const game::GameState& G = game::State(scene.engine());
-    return json{{"score", {G.playerOneScore, G.playerTwoScore}},
-                {"lives", G.nomletLives},
-                {"level", G.playerOneLevel},
-                {"pellets", {b->playerOnePelletsConsume, b->playerTwoPelletsConsume}},
-                {"totalPellets", b->totalPellets},
-                {"didStartDeath", b->didStartDeath},
-                {"didStartConsumed", b->didStartConsumed},
-                {"didIncrementLevel", b->didIncrementLevel},
-                {"shouldBlink", b->shouldBlink},
-                {"ghostConsumedRunningScore", G.ghostConsumedRunningScore},
-                {"pause", G.pause}};
+    json board{{"score", {G.playerOneScore, G.playerTwoScore}},
+               {"lives", G.nomletLives},
+               {"level", G.playerOneLevel},
+               {"pellets", {b->playerOnePelletsConsume, b->playerTwoPelletsConsume}},
+               {"totalPellets", b->totalPellets},
+               {"didStartDeath", b->didStartDeath},
+               {"didStartConsumed", b->didStartConsumed},
+               {"didIncrementLevel", b->didIncrementLevel},
+               {"shouldBlink", b->shouldBlink},
+               {"ghostConsumedRunningScore", G.ghostConsumedRunningScore},
+               {"pause", G.pause}};
+    // Whose turn it is, in two-player games alone: a one-player trace stays as it was.
+    if (G.twoPlayerTurns()) {
+        board["turn"] = json{{"up", G.isPlayerOneUp ? 1 : 2},
+                             {"levels", {G.playerOneLevel, G.playerTwoLevel}},
+                             {"waitingLives", G.waitingLives}};
+    }
+    return board;
 }
 
 json Music(const engine::Scene& scene) {
@@ -226,6 +242,10 @@ json Tracer::Frame(engine::Engine& engine, std::uint64_t frame, double time) {
     out["scene"] = scene != nullptr ? scene->name() : "";
     out["buildIndex"] = scene != nullptr ? scene->buildIndex() : -1;
     out["timeScale"] = engine.time().timeScale;
+    // Only a slowed game says its pace, so a trace at full speed reads as it always has.
+    if (engine.time().speed != 1.0f) {
+        out["speed"] = std::lround(engine.time().speed * 100.0f);
+    }
     json log = carried;
     for (const std::string& line : engine.log().frameLines()) {
         log.push_back(line);

@@ -28,6 +28,11 @@ int main(int argc, char** argv) {
     app.add_option("--ads", o.ads, "ad client: offline (nothing loads) or loaded")
         ->check(CLI::IsMember({"offline", "loaded"}));
     app.add_flag("--autopilot", o.autopilot, "let the autopilot play through swipes");
+    app.add_option("--record", o.record, "write the last game's replay to this file at the end");
+    app.add_option("--replay", o.replay,
+                   "play this replay file back and check it ends as recorded (exit 1 if not)");
+    app.add_option("--players", o.players, "1, or 2 to take turns in endless mode (default 1)")
+        ->check(CLI::Range(1, 2));
     if (const auto status = common::ParseCommandLine(app, argc, argv, "orbivale-sim")) {
         return *status;
     }
@@ -43,6 +48,9 @@ int main(int argc, char** argv) {
         if (!o.script) {
             return 2;
         }
+    }
+    if (!o.replay.empty()) {
+        return sim::PlayReplay(o);
     }
     return sim::Run(o);
 }

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 
 namespace web {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace web {
 

@@ -190,7 +190,7 @@ bool ArtBook::TakePrepared(const SpriteProbe& probe, paint::Raster& out) {
     return true;
 }
 
-void ArtBook::Collect(double seconds) {
+void ArtBook::Collect(double seconds, bool all) {
     const std::uint64_t start = SDL_GetPerformanceCounter();
     const auto spent = [start] {
         return static_cast<double>(SDL_GetPerformanceCounter() - start) /
@@ -204,19 +204,61 @@ void ArtBook::Collect(double seconds) {
         Keep(it->first, it->second.get(), true);
         it = painting_.erase(it);
     }
-    while (!queued_.empty() && spent() < seconds) {
-        Request r = std::move(queued_.front());
-        queued_.erase(queued_.begin());
+    // Painted here, on the frame's own thread, a picture is painted whole: while frames are
+    // drawn only the small ones are, and a large one waits for its first use (or for a frame
+    // that draws nothing, `all`).
+    for (std::size_t i = 0; i < queued_.size() && spent() < seconds;) {
+        if (!all && !Small(queued_[i])) {
+            ++i;
+            continue;
+        }
+        Request r = std::move(queued_[i]);
+        queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(i));
         paint::Raster raster(r.key.width, r.key.height);
         art_->Paint(r.key.name, raster, r.paintScale);
         Keep(std::move(r.key), raster, true);
     }
 }
 
+bool ArtBook::Small(const Request& r) {
+    constexpr long kMostPixels = 160L * 160L;
+    return static_cast<long>(r.key.width) * r.key.height <= kMostPixels;
+}
+
+bool ArtBook::preparing() const noexcept {
+    return !painting_.empty() || std::any_of(queued_.begin(), queued_.end(), Small);
+}
+
+bool ArtBook::Painted(std::string_view name, int width, int height,
+                      float pixelsPerWorldUnit) const {
+    float paintScale = 0.0f;
+    const SpriteProbe probe = ProbeOf(name, width, height, pixelsPerWorldUnit, paintScale);
+    if (sprites_.contains(probe)) {
+        return true;
+    }
+    const auto it = painting_.find(probe);
+    return it != painting_.end() &&
+           it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool ArtBook::GridReady(const std::string& grid, float pixelsPerCell) const {
+    const std::string base = GridKey(grid, pixelsPerCell);
+    if (grids_.contains(base + "/plain")) {
+        return true;
+    }
+    const auto it = tracing_.find(base);
+    return it == tracing_.end() ||
+           it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 void ArtBook::ReleaseKept() {
     for (auto& [key, entry] : sprites_) {
         entry.kept = false;
     }
+    for (auto& [key, entry] : grids_) {
+        entry.kept = false;
+    }
+    keptGrid_.clear();
     queued_.clear();
     painting_.clear();  // the threads finish what they began; nobody waits for it
 }
@@ -242,6 +284,14 @@ ArtBook::Traced ArtBook::Trace(const std::string& grid, float pixelsPerCell) con
 
 void ArtBook::PrepareGrid(const std::string& grid, float pixelsPerCell) {
     std::string base = GridKey(grid, pixelsPerCell);
+    // Both looks are kept while the scene lasts: the flashed one is wanted only at the end of a
+    // level, long after it was last drawn, and tracing it again then would show.
+    keptGrid_ = base;
+    for (const char* look : {"/plain", "/flashed"}) {
+        if (const auto it = grids_.find(base + look); it != grids_.end()) {
+            it->second.kept = true;
+        }
+    }
     if (grids_.contains(base + "/plain") || tracing_.contains(base)) {
         return;
     }
@@ -269,11 +319,12 @@ ArtBook::GridTexture ArtBook::Grid(const std::string& grid, bool flashed, float 
     }
     SDL_Texture* plain = Upload(traced.looks.plain);
     SDL_Texture* other = Upload(traced.looks.flashed);
+    const bool kept = base == keptGrid_;
     if (plain != nullptr) {
-        grids_[base + "/plain"] = Entry{plain, frame_, cols, rows};
+        grids_[base + "/plain"] = Entry{plain, frame_, cols, rows, kept};
     }
     if (other != nullptr) {
-        grids_[base + "/flashed"] = Entry{other, frame_, cols, rows};
+        grids_[base + "/flashed"] = Entry{other, frame_, cols, rows, kept};
     }
     return {flashed ? other : plain, cols, rows};
 }

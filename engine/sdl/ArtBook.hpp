@@ -58,12 +58,20 @@ class ArtBook {
     // Starts painting what Prepare asked for since the last call.
     void StartPainting();
     // Makes textures of prepared pictures for about `seconds` of this frame: those painted
-    // aside, or where there are no threads those it paints itself.
-    void Collect(double seconds);
+    // aside, or where there are no threads those it paints itself (only the small ones, unless
+    // `all`: the frame draws nothing).
+    void Collect(double seconds, bool all);
     // True while prepared pictures are still to be made into textures.
-    [[nodiscard]] bool preparing() const noexcept { return !queued_.empty() || !painting_.empty(); }
+    // True while prepared pictures are still to be made into textures by Collect between
+    // frames that draw (a large one left for its first use does not count).
+    [[nodiscard]] bool preparing() const noexcept;
     // What was prepared may go as any unused picture does: its scene is gone.
     void ReleaseKept();
+    // True when sprite `name` at that size can be had at once: made, or painted aside.
+    [[nodiscard]] bool Painted(std::string_view name, int width, int height,
+                               float pixelsPerWorldUnit) const;
+    // True when the backdrop of `grid` can be had at once: made, or traced aside.
+    [[nodiscard]] bool GridReady(const std::string& grid, float pixelsPerCell) const;
 
     // Forgets every texture: the display scale changed.
     void Clear();
@@ -143,6 +151,8 @@ class ArtBook {
         std::atomic<std::size_t> next{0};
     };
     static void PaintBatch(const Pictures& pictures, Batch& batch);
+    // Small enough to paint on the frame's own thread between frames that draw.
+    [[nodiscard]] static bool Small(const Request& r);
 
     SDL_Renderer* renderer_;
     const Pictures* art_;
@@ -150,6 +160,7 @@ class ArtBook {
     std::unordered_map<SpriteKey, Entry, SpriteKeyHash, SpriteKeyEqual> sprites_;
     std::unordered_map<std::string, Entry> grids_;
     std::unordered_map<std::string, std::future<Traced>> tracing_;
+    std::string keptGrid_;         // the prepared scene's traced backdrop, by GridKey
     std::vector<Request> queued_;  // prepared, not yet handed to a thread or painted
     std::unordered_map<SpriteKey, std::future<paint::Raster>, SpriteKeyHash, SpriteKeyEqual>
         painting_;

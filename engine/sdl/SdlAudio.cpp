@@ -101,6 +101,13 @@ SdlAudio::Channel& SdlAudio::ChannelOf(const SoundSource* source) {
 }
 
 // A one-shot takes the first free channel past the sources' own; none free, it is dropped.
+void SdlAudio::PlayClip(std::string_view name) {
+    SoundEvent e;
+    e.kind = SoundEvent::Kind::PlayOnce;
+    e.clip = AudioClip(name);
+    PlayOnce(e);
+}
+
 void SdlAudio::PlayOnce(const SoundEvent& e) {
     Mix_Chunk* chunk = Chunk(e.clip);
     if (!open_ || chunk == nullptr) {
@@ -108,7 +115,7 @@ void SdlAudio::PlayOnce(const SoundEvent& e) {
     }
     for (int ch = kSourceChannels; ch < kChannels; ++ch) {
         if (Mix_Playing(ch) == 0) {
-            Mix_Volume(ch, MixVolume(e.volume));
+            Mix_Volume(ch, Heard(e.volume, e.music));
             Mix_PlayChannel(ch, chunk, 0);
             break;
         }
@@ -124,6 +131,7 @@ void SdlAudio::PlayOn(Channel& c, const SoundEvent& e) {
     c.active = true;
     c.clip = e.clip;
     c.volume = e.volume;
+    c.music = e.music;
     const auto length = e.clip ? lengths_.find(std::string(e.clip.Name())) : lengths_.end();
     // With no clips yet, nothing is known to end: a clip started before the sound opened is
     // told over only once there are clips to tell its length.
@@ -135,7 +143,7 @@ void SdlAudio::PlayOn(Channel& c, const SoundEvent& e) {
     }
     if (c.index >= 0) {
         Mix_HaltChannel(c.index);
-        Mix_Volume(c.index, MixVolume(e.volume));
+        Mix_Volume(c.index, Heard(e.volume, e.music));
         if (chunk != nullptr) {
             Mix_PlayChannel(c.index, chunk, loop ? -1 : 0);
         }
@@ -164,8 +172,9 @@ void SdlAudio::Apply(Channel& c, const SoundEvent& e) {
             break;
         case SoundEvent::Kind::Volume:
             c.volume = e.volume;
+            c.music = e.music;
             if (c.index >= 0) {
-                Mix_Volume(c.index, MixVolume(e.volume));
+                Mix_Volume(c.index, Heard(e.volume, e.music));
             }
             break;
         case SoundEvent::Kind::PlayOnce:
@@ -227,12 +236,13 @@ void SdlAudio::TakeSources(SdlAudio& before) {
         c.active = true;
         c.clip = old.clip;
         c.volume = old.volume;
+        c.music = old.music;
         c.loop = loop;
         c.paused = old.paused;
         c.remaining = 0.0;  // a clip played once was heard by now, or never will be
         Mix_Chunk* chunk = loop ? Chunk(c.clip) : nullptr;
         if (c.index >= 0 && chunk != nullptr) {
-            Mix_Volume(c.index, MixVolume(c.volume));
+            Mix_Volume(c.index, Heard(c.volume, c.music));
             Mix_PlayChannel(c.index, chunk, -1);
             if (c.paused) {
                 Mix_Pause(c.index);
@@ -240,6 +250,18 @@ void SdlAudio::TakeSources(SdlAudio& before) {
         }
     }
     before.channels_.clear();
+}
+
+void SdlAudio::SetLevels(AudioLevels levels) {
+    if (levels.sound == levels_.sound && levels.music == levels_.music) {
+        return;
+    }
+    levels_ = levels;
+    for (const auto& [source, c] : channels_) {
+        if (c.index >= 0) {
+            Mix_Volume(c.index, Heard(c.volume, c.music));
+        }
+    }
 }
 
 void SdlAudio::StopAll() {

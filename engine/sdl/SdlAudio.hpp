@@ -46,12 +46,16 @@ class SdlAudio {
     // Tells the sources of `scene` whose clip (played once, not looped) has ended; `dt` real
     // seconds since the last call keep the count when there is no device.
     void Update(const Scene& scene, float dt);
+    // Plays clip `name` once on a free channel, as a one-shot no source asked for.
+    void PlayClip(std::string_view name);
     // Silences everything and forgets the sources: their scene is gone.
     void StopAll();
     // Carries on what `before` was playing, a player that had no clips yet (the sound opens a
     // little after the first frame): loops it had started sound from their start, paused ones
     // stay paused, and what it played once counts as heard.
     void TakeSources(SdlAudio& before);
+    // The player's sound and music levels; a change reaches what is playing at once.
+    void SetLevels(AudioLevels levels);
 
   private:
     struct Channel {
@@ -62,6 +66,7 @@ class SdlAudio {
         bool active{false};  // something was started and has not been stopped
         AudioClip clip;      // the clip it plays
         float volume{1.0f};
+        bool music{false};
     };
     static constexpr int kSourceChannels = 16;  // reserved, one per source
     static constexpr int kChannels = 32;        // the rest take one-shots
@@ -73,12 +78,17 @@ class SdlAudio {
     void Apply(Channel& c, const SoundEvent& e);
     [[nodiscard]] Mix_Chunk* Chunk(AudioClip clip) const;
     [[nodiscard]] static int MixVolume(float v) noexcept;
+    // The mixer volume of a source's `volume`, at the level of its kind.
+    [[nodiscard]] int Heard(float volume, bool music) const noexcept {
+        return MixVolume(volume * (music ? levels_.music : levels_.sound));
+    }
 
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<std::string, double> lengths_;  // seconds
     std::unordered_set<std::string> loops_;            // the clips made to repeat
     std::unordered_map<const SoundSource*, Channel> channels_;
     std::vector<bool> taken_ = std::vector<bool>(kSourceChannels, false);
+    AudioLevels levels_{};
     bool open_{false};
     bool audioStarted_{false};
 };

@@ -20,7 +20,6 @@
 #include "engine/Parallel.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/SettingsStore.hpp"
 #include "engine/Ui.hpp"
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/SdlAudio.hpp"
@@ -28,6 +27,7 @@
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"
 #include "engine/sdl/ShareSheet.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace engine::sdl {
 
@@ -191,6 +191,13 @@ namespace {
 // What a frame spends on making pictures ahead, and where there are no threads on painting
 // them and on the clips: the frame itself costs a few milliseconds more.
 constexpr double kPreparingSeconds = 0.004;
+// And a frame that draws nothing, holding a new scene back until its pictures are there: on
+// the desktop it only makes textures of what threads painted, in a page it paints them itself.
+#ifdef __EMSCRIPTEN__
+constexpr double kHoldingSeconds = 0.012;
+#else
+constexpr double kHoldingSeconds = 0.005;
+#endif
 
 template <class T>
 bool Ready(const std::future<T>& f) {
@@ -284,6 +291,7 @@ void SdlPlayer::Close() {
     presentedLoads_ = -1;
     focusLost_ = false;
     presentedOnce_ = false;
+    framesShown_ = 0;
     if (fontsUsed_) {
         FontLocator::Shutdown();
         fontsUsed_ = false;
@@ -356,16 +364,30 @@ void SdlPlayer::Present(Engine& engine) {
             }
         }
     }
-    DrawFrame();
-    renderer_->Present();
-    // The pictures of the pages the scene may show next, a little each frame.
-    renderer_->Prepared(kPreparingSeconds);
-    presentedOnce_ = true;
-    Buzz(engine);
-    SendFrameMark(frameMarkFd_);
-    double worked = Now() - workFrom_;
-    Pace();
+    double worked = 0.0;
+    if (scene != nullptr && renderer_->Holding(*scene)) {
+        // A new scene whose pictures are still being painted: the last frame stays shown, and
+        // this one makes pictures instead of drawing.
+        renderer_->Prepared(kHoldingSeconds, true);
+        Buzz(engine);
+        worked = Now() - workFrom_;
+#ifndef __EMSCRIPTEN__
+        SDL_Delay(1);  // the painting threads are at it: looked at again in a moment
+#endif
+    } else {
+        DrawFrame();
+        renderer_->Present();
+        // The pictures of the pages the scene may show next, a little each frame.
+        renderer_->Prepared(kPreparingSeconds, false);
+        presentedOnce_ = true;
+        ++framesShown_;
+        Buzz(engine);
+        SendFrameMark(frameMarkFd_);
+        worked = Now() - workFrom_;
+        Pace();
+    }
     const double paced = Now();
+    audio_->SetLevels(engine.audioLevels());
     audio_->Play(engine.soundEvents());
     if (scene != nullptr) {
         audio_->Update(*scene, engine.time().unscaledDeltaTime);
@@ -423,7 +445,8 @@ void SdlPlayer::DrawFrame() {
     }
 }
 
-// Each moment posted since the last frame that asks for a buzz gets one, as it is shown.
+// Each moment posted since the last frame is felt as it is shown: its buzz, and its jingle
+// (played here, not by a scene's source, so no rule and no trace hears of it).
 void SdlPlayer::Buzz(Engine& engine) {
     Moments& moments = engine.moments();
     if (moments.posted() < buzzedUpTo_) {
@@ -433,6 +456,9 @@ void SdlPlayer::Buzz(Engine& engine) {
     moments.ForEachLive(engine.time().unscaledTime, [&](const Moment& m) {
         if (m.number > buzzedUpTo_) {
             longest = std::max(longest, m.buzzMs);
+            if (m.sound != nullptr && audio_) {
+                audio_->PlayClip(m.sound);
+            }
         }
     });
     buzzedUpTo_ = moments.posted();

@@ -98,6 +98,9 @@ class SdlPlayer {
     // True once the sound is open (or known to be silent): until then it is being made aside,
     // and the game plays on silently.
     [[nodiscard]] bool soundSettled() const noexcept;
+    // Frames drawn and shown so far: a newly loaded scene is held back (the frame before stays
+    // shown) for the few frames its pictures take to paint.
+    [[nodiscard]] long framesShown() const noexcept { return framesShown_; }
     // How many gamepads are plugged in and open.
     [[nodiscard]] std::size_t gamepadCount() const noexcept;
 
@@ -151,6 +154,7 @@ class SdlPlayer {
     std::future<OpenedSound> opening_;                 // the device being opened there
     std::unique_ptr<ClipMaking> making_;               // made a step at a time (in a page)
     bool presentedOnce_{false};
+    long framesShown_{0};
     std::uint64_t buzzedUpTo_{0};  // the moments of play already felt
 };
 

@@ -88,10 +88,15 @@ class SdlRenderer {
     // the scene stands (Draw does it for a newly loaded scene); they are then kept while the
     // scene lasts.
     void PrepareScene(const Scene& scene);
-    // Makes textures of prepared pictures and labels for about `seconds` of this frame.
-    void Prepared(double seconds);
+    // Makes textures of prepared pictures and labels for about `seconds` of this frame; all of
+    // them while `holding` a scene back (the frame draws nothing), the small ones otherwise.
+    void Prepared(double seconds, bool holding);
     // True while prepared pictures or labels are still to be made.
     [[nodiscard]] bool preparing() const noexcept;
+    // True while a newly loaded `scene` should not be shown yet: what it shows at once is still
+    // being painted (aside, or a slice a frame), for a few frames at most. The frame before
+    // stays on the screen meanwhile. Prepares the scene when it is new.
+    [[nodiscard]] bool Holding(const Scene& scene);
 
     [[nodiscard]] ArtBook& art() noexcept { return *art_; }
     [[nodiscard]] LabelCache& labels() noexcept { return *labels_; }
@@ -109,6 +114,7 @@ class SdlRenderer {
         AnimatorController controller;
         double start{0.0};       // game time the controller started
         std::uint64_t drawn{0};  // frame it was last looked at
+        std::string_view shown;  // the frame shown then (the look's own string)
     };
 
     static constexpr std::uint64_t kFirstNumber = 16;
@@ -176,10 +182,15 @@ class SdlRenderer {
     void Add(Op& op, std::uint64_t what, std::uint64_t look);
     void Run(const Op& op);
     void DrawList();
+    // Draws the frame whole after all when DrawList found it unchanged and left it undrawn.
+    void EnsureDrawn();
+    bool unchanged_{false};  // the frame is the one shown: not drawn, not sent
     [[nodiscard]] bool FindChangedAreas();
     void DrawArea(const SDL_Rect& area, bool all);
     std::uint64_t NumberOf(SDL_Texture* texture);
     std::string_view SpriteOf(const Animator* animator, const SpriteRenderer& r, double now);
+    [[nodiscard]] std::string_view HeldFrame(const Animator& animator, const SpriteRenderer& r,
+                                             const Pictures::Animation* clip) const;
     void AddAgain(const Op& op);
     void DrawWorld(const Scene& scene);
     void RememberView(const Camera& camera);
@@ -293,6 +304,12 @@ class SdlRenderer {
         float world{0.0f};
     };
     std::vector<Needed> needed_;
+    std::string neededGrid_;  // the scene's traced backdrop, if it has one
+    float neededGridScale_{0.0f};
+    int heldFrames_{0};          // frames the prepared scene was held back
+    double holdingSince_{0.0};   // seconds on the performance counter
+    bool shownPrepared_{false};  // the prepared scene has been shown: no frame of it is held
+    void TakeLayout();
     struct LabelToPrepare {
         std::string text;
         int pixelSize{0};

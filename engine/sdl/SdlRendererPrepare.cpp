@@ -2,6 +2,7 @@
 // (the pages hidden until asked for included), every frame its animators show now, its traced grid,
 // and the labels of its pages.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,9 @@ void SdlRenderer::PrepareScene(const Scene& scene) {
     art_->ReleaseKept();
     labels_->ReleaseKept();
     needed_.clear();
+    neededGrid_.clear();
+    heldFrames_ = 0;
+    shownPrepared_ = false;
     preparedLoads_ = scene.engine().scenes().loadCount();
     const auto want = [this](std::string_view name, int w, int h, float world, bool shown) {
         art_->Prepare(name, w, h, world);
@@ -48,7 +52,9 @@ void SdlRenderer::PrepareScene(const Scene& scene) {
     }
     if (GridText(scene) != nullptr) {
         const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
-        art_->PrepareGrid(*GridText(scene), kCanvasHeight / (2.0f * orthographic) * layout_.scale);
+        neededGrid_ = *GridText(scene);
+        neededGridScale_ = kCanvasHeight / (2.0f * orthographic) * layout_.scale;
+        art_->PrepareGrid(neededGrid_, neededGridScale_);
     }
     art_->StartPainting();
     PrepareLabels(scene);
@@ -112,9 +118,9 @@ void SdlRenderer::PrepareLabels(const Scene& scene) {
     }
 }
 
-void SdlRenderer::Prepared(double seconds) {
+void SdlRenderer::Prepared(double seconds, bool holding) {
     const std::uint64_t start = SDL_GetPerformanceCounter();
-    art_->Collect(seconds);
+    art_->Collect(seconds, holding);
     const auto left = [&] {
         return seconds - static_cast<double>(SDL_GetPerformanceCounter() - start) /
                              static_cast<double>(SDL_GetPerformanceFrequency());
@@ -124,6 +130,35 @@ void SdlRenderer::Prepared(double seconds) {
         labels_->Prepare(l.text, l.pixelSize, l.colour, l.boxWidth, l.boxHeight, l.align);
         labelsToPrepare_.pop_back();
     }
+}
+
+bool SdlRenderer::Holding(const Scene& scene) {
+    // A scene is held back a third of a second at most, whatever is left to paint.
+    constexpr double kMostHeldSeconds = 0.33;
+    TakeLayout();
+    if (scene.engine().scenes().loadCount() != preparedLoads_) {
+        PrepareScene(scene);
+    }
+    const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+    if (heldFrames_ == 0) {
+        holdingSince_ = now;
+    }
+    if (shownPrepared_ || now - holdingSince_ > kMostHeldSeconds) {
+        shownPrepared_ = true;
+        return false;
+    }
+    const bool ready = std::all_of(needed_.begin(), needed_.end(),
+                                   [this](const Needed& n) {
+                                       return art_->Painted(n.name, n.width, n.height, n.world);
+                                   }) &&
+                       (neededGrid_.empty() || art_->GridReady(neededGrid_, neededGridScale_));
+    if (ready) {
+        shownPrepared_ = true;  // shown now: no later frame of the scene is held
+        return false;
+    }
+    ++heldFrames_;
+    return true;
 }
 
 bool SdlRenderer::preparing() const noexcept {

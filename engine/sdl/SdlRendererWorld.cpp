@@ -21,10 +21,13 @@ using paint::SameBits;
 // clips (a ghost turning, the frightened blink) keeps the clock, so the skirts keep wobbling.
 std::string_view SdlRenderer::SpriteOf(const Animator* animator, const SpriteRenderer& r,
                                        double now) {
-    if (animator == nullptr || !animator->enabled || !animator->controller) {
+    if (animator == nullptr || !animator->controller) {
         return r.sprite.Name();
     }
     const Pictures::Animation* clip = art_->art().Controller(animator->controller.Name());
+    if (!animator->enabled) {
+        return HeldFrame(*animator, r, clip);
+    }
     const auto [it, fresh] = playing_.try_emplace(animator);
     Playing& p = it->second;
     const bool switched = !(p.controller == animator->controller);
@@ -34,9 +37,29 @@ std::string_view SdlRenderer::SpriteOf(const Animator* animator, const SpriteRen
     p.controller = animator->controller;
     p.drawn = frame_;
     if (clip == nullptr || clip->frames.empty()) {
+        p.shown = {};
         return animator->controller.Name();  // drawn as the placeholder
     }
-    return Pictures::FrameAt(*clip, now - p.start);
+    p.shown = Pictures::FrameAt(*clip, now - p.start);
+    return p.shown;
+}
+
+// A switched-off animator's picture: the frame it showed last, or its controller's first frame
+// if it has not run with that controller, unless the game named a sprite of its own.
+std::string_view SdlRenderer::HeldFrame(const Animator& animator, const SpriteRenderer& r,
+                                        const Pictures::Animation* clip) const {
+    if (r.named()) {
+        return r.sprite.Name();
+    }
+    if (const auto it = playing_.find(&animator); it != playing_.end() &&
+                                                  it->second.controller == animator.controller &&
+                                                  !it->second.shown.empty()) {
+        return it->second.shown;
+    }
+    if (clip != nullptr && !clip->frames.empty()) {
+        return clip->frames.front();
+    }
+    return r.sprite.Name();
 }
 
 // The scene's world drawings by sorting order, then listing order (as a stable sort of the

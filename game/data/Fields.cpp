@@ -11,10 +11,12 @@
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/data/MazeLayout.hpp"
+#include "game/data/SceneLoader.hpp"
 #include "game/frontend/Decorations.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/LevelPage.hpp"
 #include "game/frontend/MainMenu.hpp"
+#include "game/frontend/OptionsPage.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/maze/Node.hpp"
@@ -27,9 +29,7 @@ namespace game {
 
 void FieldContext::Fail(const toml::node& at, const std::string& what) const {
     // Values a level's [hero] and [[ghost]] tables hand on keep no place of their own.
-    const auto line =
-        at.source().begin.line != 0 ? static_cast<int>(at.source().begin.line) : fallbackLine;
-    errors.push_back(file + ':' + std::to_string(line) + ": " + what);
+    errors.push_back(file + ':' + std::to_string(LineOf(at)) + ": " + what);
 }
 
 engine::SceneObject* FieldContext::Object(const toml::node& value, std::string_view field) const {
@@ -235,8 +235,16 @@ void ReadAssetName(T& f, std::string_view field, const toml::node& v, FieldConte
     }
 }
 
+void NoteName(NameUse::Kind kind, std::string_view name, const toml::node& v,
+              const FieldContext& ctx) {
+    if (ctx.names != nullptr && !name.empty()) {
+        ctx.names->push_back(NameUse{kind, std::string(name), SourceLine{ctx.file, ctx.LineOf(v)}});
+    }
+}
+
 void ReadField(engine::Sprite& f, std::string_view field, const toml::node& v, FieldContext& ctx) {
     ReadAssetName(f, field, v, ctx);
+    NoteName(NameUse::Kind::Picture, f.Name(), v, ctx);
 }
 
 void ReadField(engine::AudioClip& f, std::string_view field, const toml::node& v,
@@ -247,6 +255,7 @@ void ReadField(engine::AudioClip& f, std::string_view field, const toml::node& v
 void ReadField(engine::AnimatorController& f, std::string_view field, const toml::node& v,
                FieldContext& ctx) {
     ReadAssetName(f, field, v, ctx);
+    NoteName(NameUse::Kind::Controller, f.Name(), v, ctx);
 }
 
 void ReadField(engine::SceneObject*& f, std::string_view field, const toml::node& v,
@@ -328,14 +337,18 @@ ComponentKind GameBoardKind() {
              ORBIVALE_FIELD(G, clickaudiosource),
              ORBIVALE_FIELD(G, PlayerText),
              ORBIVALE_FIELD(G, ReadyText),
+             ORBIVALE_FIELD(G, guide),
              ORBIVALE_FIELD(G, highScoreText),
              ORBIVALE_FIELD(G, failhighsc),
              ORBIVALE_FIELD(G, fascore),
+             ORBIVALE_FIELD(G, topTenText),
              ORBIVALE_FIELD(G, playerOneScoreText),
              ORBIVALE_FIELD(G, playerTwoScoreText),
              ORBIVALE_FIELD(G, levelno),
              ORBIVALE_FIELD(G, playerLives2),
              ORBIVALE_FIELD(G, playerLives3),
+             ORBIVALE_FIELD(G, playerLives4),
+             ORBIVALE_FIELD(G, playerLives5),
              ORBIVALE_FIELD(G, consumedGhostScoreText),
              ORBIVALE_FIELD(G, mazeBlue),
              ORBIVALE_FIELD(G, mazeWhite),
@@ -354,7 +367,17 @@ ComponentKind GameBoardKind() {
              ORBIVALE_FIELD(G, MusicButton),
              ORBIVALE_FIELD(G, Ball),
              ORBIVALE_FIELD(G, levelImages),
-             ORBIVALE_FIELD(G, BonusItemfood)}};
+             ORBIVALE_FIELD(G, BonusItemfood),
+             ORBIVALE_FIELD(G, PlayerTwoText),
+             ORBIVALE_FIELD(G, playerGameOverText),
+             ORBIVALE_FIELD(G, onePlayerHud),
+             ORBIVALE_FIELD(G, twoPlayerHud),
+             ORBIVALE_FIELD(G, oneUpText),
+             ORBIVALE_FIELD(G, twoUpText),
+             ORBIVALE_FIELD(G, oneUpScoreText),
+             ORBIVALE_FIELD(G, failOneUpScore),
+             ORBIVALE_FIELD(G, failTwoUpScore),
+             ORBIVALE_FIELD(G, pausePlayerText)}};
 }
 
 ComponentKind NomletKind() {
@@ -439,6 +462,26 @@ ComponentKind LevelPageKind() {
              ORBIVALE_FIELD(L, LevelSelectMenu), ORBIVALE_FIELD(L, Loading)}};
 }
 
+ComponentKind OptionsPageKind() {
+    using O = OptionsPage;
+    return {
+        "OptionsPage",
+        AddOrGet<O>,
+        {ORBIVALE_FIELD(O, speedText), ORBIVALE_FIELD(O, livesText), ORBIVALE_FIELD(O, flashText),
+         ORBIVALE_FIELD(O, soundText), ORBIVALE_FIELD(O, musicText), ORBIVALE_FIELD(O, swipeText),
+         ORBIVALE_FIELD(O, inPlay)}};
+}
+
+template <class C>
+Operation TextOp(std::string_view name, void (C::*op)(const std::string&)) {
+    return {name, true,
+            [](const engine::SceneObject& target) { return target.GetComponent<C>() != nullptr; },
+            [op](engine::SceneObject& target, const std::string& text) {
+                C* c = target.GetComponent<C>();
+                return std::function<void()>([c, op, text] { (c->*op)(text); });
+            }};
+}
+
 template <class C>
 ComponentKind Plain(std::string_view name) {
     return {name, AddOrGet<C>, {}};
@@ -465,6 +508,7 @@ const std::vector<ComponentKind>& ComponentKinds() {
         k.push_back(TileKind());
         k.push_back(GameMenuKind());
         k.push_back(LevelPageKind());
+        k.push_back(OptionsPageKind());
         k.push_back({"MainMenu", AddOrGet<MainMenu>, {ORBIVALE_FIELD(MainMenu, Loading)}});
         k.push_back({"BonusItem", AddOrGet<BonusItem>, {}});
         k.push_back({"Running",
@@ -492,6 +536,8 @@ const std::vector<Operation>& Operations() {
         Op("GameBoard.music", &GameBoard::music),
         Op("GameBoard.Haptics", &GameBoard::Haptics),
         Op("GameBoard.settingCnacle", &GameBoard::settingCnacle),
+        Op("GameBoard.TransferSettingToOptions", &GameBoard::TransferSettingToOptions),
+        Op("GameBoard.DismissGuide", &GameBoard::DismissGuide),
         Op("GameBoard.ResetScene", &GameBoard::ResetScene),
         Op("GameMenu.Transfer", &GameMenu::Transfer),
         Op("GameMenu.SelectToEndless", &GameMenu::SelectToEndless),
@@ -503,6 +549,7 @@ const std::vector<Operation>& Operations() {
         Op("GameMenu.RateIt", &GameMenu::RateIt),
         Op("GameMenu.SheareIt", &GameMenu::SheareIt),
         Op("GameMenu.Sound", &GameMenu::Sound),
+        Op("GameMenu.TransferToOptions", &GameMenu::TransferToOptions),
         Op("MainMenu.Exit", &MainMenu::Exit),
         Operation{"MainMenu.LoadLevel", true,
                   [](const engine::SceneObject& target) {
@@ -521,6 +568,8 @@ const std::vector<Operation>& Operations() {
         Op("LevelPage.OnTouch7", &LevelPage::OnTouch7),
         Op("LevelPage.OnTouch8", &LevelPage::OnTouch8),
         Op("LevelPage.OnTouch9", &LevelPage::OnTouch9),
+        TextOp("OptionsPage.Change", &OptionsPage::Change),
+        Op("OptionsPage.Close", &OptionsPage::Close),
     };
     return ops;
 }

@@ -16,6 +16,7 @@ class SceneObject;
 namespace game {
 
 class MazeLayout;
+struct NameUse;
 
 // The pace the game can play: a mover faster than kMaxSpeed units a second crosses more than
 // half a cell in a frame at 60 frames a second, skipping pellets and contacts, and one at
@@ -36,6 +37,12 @@ struct FieldContext {
     std::string file;
     std::vector<std::string>& errors;
     int fallbackLine{0};  // where the object was declared, for values with no line of their own
+    std::vector<NameUse>* names{nullptr};  // where the pictures and controllers named are noted
+
+    [[nodiscard]] int LineOf(const toml::node& at) const noexcept {
+        return at.source().begin.line != 0 ? static_cast<int>(at.source().begin.line)
+                                           : fallbackLine;
+    }
 
     void Fail(const toml::node& at, const std::string& what) const;
     [[nodiscard]] engine::SceneObject* Object(const toml::node& value,

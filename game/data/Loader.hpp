@@ -65,13 +65,14 @@ class Loader {
 
     LoadResult Load(const std::string& path, std::string name, int buildIndex);
 
+    // A scene file is a few kilobytes; one past this is refused before it is read.
+    static constexpr std::size_t kMostSceneBytes = std::size_t{1} << 20;
+
   private:
     using Files = std::vector<std::pair<const toml::table*, std::string>>;
     class Part;  // reads the settings of one engine part
 
     static constexpr std::size_t kMaxIncludeDepth = 8;
-    // A scene file is a few kilobytes; one past this is refused before it is read.
-    static constexpr std::size_t kMostSceneBytes = std::size_t{1} << 20;
     void ReadIncludes(const toml::table& doc, const std::string& file, Files& files);
     void ReadInclude(const toml::node& item, const std::string& file, Files& files);
     bool FindInclude(const toml::node& item, const std::string& file, const std::string& name,

@@ -54,6 +54,7 @@ std::shared_ptr<const toml::table> Loader::ParseFile(const std::string& path) {
         result_.errors.push_back(path + ":1: cannot be read: " + error);
         return nullptr;
     }
+    result_.info.sources.emplace_back(path, text);
     if (parsed_ != nullptr) {
         const std::lock_guard lock(parsed_->guard);
         if (const auto it = parsed_->files.find(path);

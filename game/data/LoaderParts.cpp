@@ -70,6 +70,17 @@ class Loader::Part {
     void Fail(const toml::node& at, const std::string& what) const {
         loader_.Fail(file_, at, what);
     }
+    // Notes the picture or controller `key` names, for the scene checker.
+    void NoteName(NameUse::Kind kind, std::string_view key) const {
+        const toml::node* n = table_.get(key);
+        const auto* text = n != nullptr ? n->as_string() : nullptr;
+        if (text == nullptr || text->get().empty()) {
+            return;
+        }
+        const int line = n->source().begin.line != 0 ? static_cast<int>(n->source().begin.line)
+                                                     : loader_.currentLine_;
+        loader_.result_.info.names.push_back(NameUse{kind, text->get(), SourceLine{file_, line}});
+    }
 
     void CheckKeys(std::initializer_list<std::string_view> allowed) const {
         for (const auto& [key, value] : table_) {
@@ -183,6 +194,7 @@ void Loader::ApplySprite(engine::SceneObject& o, const Part& s) {
     auto* r = &AddOrGet<engine::SpriteRenderer>(o);
     if (const auto n = s.Text("name")) {
         r->sprite = engine::Sprite(*n);
+        s.NoteName(NameUse::Kind::Picture, "name");
     }
     if (const auto* size = s.Get("size"); size != nullptr && !ReadPair(*size, r->size)) {
         s.Fail(*size, "sprite size takes [width, height] in board units");
@@ -196,6 +208,7 @@ void Loader::ApplyAnimator(engine::SceneObject& o, const Part& a) {
     auto* anim = &AddOrGet<engine::Animator>(o);
     if (const auto c = a.Text("controller")) {
         anim->controller = engine::AnimatorController(*c);
+        a.NoteName(NameUse::Kind::Controller, "controller");
     }
     anim->enabled = a.Flag("enabled", anim->enabled);
 }
@@ -241,6 +254,7 @@ void Loader::ApplyImage(engine::SceneObject& o, const Part& i) {
     auto* image = &AddOrGet<engine::Image>(o);
     if (const auto s = i.Text("sprite")) {
         image->sprite = engine::Sprite(*s);
+        i.NoteName(NameUse::Kind::Picture, "sprite");
     }
     ApplyUiRect(image->rect, i.table(), i.file());
     i.ReadColour(image->colour);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/Audio.hpp"
+#include "engine/Look.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/data/Fields.hpp"
@@ -451,6 +452,34 @@ class Checker {
 
 std::vector<std::string> CheckScene(const engine::Scene& scene, const SceneInfo& info) {
     return Checker(scene, info).Run();
+}
+
+std::vector<std::string> CheckNames(const SceneInfo& info, const engine::Pictures& pictures) {
+    std::vector<std::string> errors;
+    std::set<std::string> told;
+    for (const NameUse& use : info.names) {
+        std::string what;
+        if (use.kind == NameUse::Kind::Picture && !pictures.Has(use.name)) {
+            what = "sprite \"" + use.name + "\" is no picture of the game's look";
+            if (const auto* clip = pictures.Controller(use.name);
+                clip != nullptr && !clip->frames.empty()) {
+                what += " (it is an animation: name one of its frames, as \"" +
+                        clip->frames.front() + "\")";
+            }
+        } else if (use.kind == NameUse::Kind::Controller &&
+                   pictures.Controller(use.name) == nullptr &&
+                   pictures.EntranceOf(use.name) == nullptr) {
+            what = "animation \"" + use.name + "\" is no animation controller of the game's look";
+        }
+        if (what.empty()) {
+            continue;
+        }
+        std::string line = use.where.file + ':' + std::to_string(use.where.line) + ": " + what;
+        if (told.insert(line).second) {
+            errors.push_back(std::move(line));
+        }
+    }
+    return errors;
 }
 
 }  // namespace game

@@ -235,8 +235,9 @@ void Loader::ApplyComponents(engine::SceneObject& o, const Layer& layer, bool se
         if (!setFields) {
             continue;
         }
-        FieldContext ctx{*result_.scene, result_.info.maze ? &*result_.info.maze : nullptr, file,
-                         result_.errors, currentLine_};
+        FieldContext ctx{*result_.scene, result_.info.maze ? &*result_.info.maze : nullptr,
+                         file,           result_.errors,
+                         currentLine_,   &result_.info.names};
         for (const auto& [key, value] : *fields) {
             const std::string_view wanted = key.str();
             const auto f = std::find_if(kind.fields.begin(), kind.fields.end(),
@@ -465,7 +466,22 @@ std::unique_ptr<engine::Scene> SceneFiles::Build(std::string_view name, int buil
         }
         return nullptr;
     }
+    r.scene->builtFrom = std::move(r.info.sources);
     return std::move(r.scene);
+}
+
+bool SceneFiles::StillCurrent(const engine::Scene& scene) {
+    if (scene.builtFrom.empty()) {
+        return false;
+    }
+    std::string text;
+    std::string error;
+    for (const auto& [path, was] : scene.builtFrom) {
+        if (!fs_.Read(path, Loader::kMostSceneBytes, text, error) || text != was) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void UseSceneTable(engine::SceneManager& scenes) {

@@ -10,6 +10,7 @@
 #include "engine/FileSystem.hpp"
 #include "engine/SceneManager.hpp"
 #include "game/data/MazeLayout.hpp"
+#include "game/data/SceneTable.hpp"
 
 namespace engine {
 class Engine;
@@ -23,15 +24,19 @@ namespace loader {
 struct ParsedFiles;
 }
 
-// The game's scenes in build order: the build index is a scene's place in this list.
-inline constexpr std::string_view kSceneTable[] = {
-    "GameMenu", "Level14", "Level15", "Level16", "Level17",   "Level18",  "Level19",
-    "Level20",  "Level21", "Level22", "Level1",  "GameMenu1", "GameMenu2"};
-
 // Where each object of a loaded scene was declared, for messages that name file and line.
 struct SourceLine {
     std::string file;
     int line{0};
+};
+
+// A picture or an animation controller a scene names, and where: the scene checker holds them
+// to the pictures of the game's look (CheckNames).
+struct NameUse {
+    enum class Kind { Picture, Controller };
+    Kind kind{Kind::Picture};
+    std::string name;
+    SourceLine where;
 };
 
 struct SceneInfo {
@@ -39,6 +44,8 @@ struct SceneInfo {
     std::optional<MazeLayout> maze;  // the level's maze, if it draws one
     int mazeLine{0};                 // line of the maze grid's first row
     std::unordered_map<const engine::SceneObject*, SourceLine> origin;
+    std::vector<NameUse> names;  // every picture and controller named, in reading order
+    std::vector<std::pair<std::string, std::string>> sources;  // each file read, with its text
 };
 
 struct LoadResult {
@@ -70,6 +77,10 @@ class SceneFiles final : public engine::SceneSource {
 
     std::unique_ptr<engine::Scene> Build(std::string_view name, int buildIndex,
                                          engine::Engine& engine, std::string& error) override;
+    // Its scenes are made from their files alone; one made ahead is current while every file
+    // it was built from reads as it did.
+    [[nodiscard]] bool BuildsAhead() const override { return true; }
+    bool StillCurrent(const engine::Scene& scene) override;
     // Reads NAME.toml of the data folder into a new scene, unchecked.
     LoadResult Load(std::string_view name, int buildIndex, engine::Engine& engine);
     // The same for a file at any path, the scene named after it.

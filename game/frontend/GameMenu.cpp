@@ -1,4 +1,5 @@
 #include "game/frontend/GameMenu.hpp"
+#include "game/data/SceneTable.hpp"
 
 #include <array>
 
@@ -7,6 +8,8 @@
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/LevelPage.hpp"
+#include "game/frontend/Options.hpp"
+#include "game/frontend/OptionsPage.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/play/GameBoard.hpp"
 #include "game/play/Show.hpp"
@@ -15,6 +18,7 @@
 namespace game {
 
 void GameMenu::Start() {
+    options::Apply(engine(), false);
     body = settings::kStoreUrl;
     // The choice outlives the scene; the selector is drawn where the designer left it.
     MoveSelector(state().isOnePlayerGame ? playerText1 : playerText2);
@@ -69,8 +73,9 @@ void GameMenu::Update() {
     } else if (input.GetKeyUp(engine::Key::Return)) {
         // A game starts with a full set of lives, whatever the last one ended with (none, after
         // a game over); the mode and the difficulty stay as they are.
-        state().nomletLives = 3;
-        engine().scenes().LoadScene("Level1");
+        state().nomletLives = options::StartingLives(engine().store());
+        state().BeginTurns();
+        engine().scenes().LoadScene(kEndlessScene);
     }
 }
 
@@ -83,6 +88,10 @@ void GameMenu::MoveSelector(const engine::TextLabel* to) {
     selector.SetLocalPosition({own.x, to->gameObject().localPosition().y, own.z});
 }
 
+void GameMenu::TransferToOptions() {
+    OpenOptions(scene(), "HomePage");
+}
+
 void GameMenu::Transfer() {
     Click();
     SetActive(HomePage, false);
@@ -90,13 +99,14 @@ void GameMenu::Transfer() {
 }
 
 void GameMenu::SelectToEndless() {
-    state().nomletLives = 3;
+    state().nomletLives = options::StartingLives(engine().store());
     Click();
     Prefs().Write(keys::kLevelToken, 1);
     state().playerOneLevel = 1;
     state().endlessMode = true;
     state().puzzleMode = false;
-    engine().scenes().LoadScene("Level1");
+    state().BeginTurns();
+    engine().scenes().LoadScene(kEndlessScene);
 }
 
 void GameMenu::TransferToPuzzleLevelPage() {
@@ -104,6 +114,10 @@ void GameMenu::TransferToPuzzleLevelPage() {
     Prefs().Write(keys::kLevelToken, state().playerOneLevel);
     state().puzzleMode = true;
     state().endlessMode = false;
+    // A puzzle level is one player's: its progress, its lives and its best are a single
+    // player's, so the selector says so.
+    state().isOnePlayerGame = true;
+    MoveSelector(playerText1);
     SetActive(SelectionMode, false);
     SetActive(levelPage, true);
     // The page's own start comes a frame later, after this frame is drawn.

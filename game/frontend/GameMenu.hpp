@@ -46,6 +46,8 @@ class GameMenu final : public engine::Behaviour {
     void SheareIt();
     // The sound switch of the home page, toggled as the settings page's is.
     void Sound();
+    // The options page, over the home page, which comes back when it closes.
+    void TransferToOptions();
 
     [[nodiscard]] const std::string& shareSubject() const noexcept { return subject; }
     [[nodiscard]] const std::string& shareBody() const noexcept { return body; }

@@ -1,4 +1,5 @@
 #include "game/frontend/LevelPage.hpp"
+#include "game/data/SceneTable.hpp"
 
 #include <string>
 
@@ -78,11 +79,12 @@ void LevelPage::Press(int button) {
     }
 }
 
-// Button N stores difficulty 13 + N and loads "Level" followed by that number.
+// Button N stores the difficulty of the Nth puzzle level (14 for the first) and loads "Level"
+// followed by that number.
 engine::Sequence LevelPage::LoadPuzzleLevel(int button) {
     SetActive(Loading, true);
     co_await engine::Wait(0.1f);
-    const int difficulty = 13 + button;
+    const int difficulty = kFirstPuzzleLevel - 1 + button;
     Prefs().Write(keys::kLevelToken, difficulty);
     engine().scenes().LoadScene("Level" + std::to_string(difficulty));
     SetActive(LevelSelectMenu, false);

@@ -1,6 +1,6 @@
 #include "game/frontend/Prefrence.hpp"
 
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace game {
 
@@ -36,6 +36,14 @@ void Prefrence::setcompletelevel(std::int32_t level) const {
 }
 std::int32_t Prefrence::getCompleteLevel() const {
     return Read(keys::kCompleteLevel);
+}
+
+std::vector<std::pair<std::string, std::int32_t>> PlayOptions(const Prefrence& prefs) {
+    std::vector<std::pair<std::string, std::int32_t>> options;
+    for (const char* key : keys::kPlayOptionKeys) {
+        options.emplace_back(key, prefs.Read(key));
+    }
+    return options;
 }
 
 }  // namespace game

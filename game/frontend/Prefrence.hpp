@@ -1,8 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/GameState.hpp"
+#include "game/frontend/Options.hpp"
 
 namespace engine {
 class Engine;
@@ -25,6 +30,11 @@ inline constexpr const char* kCurrentLevel = "CLevelPref";
 // 0 the phone buzzes at a death and an eaten ghost, else it does not. A key of its own, so the
 // other switches read as they always did.
 inline constexpr const char* kHaptics = "HapticsToken";
+
+// The stored keys that change how a game plays, read as it starts: a replay carries them. (A
+// quick swipe changes only how a drag is read: the turns it makes are on the tape.)
+inline constexpr std::array<const char*, 4> kPlayOptionKeys{kLevelToken, kSpeed, kLives,
+                                                            kReduceFlash};
 }  // namespace keys
 
 // The accessor of the puzzle-progress keys, on the store of a game's state. Goes to the store
@@ -50,6 +60,9 @@ class Prefrence {
   private:
     engine::SettingsStore* store_;
 };
+
+// The play options' values as they stand, by key.
+[[nodiscard]] std::vector<std::pair<std::string, std::int32_t>> PlayOptions(const Prefrence& prefs);
 
 // The stored keys of the game running on `engine`.
 [[nodiscard]] inline Prefrence Prefs(engine::Engine& engine) noexcept {

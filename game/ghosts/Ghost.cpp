@@ -1,4 +1,5 @@
 #include "game/ghosts/Ghost.hpp"
+#include "game/frontend/Options.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,9 @@ void Ghost::Start() {
         backgroundAudio = game->GetComponent<engine::SoundSource>();
     }
     nomlet = scene().FindWithTag("Nomlet");
+    if (const auto* r = gameObject().GetComponent<engine::SpriteRenderer>()) {
+        bodySprite_ = r->sprite;
+    }
     WayHome();  // worked out now, while the level starts, for the first time eyes need it
     if (Node* here = GetNodeAtPosition(gameObject().position().xy())) {
         currentNode = here;
@@ -82,7 +86,7 @@ void Ghost::SetDifficultyForLevel(std::int32_t level) {
 
 // ---------------------------------------------------------------- movement and junction choice
 
-[[gnu::always_inline]] inline void Ghost::Move(float dt) {
+void Ghost::Move(float dt) {
     if (targetNode == nullptr || targetNode == currentNode || isInGhostHouse) {
         return;
     }
@@ -332,7 +336,9 @@ Vec2 Ghost::GetRandomTile() const {
 // Blue and white take turns, a tenth of a second each, while fright runs out.
 inline void Ghost::Blink(float dt) {
     blinkTimer += dt;
-    if (blinkTimer < 0.1f) {
+    // The flip is never quicker than a tenth of a second: the stored option is read only once
+    // that has passed, not every frame of the blinking.
+    if (blinkTimer < 0.1f || blinkTimer < options::BlinkFlipSeconds(engine().store(), 0.1f)) {
         return;
     }
     blinkTimer = 0.0f;
@@ -539,12 +545,21 @@ void Ghost::CheckISInGhostHouse() {
     currentNode = node;
     currentMode = Mode::Chase;
     SetOff(true);
+    UpdateAnimatorController();  // its eyes end as it leaves the eaten state
 }
 
 // ---------------------------------------------------------------- looks and contact
 
 void Ghost::UpdateAnimatorController() {
     auto* animator = gameObject().GetComponent<engine::Animator>();
+    if (showingEyes_ && currentMode != Mode::Consumed) {
+        // Eaten no more: the eyes go, and the body it started with is its picture again. Not
+        // named as the game's own (SetSprite): its animator, stopped, holds its frame over it.
+        showingEyes_ = false;
+        if (auto* r = gameObject().GetComponent<engine::SpriteRenderer>()) {
+            r->sprite = bodySprite_;
+        }
+    }
     if (currentMode == Mode::Frightened) {
         if (animator != nullptr) {
             animator->controller = GhostBlue;
@@ -568,7 +583,8 @@ void Ghost::UpdateAnimatorController() {
             return;  // no direction: the picture stays as it was
         }
         if (auto* r = gameObject().GetComponent<engine::SpriteRenderer>()) {
-            r->sprite = eyes;
+            r->sprite = eyes;  // shown while the animator has no controller
+            showingEyes_ = true;
         }
         return;
     }

@@ -132,6 +132,8 @@ class Ghost final : public BoardPiece {
     [[nodiscard]] static float GetDistance(engine::Vec2 posA, engine::Vec2 posB);
 
   private:
+    engine::Sprite bodySprite_;  // the scene's picture of it, shown again when eyes end
+    bool showingEyes_{false};    // eaten: its sprite shows eyes, its animator nothing
     // The first ghost of the scene of type Red, or null when it has none.
     [[nodiscard]] const engine::SceneObject* RedGhost() const;
     void ModeUpdate(float dt);

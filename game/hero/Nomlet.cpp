@@ -1,6 +1,8 @@
 #include "game/hero/Nomlet.hpp"
+#include "game/frontend/Options.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/Audio.hpp"
@@ -51,7 +53,7 @@ void Nomlet::Update() {
 }
 
 void Nomlet::SetDifficultyForLevel(std::int32_t level) {
-    if (level >= 1 && level <= 22) {
+    if (level >= 1 && level < static_cast<std::int32_t>(std::size(kSpeedByLevel))) {
         speed = kSpeedByLevel[level];
     }
 }
@@ -190,11 +192,18 @@ void Nomlet::Restart() {
 // ---------------------------------------------------------------- swipes
 
 [[gnu::always_inline]] inline void Nomlet::TouchInp() {
+    // A replay steers alone: the watcher's own swipes and keys move nothing.
+    if (replay::Tape& tape = State(engine()).tape; tape.playing()) {
+        Vec2 way{};
+        while (tape.NextWay(engine(), way)) {
+            Turn(way);
+        }
+        return;
+    }
     const engine::Input& input = engine().input();
     // A key, d-pad or stick press is a whole swipe at once: it turns on the frame it arrives.
     if (const Vec2 way = input.steer(); !(way == Vec2::Zero())) {
-        ChangePosition(way);
-        ShowMarker(way);
+        Turn(way);
     }
     if (input.touchCount() != 1) {
         return;
@@ -205,12 +214,21 @@ void Nomlet::Restart() {
         case engine::TouchPhase::Began:
             fp = at;
             lp = at;
+            quickSwipe_ = options::QuickSwipe(engine().store());
+            turnedEarly_ = false;
             return;
         case engine::TouchPhase::Moved:
             lp = at;
+            QuickTurn();
             return;
         case engine::TouchPhase::Ended:
             lp = at;
+            // After a quick turn only a further full distance is another swipe: the last few
+            // pixels of a lifting finger say nothing.
+            if (turnedEarly_ && std::max(std::abs(lp.x - fp.x), std::abs(lp.y - fp.y)) <
+                                    static_cast<float>(quickSwipe_)) {
+                return;
+            }
             break;
         case engine::TouchPhase::Stationary:
         case engine::TouchPhase::Canceled:
@@ -227,8 +245,35 @@ void Nomlet::Restart() {
     } else {
         d = lp.y > fp.y ? Vec2::Up() : Vec2::Down();
     }
+    Turn(d);
+}
+
+void Nomlet::Turn(Vec2 d) {
+    State(engine()).tape.Way(engine(), d);
     ChangePosition(d);
     ShowMarker(d);
+}
+
+// Quick swipes, for players who find lifting the finger slow: the hero turns as soon as the
+// finger has come the chosen distance, and the next stretch of the same drag may turn it again.
+void Nomlet::QuickTurn() {
+    if (quickSwipe_ <= 0) {
+        return;
+    }
+    const float dx = lp.x - fp.x;
+    const float dy = lp.y - fp.y;
+    if (std::max(std::abs(dx), std::abs(dy)) < static_cast<float>(quickSwipe_)) {
+        return;
+    }
+    Vec2 d{};
+    if (std::abs(dx) > std::abs(dy)) {
+        d = dx > 0.0f ? Vec2::Right() : Vec2::Left();
+    } else {
+        d = dy > 0.0f ? Vec2::Up() : Vec2::Down();
+    }
+    Turn(d);
+    fp = lp;
+    turnedEarly_ = true;
 }
 
 void Nomlet::ShowMarker(Vec2 d) {
@@ -337,7 +382,9 @@ void Nomlet::OnTriggerEnter(engine::SceneObject& other) {
         return;
     }
     if (auto* tile = other.GetComponent<Tile>(); tile != nullptr && tile->isBonusItem) {
-        ConsumedBonusItem(1, tile);
+        // Player two's bonus items are player two's points.
+        const GameState& s = State(engine());
+        ConsumedBonusItem(s.twoPlayerTurns() && !s.isPlayerOneUp ? 2 : 1, tile);
     }
 }
 

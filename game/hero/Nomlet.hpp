@@ -79,6 +79,12 @@ class Nomlet final : public BoardPiece {
     void PlayChompSound();
     void UpdateAnimationState();
     void ShowMarker(engine::Vec2 d);
+    // A turn the player asked for: recorded on the tape, then taken.
+    void Turn(engine::Vec2 d);
+    void QuickTurn();
+
+    std::int32_t quickSwipe_{0};  // the options page's distance for this drag; 0 on release
+    bool turnedEarly_{false};     // this drag has turned the hero before its release
 };
 
 }  // namespace game

@@ -10,6 +10,10 @@ bool GamePictures::Paint(std::string_view name, Raster& out, float pixelsPerWorl
     return art_.Paint(name, out, pixelsPerWorldUnit);
 }
 
+bool GamePictures::Has(std::string_view name) const {
+    return art_.Knows(name) || GridOf(name) != GridLook::kNone;
+}
+
 bool GamePictures::KeepsWorldSize(std::string_view name) const {
     return SpriteArt::KeepsWorldSize(name);
 }

@@ -14,6 +14,7 @@ namespace game::look {
 class GamePictures final : public engine::Pictures {
   public:
     bool Paint(std::string_view name, Raster& out, float pixelsPerWorldUnit) const override;
+    [[nodiscard]] bool Has(std::string_view name) const override;
     [[nodiscard]] bool KeepsWorldSize(std::string_view name) const override;
     [[nodiscard]] const Animation* Controller(std::string_view name) const override;
     [[nodiscard]] SheetPictures Sheet() const override {

@@ -334,6 +334,30 @@ void Death(Track& t) {
     t.Note(1.5f, 0.22f, 150.0f, 98.0f, Wave::Square, 0.5f, 0.1f);
 }
 
+// The moments that land: a short rising fanfare over a cleared maze's freeze, and a bright
+// two-note chime for a beaten best.
+constexpr float kFanfareSeconds = 1.3f;
+void Fanfare(Track& t) {
+    constexpr float kNotes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+    for (int i = 0; i < 4; ++i) {
+        const float at = 0.11f * static_cast<float>(i);
+        const float length = i == 3 ? 0.8f : 0.14f;
+        t.Note(at, length, kNotes[i], kNotes[i], Wave::Pulse, 0.32f, i == 3 ? 0.5f : 0.1f);
+        t.Note(at, length, kNotes[i] * 2.0f, kNotes[i] * 2.0f, Wave::Sine, 0.12f, 0.3f);
+    }
+    t.Note(0.33f, 0.9f, 261.63f, 261.63f, Wave::Triangle, 0.3f, 0.6f);
+}
+
+constexpr float kChimeSeconds = 0.7f;
+void Chime(Track& t) {
+    t.Note(0.0f, 0.18f, 1318.5f, 1318.5f, Wave::Sine, 0.35f, 0.12f);
+    t.Note(0.12f, 0.55f, 1760.0f, 1760.0f, Wave::Sine, 0.35f, 0.4f);
+    // Overtones high up give it the sparkle a phone's speaker carries.
+    t.Note(0.12f, 0.55f, 3520.0f, 3520.0f, Wave::Sine, 0.16f, 0.25f);
+    t.Note(0.12f, 0.4f, 5274.0f, 5274.0f, Wave::Sine, 0.1f, 0.2f);
+    t.Note(0.0f, 0.15f, 5274.0f, 5274.0f, Wave::Sine, 0.08f, 0.1f);
+}
+
 constexpr float kGhostEatenSeconds = 0.5f;
 void GhostEaten(Track& t) {
     t.Note(0.0f, 0.45f, 180.0f, 1900.0f, Wave::Saw, 0.45f, 0.5f);
@@ -480,6 +504,8 @@ const std::vector<Recipe>& Recipes() {
             {"ghostEaten", kGhostEatenSeconds, false, {GhostEaten}},
             {"click", kClickSeconds, false, {Click}},
             {"opening", kOpeningSeconds, false, {OpeningTune, OpeningBass, OpeningChord}},
+            {"fanfare", kFanfareSeconds, false, {Fanfare}},
+            {"chime", kChimeSeconds, false, {Chime}},
         };
     }();
     return recipes;

@@ -138,7 +138,35 @@ void PaintEyes(Raster& r, int dir, float glow) {
     }
 }
 
-void PaintGhost(Raster& r, Rgba colour, GhostKind kind, int dir, int frame) {
+// Each chaser wears a mark of its own on its belly, so it is known by its shape as well as its
+// colour, whatever colours a player tells apart: a triangle, a ring, a square and a cross, light
+// on a dark rim so they stand out from any body.
+enum class GhostMark { Triangle, Ring, Square, Cross };
+constexpr P kMarkAt{0.0f, -0.36f};
+
+float MarkShape(P p, GhostMark mark) {
+    const P q{p.x - kMarkAt.x, p.y - kMarkAt.y};
+    switch (mark) {
+        case GhostMark::Triangle:
+            return sdf::Polygon(q, {{0.0f, 0.2f}, {-0.2f, -0.15f}, {0.2f, -0.15f}}) - 0.02f;
+        case GhostMark::Ring:
+            return std::abs(sdf::Circle(q, {}, 0.15f)) - 0.055f;
+        case GhostMark::Square:
+            return sdf::Box(q, {}, 0.15f, 0.15f, 0.02f);
+        case GhostMark::Cross:
+            return std::min(sdf::Box(q, {}, 0.2f, 0.06f), sdf::Box(q, {}, 0.06f, 0.2f));
+    }
+    return 1.0f;
+}
+
+void PaintMark(Raster& r, GhostMark mark, Rgba body) {
+    const Bounds around = Bounds::Around(kMarkAt, 0.35f);
+    r.Fill([mark](P p) { return MarkShape(p, mark) - 0.05f; }, Darken(body, 0.65f), around);
+    r.Fill([mark](P p) { return MarkShape(p, mark); }, Hex(0xFFFBEF), around);
+}
+
+void PaintGhost(Raster& r, Rgba colour, GhostKind kind, int dir, int frame,
+                GhostMark mark = GhostMark::Triangle) {
     if (kind == GhostKind::EyesOnly) {
         PaintEyes(r, dir, 0.35f);
         return;
@@ -161,6 +189,7 @@ void PaintGhost(Raster& r, Rgba colour, GhostKind kind, int dir, int frame) {
                        Hex(0xFF7FA8, 0.55f), 0.05f, Bounds::Around(cheek, 0.25f));
         }
         PaintEyes(r, dir, 0.0f);
+        PaintMark(r, mark, colour);
         return;
     }
     const Rgba feature = kind == GhostKind::FrightBlue ? Hex(0xFFD6B8) : Hex(0xFF3558);
@@ -231,9 +260,12 @@ constexpr std::array<const char*, 4> kDirections{"Up", "Down", "Left", "Right"};
 struct GhostColour {
     const char* name;
     std::uint32_t rgb;
+    GhostMark mark;
 };
-constexpr std::array<GhostColour, 4> kGhosts{
-    {{"red", 0xFF5A6A}, {"pink", 0xFF8AD6}, {"blue", 0x3FE0FF}, {"orange", 0xFFA640}}};
+constexpr std::array<GhostColour, 4> kGhosts{{{"red", 0xFF5A6A, GhostMark::Triangle},
+                                              {"pink", 0xFF70C0, GhostMark::Ring},
+                                              {"blue", 0x40FFC8, GhostMark::Square},
+                                              {"orange", 0xFFA640, GhostMark::Cross}}};
 
 constexpr int kDeathFrames = 23;  // 1.9 seconds at 12 frames a second
 
@@ -286,10 +318,11 @@ void SpriteArt::AddGhosts() {
                                          kDirections[static_cast<std::size_t>(d)] + "." +
                                          std::to_string(f);
                 const Rgba colour = Hex(g.rgb);
+                const GhostMark mark = g.mark;
                 Add(
                     name,
-                    [colour, d, f](Raster& r, float) {
-                        PaintGhost(r, colour, GhostKind::Normal, d, f);
+                    [colour, d, f, mark](Raster& r, float) {
+                        PaintGhost(r, colour, GhostKind::Normal, d, f, mark);
                     },
                     false);
                 walk.frames.push_back(name);

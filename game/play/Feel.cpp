@@ -25,6 +25,11 @@ int BuzzOf(engine::Engine& e, int ms) {
     return e.store().GetInt(keys::kHaptics) == 0 ? ms : 0;
 }
 
+// A jingle is heard as the chomps are, while the music switch is on.
+const char* SoundOf(engine::Engine& e, const char* clip) {
+    return e.store().GetInt(keys::kMusic) == 0 ? clip : nullptr;
+}
+
 Moment Banner(std::string_view text, engine::Vec2 at, float fontSize, engine::Colour colour,
               float seconds) {
     Moment m;
@@ -70,7 +75,9 @@ void GhostEaten(engine::Engine& e, engine::Vec2 at) {
 
 void LevelClear(engine::Engine& e, std::int32_t unlocks) {
     // The win freezes play for 2 s and flashes the maze for 2 s more: the banner stays over both.
-    e.Post(Banner("LEVEL CLEAR", {270.0f, 585.0f}, 58.0f, kGold, 3.9f));
+    Moment clear = Banner("LEVEL CLEAR", {270.0f, 585.0f}, 58.0f, kGold, 3.9f);
+    clear.sound = SoundOf(e, "fanfare");
+    e.Post(clear);
     if (unlocks > 0) {
         // Written into the moment's own room: a win makes no allocation either.
         std::array<char, 24> text{};
@@ -91,6 +98,7 @@ void NewBest(engine::Engine& e, bool onPage) {
     Moment m = onPage ? Banner("NEW BEST!", {270.0f, 436.0f}, 28.0f, kGold, 2.6f)
                       : Banner("NEW BEST!", {270.0f, 585.0f}, 40.0f, kGold, 1.8f);
     m.overPages = onPage;
+    m.sound = SoundOf(e, "chime");
     e.Post(m);
 }
 

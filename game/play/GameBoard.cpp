@@ -1,5 +1,7 @@
 #include "game/play/GameBoard.hpp"
+#include "game/data/SceneTable.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Audio.hpp"
@@ -8,6 +10,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
@@ -52,10 +55,11 @@ void GameBoard::Start() {
     e.log().Log("levelstart" + std::to_string(Prefs().getCompleteLevel()));
     // Endless play replays one scene, whose build index would read 10 on every level: there the
     // label shows the level the player is on, and a puzzle scene's index is its level number.
-    SetText(levelno, EndlessMode(state()) ? state().playerOneLevel : buildIndex);
+    SetText(levelno, EndlessMode(state()) ? state().levelUp() : buildIndex);
+    options::Apply(e, true);
     if (PuzzleMode(state())) {
-        state().nomletLives = 3;
-        state().playerOneLevel = 14;
+        state().nomletLives = options::StartingLives(e.store());
+        state().playerOneLevel = kFirstPuzzleLevel;
         if (highScoreText != nullptr) {
             e.log().Log("high");
             SetText(highScoreText, e.store().GetInt(keys::kHighScorePuzzle));
@@ -64,12 +68,14 @@ void GameBoard::Start() {
     if (EndlessMode(state()) && highScoreText != nullptr) {
         SetText(highScoreText, e.store().GetInt(keys::kHighScore));
     }
-    if (state().playerOneScore == 0) {
+    if (state().playerOneScore == 0 && state().playerTwoScore == 0) {
         state().bestAtGameStart =
             e.store().GetInt(PuzzleMode(state()) ? keys::kHighScorePuzzle : keys::kHighScore);
         state().saidNewBest = false;
+        BeginTape();
     }
     if (audio_ != nullptr) {
+        audio_->music = true;
         audio_->SetVolume(e.store().GetInt(keys::kMusic) != 0 ? 0.0f : 1.0f);
     }
     if (clickaudiosource != nullptr) {
@@ -83,15 +89,20 @@ void GameBoard::Start() {
         }
     }
     totalPellets += board.Register(scene(), e.log());
-    const std::int32_t level =
-        state().isPlayerOneUp ? state().playerOneLevel : state().playerTwoLevel;
-    if (level == 1 && audio_ != nullptr) {
+    // A turn that comes back to a maze already opened does not play its opening again.
+    const bool resumed = OpenTurn();
+    if (state().levelUp() == 1 && audio_ != nullptr && !resumed) {
         audio_->Play();
     }
     StartGame();
 }
 
 void GameBoard::StartGame() {
+    // The guide shows over the READY time of a game's first level, until the player has put it
+    // away once; it holds nothing back.
+    if (state().playerOneScore == 0 && !options::Read(engine().store()).guideSeen) {
+        SetActive(guide, true);
+    }
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
         ShowSprite(g.gameObject(), false);
         g.canMove = false;
@@ -109,7 +120,7 @@ engine::Sequence GameBoard::ShowObjectsAfter(float delay) {
     if (Nomlet* hero = Hero()) {
         ShowSprite(hero->gameObject(), true);
     }
-    Enable(PlayerText, false);
+    Enable(PlayerLabel(), false);
     Enable(Ball, false);
     StartSequence(StartGameAfter(2.0f));
 }
@@ -119,10 +130,12 @@ engine::Sequence GameBoard::StartGameAfter(float delay) {
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) { g.canMove = true; });
     LetHeroMove(true);
     Enable(ReadyText, false);
+    SetActive(guide, false);
     PlayMusic(backgroundAudioNormal);
 }
 
 void GameBoard::Update() {
+    state().tape.Sync(engine());
     // The steps that act only now and then are called only then: each is a call into
     // another file.
     if (paused_) {
@@ -140,6 +153,9 @@ void GameBoard::Update() {
     Show(playerOneScoreText, shownScore_, state().playerOneScore);
     Show(playerTwoScoreText, shownTwoScore_, state().playerTwoScore);
     Show(fascore, shownFinalScore_, state().playerOneScore);
+    if (state().twoPlayerTurns()) {
+        UpdateTurnHud();
+    }
     if (EndlessMode(state())) {
         CheckHighScore(keys::kHighScore);
     }
@@ -149,32 +165,36 @@ void GameBoard::Update() {
         CheckHighScore(keys::kHighScorePuzzle);
     }
     // The lives and level pictures change only with the count they show, and only the win
-    // (ProcessWin) hides them otherwise, so they are set again only then.
+    // (ProcessWin) hides them otherwise, so they are set again only then. One picture for each
+    // life after the one in play; none change with no life left.
     const GameState& game = state();
     if (livesShown_ != game.nomletLives) {
         livesShown_ = game.nomletLives;
-        if (game.nomletLives == 3) {
-            Enable(playerLives3, true);
-            Enable(playerLives2, true);
-        } else if (game.nomletLives == 2) {
-            Enable(playerLives3, false);
-            Enable(playerLives2, true);
-        } else if (game.nomletLives == 1) {
-            Enable(playerLives3, false);
-            Enable(playerLives2, false);
+        if (const std::int32_t lives = game.nomletLives; lives >= 1) {
+            Enable(playerLives2, lives >= 2);
+            Enable(playerLives3, lives >= 3);
+            Enable(playerLives4, lives >= 4);
+            Enable(playerLives5, lives >= 5);
         }
     }
-    if (levelsShown_ != game.playerOneLevel) {
-        levelsShown_ = game.playerOneLevel;
+    if (levelsShown_ != game.levelUp()) {
+        levelsShown_ = game.levelUp();
         for (engine::Image* image : levelImages) {
             Enable(image, false);
         }
         for (std::size_t i = 0; i < levelImages.size(); ++i) {
-            if (static_cast<std::int64_t>(i) + 1 <= game.playerOneLevel) {
+            if (static_cast<std::int64_t>(i) + 1 <= game.levelUp()) {
                 Enable(levelImages[i], true);
             }
         }
     }
+}
+
+// Both scores, in the score column and on the game-over page.
+void GameBoard::UpdateTurnHud() {
+    Show(oneUpScoreText, shownOneUp_, state().playerOneScore);
+    Show(failOneUpScore, shownFailOneUp_, state().playerOneScore);
+    Show(failTwoUpScore, shownFailTwoUp_, state().playerTwoScore);
 }
 
 [[gnu::always_inline]] inline void GameBoard::CheckHighScore(const char* key) {
@@ -183,9 +203,13 @@ void GameBoard::Update() {
         bestKey_ = key;
         best_ = store.GetInt(key);
     }
-    if (best_ < state().playerOneScore) {
-        SetText(highScoreText, state().playerOneScore);
-        store.SetInt(key, state().playerOneScore);
+    // Two players share one best: either may beat it.
+    const std::int32_t score = state().twoPlayerTurns()
+                                   ? std::max(state().playerOneScore, state().playerTwoScore)
+                                   : state().playerOneScore;
+    if (best_ < score) {
+        SetText(highScoreText, score);
+        store.SetInt(key, score);
         store.Save();
         best_ = store.GetInt(key);
         // A first game has no best to beat; later ones say so once, as it happens.

@@ -55,14 +55,20 @@ class GameBoard final : public engine::Behaviour {
     engine::SoundSource* clickaudiosource{nullptr};
     engine::TextLabel* PlayerText{nullptr};
     engine::TextLabel* ReadyText{nullptr};
+    engine::SceneObject* guide{nullptr};        // the first game's guide (may be left empty)
     engine::TextLabel* highScoreText{nullptr};  // may be left unassigned
     engine::TextLabel* failhighsc{nullptr};
     engine::TextLabel* fascore{nullptr};
+    // The game-over page's line for a game that entered its table (may be left unassigned).
+    engine::TextLabel* topTenText{nullptr};
     engine::TextLabel* playerOneScoreText{nullptr};
     engine::TextLabel* playerTwoScoreText{nullptr};
     engine::TextLabel* levelno{nullptr};
     engine::Image* playerLives2{nullptr};
     engine::Image* playerLives3{nullptr};
+    // The pictures of a fourth and fifth life, for games begun with five (may be left empty).
+    engine::Image* playerLives4{nullptr};
+    engine::Image* playerLives5{nullptr};
     engine::TextLabel* consumedGhostScoreText{nullptr};
     engine::Sprite mazeBlue;
     engine::Sprite mazeWhite;
@@ -83,6 +89,19 @@ class GameBoard final : public engine::Behaviour {
     engine::Image* Ball{nullptr};
     std::vector<engine::Image*> levelImages;
     std::vector<engine::SceneObject*> BonusItemfood;
+    // Two players taking turns; each may be left empty. What only one kind of game shows
+    // stands in the two lists; the 1UP and 2UP captions take each other's colour when player
+    // two is up, so the one up keeps the mark the scene gives 1UP.
+    engine::TextLabel* PlayerTwoText{nullptr};       // shown in place of PlayerText for player two
+    engine::TextLabel* playerGameOverText{nullptr};  // one player out, the other plays on
+    std::vector<engine::SceneObject*> onePlayerHud;  // shown in a one-player game only
+    std::vector<engine::SceneObject*> twoPlayerHud;  // shown in a two-player game only
+    engine::TextLabel* oneUpText{nullptr};
+    engine::TextLabel* twoUpText{nullptr};
+    engine::TextLabel* oneUpScoreText{nullptr};  // player one's score beside player two's
+    engine::TextLabel* failOneUpScore{nullptr};  // both scores on the game-over page
+    engine::TextLabel* failTwoUpScore{nullptr};
+    engine::TextLabel* pausePlayerText{nullptr};  // whose turn the pause page holds
 
     void Start() override;
     void Update() override;
@@ -111,6 +130,10 @@ class GameBoard final : public engine::Behaviour {
     // The vibration switch: toggles its own stored key as the other switches do theirs.
     void Haptics();
     void settingCnacle();
+    // The options page, over the settings and pause pages, which come back when it closes.
+    void TransferSettingToOptions();
+    // Puts the first game's guide away for good.
+    void DismissGuide();
     void ResetScene();
 
     // The game controller's own sound source, which plays the music.
@@ -133,6 +156,15 @@ class GameBoard final : public engine::Behaviour {
     void SpawnBonusItemForPlayer(std::int32_t playernum);
     void SpawnBonusItemForLevel(std::int32_t level);
     void PlayClick();
+
+    // Two players taking turns.
+    [[nodiscard]] engine::TextLabel* PlayerLabel() const;
+    bool OpenTurn();
+    void ShowTurnHud();
+    void UpdateTurnHud();
+    void KeepMaze();
+    void PassTurn();
+    engine::Sequence ProcessTurnOver(float delay);
 
     // While the pause page is up the game controller's own sequences still run (for the half
     // second before time stops), but what they give the hero and the music is kept for resume.
@@ -161,6 +193,12 @@ class GameBoard final : public engine::Behaviour {
 
     [[nodiscard]] Nomlet* Hero() const;
 
+    // A game starts on this level, or ends: the tape records it (or plays it back).
+    void BeginTape();
+    void EndTape(replay::Tape::Ending how);
+    // The game-over page says where the game entered its table, if it did.
+    void ShowPlace();
+
     // A number a label shows, written into it only when it changes rather than every frame.
     struct Shown {
         const engine::TextLabel* label{nullptr};
@@ -171,6 +209,9 @@ class GameBoard final : public engine::Behaviour {
     Shown shownTwoScore_;
     Shown shownFinalScore_;
     Shown shownBest_;
+    Shown shownOneUp_;
+    Shown shownFailOneUp_;
+    Shown shownFailTwoUp_;
     // The stored best score of `bestKey_`, read from the store once rather than every frame;
     // only this controller writes it during a level.
     const char* bestKey_{nullptr};

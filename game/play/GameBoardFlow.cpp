@@ -1,13 +1,16 @@
 // The game controller's outcomes: a cleared maze, a death, an eaten ghost, a bonus item.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Rendering.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
+#include "game/data/SceneTable.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
@@ -21,11 +24,11 @@ namespace game {
 namespace {
 
 constexpr std::size_t BonusEntryForLevel(std::int32_t level) {
-    if (level >= 1 && level <= 13) {
+    if (level >= 1 && level < kFirstPuzzleLevel) {
         return static_cast<std::size_t>(level - 1);
     }
-    if (level >= 14 && level <= 22) {
-        return static_cast<std::size_t>(level - 14);
+    if (level >= kFirstPuzzleLevel && level <= kLastPuzzleLevel) {
+        return static_cast<std::size_t>(level - kFirstPuzzleLevel);
     }
     return 1;  // every level outside 1 to 22 shows entry 1, not entry 0
 }
@@ -54,7 +57,8 @@ void GameBoard::CheckPelletsConsumed() {
     const std::int32_t eaten =
         state().isPlayerOneUp ? playerOnePelletsConsume : playerTwoPelletsConsume;
     if (eaten == totalPellets) {
-        PlayerWin(1);
+        // Each of two players climbs levels of their own.
+        PlayerWin(state().twoPlayerTurns() && !state().isPlayerOneUp ? 2 : 1);
     }
 }
 
@@ -126,7 +130,10 @@ void GameBoard::CheckShouldBlink() {
     if (!shouldBlink) {
         return;
     }
-    if (blinkIntervalTimer < blinkIntervalTime) {
+    // Reduced flashing (the options page) flips the maze at a slow pace instead.
+    // Never quicker than blinkIntervalTime: the stored option is read only once that passed.
+    if (blinkIntervalTimer < blinkIntervalTime ||
+        blinkIntervalTimer < options::MazeFlipSeconds(engine().store(), blinkIntervalTime)) {
         blinkIntervalTimer += engine().time().deltaTime;
         return;
     }
@@ -148,12 +155,16 @@ void GameBoard::StartNextLevel() {
     didSpawnBonusItem1_Player1 = false;
     didSpawnBonusItem2_Player1 = false;
     engine::Engine& e = engine();
+    if (state().twoPlayerTurns()) {
+        state().mazeUp() = {};  // the next level opens fresh for the player up
+    }
     if (state().endlessMode) {
-        Prefs().Write(keys::kLevelToken, state().playerOneLevel);
-        e.scenes().LoadScene("Level1");
+        Prefs().Write(keys::kLevelToken, state().levelUp());
+        e.scenes().LoadScene(kEndlessScene);
     } else if (state().puzzleMode) {
+        EndTape(replay::Tape::Ending::Won);
         state().playerOneScore = 0;
-        state().nomletLives = 3;
+        state().nomletLives = options::StartingLives(e.store());
         Prefs().setcompletelevel(Prefs().getCompleteLevel() + 1);
         if (Prefs().getLevel() < scene().buildIndex() + 1) {
             Prefs().setLevel(Prefs().getLevel() + 1);
@@ -231,9 +242,13 @@ engine::Sequence GameBoard::ProcessRestart(float delay) {
     if (state().nomletLives > 0) {
         --state().nomletLives;
     }
+    if (state().twoPlayerTurns() && state().waitingLives > 0) {
+        StartSequence(ProcessTurnOver(2.0f));  // a player out: their GAME OVER, 2 s
+        co_return;
+    }
     Nomlet* hero = Hero();
     if (state().nomletLives > 0) {
-        Enable(PlayerText, true);
+        Enable(PlayerLabel(), true);
         Enable(ReadyText, true);
         if (hero != nullptr) {
             ShowSprite(hero->gameObject(), true);
@@ -252,7 +267,7 @@ engine::Sequence GameBoard::ProcessRestart(float delay) {
 }
 
 engine::Sequence GameBoard::ProcessRestartShowObject(float delay) {
-    Enable(PlayerText, false);
+    Enable(PlayerLabel(), false);
     ForEachTagged<Ghost>(scene(), "Ghost", [](Ghost& g) {
         ShowSprite(g.gameObject(), true);
         g.MoveToStartingPosition();
@@ -285,8 +300,11 @@ engine::Sequence GameBoard::ProcessGameOver(float delay) {
         DropPause();
     }
     Enable(ReadyText, false);
+    state().lastPlace = 0;
+    EndTape(replay::Tape::Ending::Over);
+    ShowPlace();
     SetActive(failedPage, true);
-    if (state().playerOneScore > state().bestAtGameStart) {
+    if (std::max(state().playerOneScore, state().playerTwoScore) > state().bestAtGameStart) {
         feel::NewBest(engine(), true);
     }
     if (Nomlet* hero = Hero()) {
@@ -299,10 +317,11 @@ engine::Sequence GameBoard::ProcessGameOver(float delay) {
 engine::Sequence GameBoard::ProcessGameOverFinal(float delay) {
     co_await engine::Wait(delay);
     state().playerOneScore = 0;
+    state().playerTwoScore = 0;
     SetActive(failedPage, false);
-    if (state().playerOneLevel >= 1 && state().playerOneLevel <= 13) {
+    if (state().playerOneLevel >= 1 && state().playerOneLevel < kFirstPuzzleLevel) {
         engine().scenes().LoadScene("GameMenu2");
-    } else if (state().playerOneLevel >= 14) {
+    } else if (state().playerOneLevel >= kFirstPuzzleLevel) {
         engine().scenes().LoadScene("GameMenu1");
     }
 }
@@ -383,7 +402,9 @@ void GameBoard::SpawnBonusItemForPlayer(std::int32_t playernum) {
     } else {
         return;
     }
-    SpawnBonusItemForLevel(state().playerOneLevel);
+    // The level of player one chooses the item, whichever player is up, but a player of two
+    // sees the items of their own level.
+    SpawnBonusItemForLevel(state().twoPlayerTurns() ? state().levelUp() : state().playerOneLevel);
 }
 
 void GameBoard::SpawnBonusItemForLevel(std::int32_t level) {
@@ -411,6 +432,50 @@ void GameBoard::StartConsumedBonusItem(engine::SceneObject* bonusItem, std::int3
 engine::Sequence GameBoard::ProcessConsumedBonusItem(float delay) {
     co_await engine::Wait(delay);
     Enable(consumedGhostScoreText, false);
+}
+
+}  // namespace game
+
+namespace game {
+
+// ---------------------------------------------------------------- the tape
+
+void GameBoard::BeginTape() {
+    GameState& s = state();
+    auto options = PlayOptions(Prefs());
+    options.emplace_back(replay::kPlayersOption, s.isOnePlayerGame ? 1 : 2);
+    s.tape.Begin(engine(), scene().name(), s.endlessMode && !s.puzzleMode, s.playerOneLevel,
+                 s.nomletLives, std::move(options));
+}
+
+void GameBoard::EndTape(replay::Tape::Ending how) {
+    GameState& s = state();
+    if (!s.tape.running()) {
+        return;
+    }
+    const std::int32_t level =
+        s.endlessMode && !s.puzzleMode ? s.playerOneLevel : scene().buildIndex();
+    s.tape.Sync(engine());
+    s.tape.End(
+        engine(), how, s.playerOneScore, level,
+        replay::StateChecksum(scene(), s.playerOneScore, s.nomletLives, level, s.tape.frame()));
+}
+
+}  // namespace game
+
+namespace game {
+
+void GameBoard::ShowPlace() {
+    if (topTenText == nullptr) {
+        return;
+    }
+    const std::int32_t place = state().lastPlace;
+    const bool endless = state().endlessMode && !state().puzzleMode;
+    if (place > 0) {
+        topTenText->text = endless ? "NEW #" + std::to_string(place) + " IN YOUR TOP TEN"
+                                   : "NEW BEST ON THIS LEVEL";
+    }
+    SetActive(&topTenText->gameObject(), place > 0);
 }
 
 }  // namespace game

@@ -6,7 +6,10 @@
 #include "engine/Rendering.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
+#include "game/data/SceneTable.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Options.hpp"
+#include "game/frontend/OptionsPage.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/play/GameBoard.hpp"
@@ -157,10 +160,12 @@ void GameBoard::TransferPausePageToGamePlay() {
 }
 
 void GameBoard::TransferPausePageToHomePage() {
+    EndTape(replay::Tape::Ending::Quit);
     ++pauseGeneration_;
     engine().time().timeScale = 1.0f;
     PlayClick();
     state().playerOneScore = 0;
+    state().playerTwoScore = 0;
     PlayClick();
     state().pause = false;
     engine().scenes().LoadScene("GameMenu");
@@ -255,19 +260,35 @@ void GameBoard::music() {
     }
 }
 
+void GameBoard::TransferSettingToOptions() {
+    OpenOptions(scene(), "SettingPage PausePage");
+}
+
+void GameBoard::DismissGuide() {
+    PlayClick();
+    Prefs().Write(keys::kGuideSeen, 1);
+    SetActive(guide, false);
+}
+
 void GameBoard::ResetScene() {
+    EndTape(replay::Tape::Ending::Quit);
     if (SoundOn(Prefs()) && audio_ != nullptr) {
         audio_->Play();
     }
-    state().nomletLives = 3;
+    engine::Engine& e = engine();
+    state().nomletLives = options::StartingLives(e.store());
     state().pause = false;
     state().playerOneScore = 0;
-    engine::Engine& e = engine();
+    if (state().twoPlayerTurns()) {
+        // Both players start again, player one up.
+        state().BeginTurns();
+        Prefs().Write(keys::kLevelToken, state().playerOneLevel);
+    }
     e.log().Log(std::string("ResetendlessMode===") + TrueFalse(state().endlessMode));
     e.log().Log(std::string("ResetpuzzleMode===") + TrueFalse(state().puzzleMode));
     ++pauseGeneration_;  // a freeze due in this very frame must not stop the next scene
     if (state().endlessMode) {
-        e.scenes().LoadScene("Level1");
+        e.scenes().LoadScene(kEndlessScene);
     } else {
         // With no mode chosen (Return on a fresh home page) the level restarts as a puzzle
         // level does: staying put would leave the pause page up over a level running at full

@@ -22,7 +22,7 @@ inline void ShowSprite(engine::SceneObject& o, bool visible) {
 
 inline void SetSprite(engine::SceneObject& o, engine::Sprite sprite) {
     if (auto* r = o.GetComponent<engine::SpriteRenderer>()) {
-        r->sprite = sprite;
+        r->SetSprite(sprite);
     }
 }
 

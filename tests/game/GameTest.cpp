@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Engine.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/Prefrence.hpp"

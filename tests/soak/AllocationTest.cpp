@@ -36,6 +36,7 @@ Session Play(soak::PlayRun& run, soak::Swiper& swiper, int maxFrames) {
     while (s.frames < maxFrames) {
         swiper.Drive(e);
         const std::uint64_t before = alloccount::allocations;
+        const bool recording = game::State(e).tape.running();
         alloccount::counting = true;
         e.RunFrame(soak::kFrame);
         alloccount::counting = false;
@@ -43,7 +44,11 @@ Session Play(soak::PlayRun& run, soak::Swiper& swiper, int maxFrames) {
             s.over = true;  // the frame that loads the next scene is a load, not play
             break;
         }
-        s.allocations += alloccount::allocations - before;
+        // The frame a game ends on keeps its replay and enters it in the tables: a save, once
+        // a game, not play.
+        if (!(recording && !game::State(e).tape.running())) {
+            s.allocations += alloccount::allocations - before;
+        }
         ++s.frames;
         if (game::State(e).nomletLives < lives) {
             ++s.deaths;

@@ -13,8 +13,8 @@
 //   - while a death runs, nothing moves, whatever else ends meanwhile;
 //   - a press that leaves a level hands the next scene what it set: HOME a cleared score,
 //     RESTART a cleared score and full lives, whatever else that frame held;
-//   - a game begun from a home scene starts with full lives and no score, and lives never
-//     leave 0 to 3.
+//   - a game begun from a home scene starts with full lives (the options page's 3 or 5) and no
+//     score, and lives never leave 0 to 5.
 // One press in four has another in its frame (a button and the back key, or two buttons). Some
 // runs keep to the puzzle levels: those whose start has no way left, where a life restarts
 // standing still, and, played by the autopilot between the presses, every other one.
@@ -36,6 +36,7 @@
 #include "engine/Ui.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/frontend/BackKey.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/maze/Node.hpp"
@@ -126,6 +127,10 @@ std::string MovesInADeath(const engine::Scene& scene, const game::GameBoard& boa
 // The game runs, or shows a page from which it can be made to run.
 bool Live(engine::Engine& e, const engine::Scene& scene) {
     if (Shown(scene, "PausePage") && Shown(scene, "ResumeButton")) {
+        return true;
+    }
+    // The options page over a paused level hides the pause page until its BACK.
+    if (Shown(scene, "OptionsPage") && Shown(scene, "OptionsBackButton")) {
         return true;
     }
     if (e.time().timeScale != 1.0f) {
@@ -307,7 +312,8 @@ class Masher {
         if ((restarted || begun || wentHome) && game::State(scene.engine()).playerOneScore != 0) {
             out << "score " << game::State(scene.engine()).playerOneScore;
         }
-        if ((restarted || begun) && game::State(scene.engine()).nomletLives != 3) {
+        const std::int32_t full = game::options::StartingLives(scene.engine().store());
+        if ((restarted || begun) && game::State(scene.engine()).nomletLives != full) {
             out << (out.tellp() > 0 ? ", " : "") << "lives "
                 << game::State(scene.engine()).nomletLives;
         }
@@ -338,7 +344,7 @@ class Masher {
             return entry;
         }
         if (game::State(scene.engine()).nomletLives < 0 ||
-            game::State(scene.engine()).nomletLives > 3) {
+            game::State(scene.engine()).nomletLives > game::options::kLives.back()) {
             return "lives " + std::to_string(game::State(scene.engine()).nomletLives);
         }
         if (Live(e, scene)) {

@@ -25,6 +25,7 @@
 #include "engine/Ui.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/MazeLayout.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/maze/Node.hpp"
@@ -171,7 +172,8 @@ Stats Soak(Player player, soak::Mode mode, double seconds, std::uint64_t seed) {
         const std::string where = scene.name() + " frame " + std::to_string(frame);
 
         const std::int32_t lives = game::State(e).nomletLives;
-        if (lives < 0 || lives > 3) {
+        // Five at most: a game may begin with five, chosen on the options page.
+        if (lives < 0 || lives > game::options::kLives.back()) {
             ADD_FAILURE() << where << ": lives " << lives;
             return stats;
         }

@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/common/Session.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 

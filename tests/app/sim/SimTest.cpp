@@ -141,6 +141,27 @@ TEST_F(Sim, AScriptedEscapePausesAndResumesTheLevel) {
     EXPECT_TRUE(resumed);
 }
 
+// A slowed game says its pace on every frame; at full speed the trace has no such field, so it
+// reads as it always has.
+TEST_F(Sim, TheTraceSaysThePaceOnlyOfASlowedGame) {
+    for (const int speed : {100, 55}) {
+        SCOPED_TRACE(speed);
+        const SimRun r =
+            Start("--scene Level1 --mode endless --seconds 2 --trace t.jsonl --set OptionSpeed=" +
+                  std::to_string(speed));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto frames = Trace("t.jsonl");
+        ASSERT_FALSE(frames.empty());
+        for (const auto& f : frames) {
+            if (speed == 100) {
+                ASSERT_FALSE(f.contains("speed"));
+            } else {
+                ASSERT_EQ(f["speed"], speed);
+            }
+        }
+    }
+}
+
 TEST_F(Sim, AScriptAndTheAutopilotDriveTogether) {
     const std::string level =
         "--scene Level1 --mode endless --set playerOneLeveltoken=1 --seconds 30 --autopilot";
@@ -173,6 +194,37 @@ TEST_F(Sim, AScriptAndTheAutopilotDriveTogether) {
         scoreAtEnd = score;
     }
     EXPECT_GT(scoreAtEnd, scoreAt14) << "the autopilot stopped eating after the script's events";
+}
+
+// Whose turn it is reaches the trace and the summary in a two-player game alone; a one-player
+// trace has no field of it.
+TEST_F(Sim, TheTurnIsTracedInTwoPlayerGamesOnly) {
+    const std::string level = "--scene Level1 --mode endless --seconds 0.1 --every 6";
+    for (const bool two : {false, true}) {
+        SCOPED_TRACE(two);
+        const SimRun r = Start(level + (two ? " --players 2" : "") + " --trace trace.jsonl");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find("player one up") != std::string::npos, two) << r.out;
+        for (const auto& f : Trace("trace.jsonl")) {
+            ASSERT_TRUE(f["board"].is_object());
+            EXPECT_EQ(f["board"].contains("turn"), two);
+            if (two) {
+                EXPECT_EQ(f["board"]["turn"]["up"], 1);
+                EXPECT_EQ(f["board"]["turn"]["waitingLives"], 3);
+            }
+        }
+    }
+    EXPECT_NE(Start("--players 3").err.find("--players"), std::string::npos);
+}
+
+// The autopilot plays for whoever is up: after a lost life it plays player two's maze.
+TEST_F(Sim, TheAutopilotPlaysBothTurns) {
+    const SimRun r = Start("--scene Level1 --mode endless --players 2 --autopilot --seconds 60");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto two = r.out.find("2UP score ");
+    ASSERT_NE(two, std::string::npos) << r.out;
+    EXPECT_GT(std::stoi(r.out.substr(two + 10)), 0) << r.out;
+    EXPECT_EQ(r.out.find("score 0,"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/SettingsStore.hpp"
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"
 #include "engine/sdl/ShareSheet.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"
@@ -256,6 +256,53 @@ TEST_F(Feel, DrawingTransitionsMovesNoStepOfTheRules) {
     EXPECT_EQ(plain[602].substr(plain[602].size() - 10, 2), " -") << "resumed: " << plain[602];
     EXPECT_EQ(plain[760].substr(plain[760].size() - 8, 2), " +") << "settings: " << plain[760];
     EXPECT_EQ(plain[762].substr(plain[762].size() - 8, 2), " -") << "closed: " << plain[762];
+}
+
+}  // namespace
+
+namespace {
+
+// The focus ring follows the buttons' rounded corners: gold along the middle of each side, and
+// nothing gold out at the square corner of its box.
+TEST_F(Feel, TheFocusRingIsRounded) {
+    engine::SettingsStore store;
+    engine::Engine eng{engine::Services{&store, nullptr, nullptr, nullptr}};
+    game::SceneFiles files{ORBIVALE_SCENES_DIR};
+    game::Game game{eng, files};
+    std::string error;
+    ASSERT_TRUE(eng.scenes().LoadNow("GameMenu", error)) << error;
+    eng.RunFrame(kFrame);
+    const engine::SceneObject& play = *eng.activeScene()->FindAny("PlayButton");
+    const engine::sdl::CanvasRect button =
+        engine::sdl::PlaceOnCanvas(play, play.GetComponent<engine::Button>()->rect);
+    renderer_->Draw(*eng.activeScene());
+    renderer_->DrawFocus(button);
+    const engine::sdl::CanvasLayout layout = window_.OutputLayout();
+    const auto gold = [&](engine::Vec2 canvas) {
+        const engine::Vec2 at = layout.ToSurface(canvas);
+        SDL_Rect r{static_cast<int>(at.x), static_cast<int>(at.y), 1, 1};
+        std::uint8_t px[4] = {};
+        EXPECT_EQ(SDL_RenderReadPixels(window_.renderer(), &r, SDL_PIXELFORMAT_RGBA32, px, 4), 0);
+        return px[0] > 200 && px[1] > 170 && px[2] < 140;
+    };
+    // Gold somewhere in the few pixels just outside each side's middle.
+    const auto goldOut = [&](engine::Vec2 from, engine::Vec2 way) {
+        for (float d = 0.0f; d <= 10.0f; d += 0.5f) {
+            if (gold(from + way * d)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const engine::Vec2 c = button.centre, half = button.size * 0.5f;
+    EXPECT_TRUE(goldOut({c.x, c.y + half.y}, {0.0f, 1.0f})) << "top";
+    EXPECT_TRUE(goldOut({c.x, c.y - half.y}, {0.0f, -1.0f})) << "bottom";
+    EXPECT_TRUE(goldOut({c.x - half.x, c.y}, {-1.0f, 0.0f})) << "left";
+    EXPECT_TRUE(goldOut({c.x + half.x, c.y}, {1.0f, 0.0f})) << "right";
+    for (float d = 0.0f; d <= 6.0f; d += 1.0f) {
+        EXPECT_FALSE(gold({c.x - half.x - d, c.y + half.y + d})) << "a square corner, " << d;
+    }
+    renderer_->Present();
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 
 #include "SdlTestSupport.hpp"
 #include "engine/Engine.hpp"
-#include "engine/SettingsStore.hpp"
 #include "engine/sdl/FontLocator.hpp"
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneLoader.hpp"

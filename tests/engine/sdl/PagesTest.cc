@@ -10,10 +10,10 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/SettingsStore.hpp"
 #include "engine/Ui.hpp"
 #include "engine/sdl/CanvasLayout.hpp"
 #include "engine/sdl/SdlInput.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
@@ -106,7 +106,7 @@ TEST(Pages, TheSettingsPageKeepsTheFocusFromThePausePage) {
     }
     std::sort(order.begin(), order.end());
     EXPECT_EQ(order, (std::vector<std::string>{"CloseSettingsButton", "HapticsButton",
-                                               "MusicButton", "SoundButton"}));
+                                               "MusicButton", "OptionsButton", "SoundButton"}));
     for (int i = 0; i < 8; ++i) {
         key(SDL_SCANCODE_TAB);
         engine::SceneObject* pressed = key(SDL_SCANCODE_SPACE);

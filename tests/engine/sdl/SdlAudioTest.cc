@@ -121,4 +121,37 @@ TEST_F(SdlAudioTest, StoppingEverythingForgetsTheSources) {
     }
 }
 
+// The options page's levels scale what each source asks for, music and sound apart: at once for
+// what plays, and for every later start or switch.
+TEST_F(SdlAudioTest, TheLevelsScaleSoundAndMusicApart) {
+    SdlAudio audio;
+    audio.Open(Bank(), nullptr);
+    if (audio.silent()) {
+        GTEST_SKIP() << "no sound device";
+    }
+    sdltest::World world{nullptr};
+    auto& click = world.scene().CreateObject("Click").AddComponent<SoundSource>();
+    auto& music = world.scene().CreateObject("Music").AddComponent<SoundSource>();
+    music.music = true;
+    click.clip = AudioClip("click");
+    music.clip = AudioClip("musicNormal");
+    music.loop = true;
+    click.Play();
+    music.Play();
+    audio.Play(world.engine.soundEvents());
+    // Each source has its own channel, the first ones in the order they first played.
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_Volume(1, -1), MIX_MAX_VOLUME);
+    audio.SetLevels({0.5f, 0.25f});
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Volume(1, -1), MIX_MAX_VOLUME / 4);
+    world.engine.RunFrame(0.0f);  // a new frame's events
+    music.SetVolume(0.5f);        // the switch's own volume still counts
+    audio.Play(world.engine.soundEvents());
+    EXPECT_EQ(Mix_Volume(1, -1), MIX_MAX_VOLUME / 8);
+    audio.SetLevels({0.0f, 1.0f});
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    EXPECT_EQ(Mix_Volume(1, -1), MIX_MAX_VOLUME / 2);
+}
+
 }  // namespace

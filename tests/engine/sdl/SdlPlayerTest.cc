@@ -239,6 +239,39 @@ TEST_F(SdlPlayerTest, TheFirstFrameShownIsToldOnceToTheDescriptorABenchmarkGave)
     close(mark[0]);
 }
 
+// A new scene is not shown before what it shows at once is painted: the frame before stays on
+// the screen meanwhile, and its pictures are painted aside. It is shown within a moment all the
+// same, its pictures there, and the frames that held it back did no drawing to speak of.
+TEST_F(SdlPlayerTest, ANewSceneIsShownOnceItsPicturesArePaintedAndWithinAMoment) {
+    sdltest::World w([](engine::Scene& s) {
+        auto& sky = s.CreateObject("Sky").AddComponent<engine::Image>();
+        sky.sprite = engine::Sprite("background");
+        sky.rect = engine::UiRect{{0.5f, 0.5f}, {0.5f, 0.5f}, {540.0f, 960.0f}};
+        auto& page = s.CreateObject("Page");
+        page.SetActive(false);  // a page hidden until asked for: painted ahead, not waited for
+        auto& panel = page.AddComponent<engine::Image>();
+        panel.sprite = engine::Sprite("panel");
+        panel.rect = engine::UiRect{{0.5f, 0.5f}, {0.5f, 0.5f}, {436.0f, 556.0f}};
+    });
+    ASSERT_TRUE(Open());
+    const double start = SdlPlayer::Now();
+    int frames = 0;
+    while (player.framesShown() == 0 && SdlPlayer::Now() - start < 5.0) {
+        Frame(w.engine);
+        ++frames;
+    }
+    const double waited = SdlPlayer::Now() - start;
+    ASSERT_EQ(player.framesShown(), 1);
+    EXPECT_LT(waited, 1.0) << "held back a third of a second at most, after " << frames
+                           << " frames";
+    const std::string path = ::testing::TempDir() + "/held.png";
+    ASSERT_TRUE(player.Screenshot(path));
+    const auto pic = sdltest::ReadPng(sdltest::ReadFile(path));
+    const std::uint8_t* sky = pic.At(270, 480);
+    EXPECT_LT(sky[0], 90) << "the night sky, not the magenta placeholder";
+    EXPECT_LT(sky[1], 90);
+}
+
 // Plays a clip and asks for another scene in the same frame tick.
 class LeaveWithAClick final : public engine::Behaviour {
   public:

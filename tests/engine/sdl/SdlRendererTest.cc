@@ -243,8 +243,18 @@ TEST_F(SdlRendererTest, AnimatorsPickFramesByGameTimeAndRestartOnANewController)
     renderer->Draw(w.scene());
     EXPECT_TRUE(Gold(Pixel(230, 480))) << "a clip played once starts from its first frame";
     animator->enabled = false;
+    w.engine.RunFrame(0.1f);
     renderer->Draw(w.scene());
-    EXPECT_TRUE(Magenta(Pixel(230, 480))) << "a stopped animator leaves the sprite's own picture";
+    EXPECT_TRUE(Gold(Pixel(230, 480))) << "a stopped animator holds the frame it showed";
+    for (int i = 0; i < 30; ++i) {
+        w.engine.RunFrame(0.1f);
+        renderer->Draw(w.scene());
+    }
+    EXPECT_TRUE(Gold(Pixel(230, 480))) << "for as long as it is stopped";
+    auto* sprite = animator->gameObject().GetComponent<engine::SpriteRenderer>();
+    sprite->SetSprite(sprite->sprite);
+    renderer->Draw(w.scene());
+    EXPECT_TRUE(Magenta(Pixel(230, 480))) << "until the game names a picture of its own";
     animator->enabled = true;
     animator->controller = engine::AnimatorController("noSuchController");
     renderer->Draw(w.scene());

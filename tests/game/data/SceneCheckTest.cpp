@@ -15,6 +15,7 @@
 #include "game/Game.hpp"
 #include "game/data/SceneCheck.hpp"
 #include "game/data/SceneLoader.hpp"
+#include "game/look/GameLook.hpp"
 
 namespace {
 
@@ -118,6 +119,48 @@ TEST(SceneCheckReal, EveryRealSceneIsClean) {
             Check(std::string(ORBIVALE_SCENES_DIR) + "/" + name + ".toml", buildIndex);
         EXPECT_TRUE(errors.empty()) << name << ":" << Joined(errors);
     }
+}
+
+// The names a scene loads with, held to the game's look.
+std::vector<std::string> CheckNamesOf(const std::string& path) {
+    engine::Engine eng(engine::Services{});
+    game::LoadResult r = game::LoadSceneFile(path, -1, eng, ORBIVALE_SCENES_DIR);
+    const game::look::GamePictures pictures;
+    return game::CheckNames(r.info, pictures);
+}
+
+// Every sprite and animation a real scene names is one the look paints: a ghost drawn from
+// an animation's name, as the won level draws its ghosts, would be the missing-picture box.
+TEST(SceneCheckReal, EveryRealSceneNamesOnlyPicturesAndAnimationsTheLookHas) {
+    int scenes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ORBIVALE_SCENES_DIR)) {
+        if (entry.path().extension() != ".toml") {
+            continue;
+        }
+        ++scenes;
+        const auto errors = CheckNamesOf(entry.path().string());
+        EXPECT_TRUE(errors.empty()) << entry.path().filename() << ":" << Joined(errors);
+    }
+    EXPECT_GE(scenes, 13);
+}
+
+TEST(SceneCheckNames, EachUnknownPictureAndAnimationIsRefusedAtItsLine) {
+    const std::string path = Fixture("UnknownNames");
+    const auto at = [&](const std::string& needle) {
+        return path + ":" + std::to_string(LineWith(path, needle)) + ": ";
+    };
+    std::vector<std::string> expected{
+        at("idealSprite") + "sprite \"heroStanding\" is no picture of the game's look",
+        at("name = \"redLeft\"") +
+            "sprite \"redLeft\" is no picture of the game's look (it is an animation: name "
+            "one of its frames, as \"redLeft.0\")",
+        at("redWobble") + "animation \"redWobble\" is no animation controller of the game's look",
+        at("noSuchBadge") + "sprite \"noSuchBadge\" is no picture of the game's look",
+    };
+    std::vector<std::string> found = CheckNamesOf(path);
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
 }
 
 }  // namespace

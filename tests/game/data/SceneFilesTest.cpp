@@ -72,6 +72,32 @@ TEST(SceneFiles, LoadFromTheSeamIncludesFromTheGameAndRereadAChangedFile) {
     EXPECT_EQ(disk.reads - before, 2) << "each file is read once a load";
 }
 
+// A scene built ahead stands for a load only while every file it was built from, included
+// ones too, reads as it did then.
+TEST(SceneFiles, ASceneBuiltAheadIsCurrentUntilOneOfItsFilesChanges) {
+    struct Case {
+        const char* changed;  // the file changed after the build, or none
+        bool current;
+    };
+    for (const Case c : {Case{nullptr, true}, Case{"/mem/mine/Tiny.toml", false},
+                         Case{"/mem/game/common/shared.toml", false}}) {
+        MemoryFiles disk;
+        disk.files["/mem/mine/Tiny.toml"] =
+            "[scene]\ninclude = [\"common/shared.toml\"]\n\n[[object]]\nname = \"Own\"\n";
+        disk.files["/mem/game/common/shared.toml"] = "[[object]]\nname = \"Shared\"\n";
+        engine::Engine eng(engine::Services{});
+        game::SceneFiles files("/mem/mine", /*check=*/false, "/mem/game", disk);
+        ASSERT_TRUE(files.BuildsAhead());
+        std::string error;
+        const auto scene = files.Build("Tiny", 0, eng, error);
+        ASSERT_NE(scene, nullptr) << error;
+        if (c.changed != nullptr) {
+            disk.files[c.changed] += "# changed\n";
+        }
+        EXPECT_EQ(files.StillCurrent(*scene), c.current) << (c.changed ? c.changed : "none");
+    }
+}
+
 TEST(SceneFiles, AMissingFileOrAFolderIsRefusedAtItsPath) {
     MemoryFiles disk;
     disk.files["/mem/mine/Folder.toml/inside.toml"] = "";

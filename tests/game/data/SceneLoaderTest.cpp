@@ -19,7 +19,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/SceneCheck.hpp"

@@ -233,6 +233,31 @@ TEST_F(GhostFixture, OnlyEyesTurnDownThroughTheHouseEntrance) {
     }
 }
 
+// Eaten, a ghost is eyes and no animation; the tick it comes back to life its body is its
+// picture again and its animation runs, so nothing later (a won level stopping the animators)
+// shows floating eyes.
+TEST_F(GhostFixture, EyesEndTheTickTheGhostComesBackToLife) {
+    Ghost& g = w.ghost("Ghost_Blinky");
+    auto* sprite = g.gameObject().GetComponent<engine::SpriteRenderer>();
+    auto* animator = g.gameObject().GetComponent<engine::Animator>();
+    ASSERT_TRUE(sprite != nullptr && animator != nullptr);
+    const engine::Sprite body = sprite->sprite;
+    game::Node* entrance = NodeAt(13, 17);
+    g.ghostHouse = NodeAt(13, 15);
+    g.currentMode = Mode::Frightened;
+    g.OnTriggerEnter(*w.eng.activeScene()->Find("Nomlet"));
+    ASSERT_EQ(g.currentMode, Mode::Consumed);
+    Decide(g, NodeAt(14, 17), entrance, Vec2::Left(), Mode::Consumed);
+    EXPECT_EQ(sprite->sprite.Name(), "eyesDown");
+    EXPECT_FALSE(animator->controller.IsSet());
+    for (int i = 0; i < 120 && g.currentMode == Mode::Consumed; ++i) {
+        Tick(g, 1.0f / 60.0f);
+    }
+    ASSERT_EQ(g.currentMode, Mode::Chase);
+    EXPECT_EQ(sprite->sprite, body);
+    EXPECT_EQ(animator->controller, g.ghostUp);
+}
+
 // Eyes go through the door down to a waiting place, come back to life there and leave the
 // house up the same lane as a waiting ghost does.
 TEST_F(GhostFixture, EatenGhostComesBackToLifeInAWaitingPlaceNotInTheDoorway) {

@@ -18,6 +18,7 @@
 #include "game/Game.hpp"
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/GameMenu.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/maze/Node.hpp"
 #include "game/play/GameBoard.hpp"
@@ -32,6 +33,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class HeroLevel : public ::testing::Test {
   protected:
     void Load(const std::string& name) {
+        game_.reset();  // a game ends before its engine
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
         files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
                                                     ORBIVALE_SCENES_DIR);
@@ -267,6 +269,57 @@ INSTANTIATE_TEST_SUITE_P(
                       SwipeCase{"ZeroDisplacement", 1, {100, 100}, {100, 100}, Vec2::Zero()},
                       SwipeCase{"TwoFingers", 2, {100, 100}, {100, 200}, Vec2::Zero()}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Quick swipes (the options page): off, only the release turns the hero; on, the drag turns it
+// once the finger has come the chosen distance, each further stretch of the drag may turn it
+// again, and the lifting finger's last few pixels turn it nowhere.
+TEST_F(HeroLevel, QuickSwipesTurnOnceTheFingerHasComeTheChosenDistance) {
+    struct Step {
+        engine::TouchPhase phase;
+        Vec2 at;
+        Vec2 expected;  // the buffered direction after the frame
+    };
+    struct Case {
+        const char* name;
+        std::int32_t distance;  // stored; 0 off
+        std::vector<Step> steps;
+    };
+    using P = engine::TouchPhase;
+    const std::vector<Case> cases{
+        {"OffWaitsForTheRelease",
+         0,
+         {{P::Began, {100, 100}, Vec2::Zero()},
+          {P::Moved, {100, 200}, Vec2::Zero()},
+          {P::Ended, {100, 200}, Vec2::Up()}}},
+        {"ShortOfTheDistanceWaits",
+         40,
+         {{P::Began, {100, 100}, Vec2::Zero()},
+          {P::Moved, {100, 139}, Vec2::Zero()},
+          {P::Ended, {100, 139}, Vec2::Up()}}},
+        {"TurnsMidDragThenAgain",
+         24,
+         {{P::Began, {100, 100}, Vec2::Zero()},
+          {P::Moved, {100, 124}, Vec2::Up()},
+          {P::Moved, {130, 126}, Vec2::Right()},
+          {P::Ended, {135, 127}, Vec2::Right()}}},
+        {"TheLiftAfterATurnSaysNothing",
+         64,
+         {{P::Began, {100, 100}, Vec2::Zero()},
+          {P::Moved, {100, 36}, Vec2::Down()},
+          {P::Ended, {120, 30}, Vec2::Down()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_.reset();  // the game goes before the engine it runs on is replaced
+        Load("Loop");
+        eng_->store().SetInt(game::keys::kQuickSwipe, c.distance);
+        for (const Step& s : c.steps) {
+            eng_->input().SetTouches(1, {s.phase, s.at});
+            eng_->RunFrame(kFrame);
+            EXPECT_EQ(hero_->nextDirection, s.expected) << s.at.x << ", " << s.at.y;
+        }
+    }
+}
 
 TEST_F(HeroLevel, EatsEachPelletOnceForTenPoints) {
     Load("Loop");

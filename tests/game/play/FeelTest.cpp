@@ -207,3 +207,25 @@ TEST(Feel, TheVibrationSwitchTogglesItsOwnKeyOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// LEVEL CLEAR's fanfare is heard as the chomps are: only while the music switch is on.
+TEST(Feel, TheWinsFanfareFollowsTheMusicSwitch) {
+    for (const std::int32_t music : {0, 1}) {
+        SCOPED_TRACE(music);
+        FlowWorld w;
+        w.eng.store().SetInt(game::keys::kMusic, music);
+        w.LoadLevel();
+        w.Run(kPastStart);
+        w.board().playerOnePelletsConsume = w.board().totalPellets;
+        w.Run(0.2f);
+        const std::vector<Moment> live = Live(w);
+        ASSERT_FALSE(live.empty());
+        const char* sound = live.back().sound;
+        EXPECT_EQ(sound != nullptr ? std::string(sound) : std::string(),
+                  music == 0 ? "fanfare" : "");
+    }
+}
+
+}  // namespace

@@ -13,17 +13,18 @@
 #include <vector>
 
 #include "engine/Audio.hpp"
-#include "engine/FileSettingsStore.hpp"
 #include "engine/Rendering.hpp"
 #include "engine/Ui.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/LevelPage.hpp"
 #include "game/frontend/MainMenu.hpp"
+#include "game/frontend/Options.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/maze/Node.hpp"
 #include "game/maze/Tile.hpp"
 #include "game/services/BuildSettings.hpp"
-#include "tests/engine/SettingsFiles.hpp"
+#include "tests/engine/store/SettingsFiles.hpp"
 #include "tests/game/play/FlowWorld.hpp"
 
 namespace {
@@ -518,9 +519,16 @@ TEST(Pause, ASecondPressChangesNothingAndHomeLeavesWithTimeRunning) {
 // ---------------------------------------------------------------- a cleared maze
 
 // The last pellet eaten: everyone stops and a bonus item on show goes at once; 2 s on the pieces
-// vanish and the maze flashes blue and white at its interval for 2 s; then the next level.
-TEST(Win, TheClearedMazeStopsFlashesAtItsIntervalAndMovesOn) {
+// vanish and the maze flashes blue and white for 2 s; then the next level. The flash flips at its
+// interval, and no faster than twice a second where the player asked for reduced flashing.
+class Win : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Win, TheClearedMazeStopsFlashesAtItsIntervalAndMovesOn) {
+    const bool reduced = GetParam();
     FlowWorld w;
+    if (reduced) {
+        w.eng.store().SetInt(game::keys::kReduceFlash, 1);
+    }
     w.LoadLevel();
     w.Run(kPastStart);
     GameBoard& b = w.board();
@@ -551,16 +559,21 @@ TEST(Win, TheClearedMazeStopsFlashesAtItsIntervalAndMovesOn) {
         }
     }
     ASSERT_GE(switches.size(), 2u);
-    EXPECT_NEAR(switches.front(), 2.0f, 0.2f);
+    const float interval = reduced ? game::options::kReducedMazeFlip : b.blinkIntervalTime;
+    EXPECT_NEAR(switches.front(), 2.0f + interval - b.blinkIntervalTime, 0.2f);
     for (std::size_t i = 1; i < switches.size(); ++i) {
         // The interval, counted in whole frames, plus the frame of the switch itself.
-        EXPECT_NEAR(switches[i] - switches[i - 1], b.blinkIntervalTime + kFrame, kFrame)
-            << "switch " << i;
+        EXPECT_NEAR(switches[i] - switches[i - 1], interval + kFrame, kFrame) << "switch " << i;
     }
     EXPECT_EQ(w.eng.scenes().loadCount(), loads);
     w.Run(0.3f);
     EXPECT_EQ(w.eng.scenes().loadCount(), loads + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Flash, Win, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Reduced" : "AsTheLevelSets";
+                         });
 
 // ---------------------------------------------------------------- eating a ghost
 

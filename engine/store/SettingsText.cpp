@@ -1,4 +1,4 @@
-#include "engine/SettingsText.hpp"
+#include "engine/store/SettingsText.hpp"
 
 #include <toml++/toml.h>
 #include <charconv>

@@ -59,7 +59,7 @@
 #include <vector>
 
 #include "engine/FileSystem.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace engine {
 

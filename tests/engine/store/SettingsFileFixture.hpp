@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 
 namespace settings_test {
 

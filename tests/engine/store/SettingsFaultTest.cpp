@@ -16,7 +16,7 @@
 
 #include "SettingsFiles.hpp"
 #include "engine/Crc32.hpp"
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 
 namespace {
 

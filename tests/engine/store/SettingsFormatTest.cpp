@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "engine/FileSettingsStore.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace {
 

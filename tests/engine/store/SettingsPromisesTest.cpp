@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/engine/SettingsFileFixture.hpp"
-#include "tests/engine/SettingsFiles.hpp"
+#include "tests/engine/store/SettingsFileFixture.hpp"
+#include "tests/engine/store/SettingsFiles.hpp"
 
 namespace settings_test {
 

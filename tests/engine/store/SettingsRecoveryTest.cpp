@@ -11,7 +11,7 @@
 #include "SettingsFileFixture.hpp"
 #include "SettingsFiles.hpp"
 #include "engine/Crc32.hpp"
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 
 namespace settings_test {
 namespace {

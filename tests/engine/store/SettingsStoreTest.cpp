@@ -1,7 +1,7 @@
 // The settings file read back: values and odd keys across a restart, empty, corrupt and
 // unreadable files kept aside without overwriting a kept copy, and a journal replayed over the
 // main file, a damaged line of it dropped.
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "SettingsFileFixture.hpp"
 #include "SettingsFiles.hpp"
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "SettingsFileFixture.hpp"
 #include "SettingsFiles.hpp"
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 
 namespace settings_test {
 namespace {

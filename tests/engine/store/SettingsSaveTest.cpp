@@ -12,8 +12,8 @@
 
 #include "SettingsFileFixture.hpp"
 #include "SettingsFiles.hpp"
-#include "engine/FileSettingsStore.hpp"
 #include "engine/FileSystem.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "engine/FileSettingsStore.hpp"
-#include "engine/SettingsText.hpp"
+#include "engine/store/FileSettingsStore.hpp"
+#include "engine/store/SettingsText.hpp"
 
 namespace engine {
 

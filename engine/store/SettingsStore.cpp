@@ -1,4 +1,4 @@
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace engine {
 

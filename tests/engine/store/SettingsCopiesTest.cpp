@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "SettingsFiles.hpp"
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 
 namespace {
 

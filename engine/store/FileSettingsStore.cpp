@@ -1,4 +1,4 @@
-#include "engine/FileSettingsStore.hpp"
+#include "engine/store/FileSettingsStore.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/SettingsText.hpp"
+#include "engine/store/SettingsText.hpp"
 
 namespace engine {
 

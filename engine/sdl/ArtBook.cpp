@@ -207,10 +207,8 @@ void ArtBook::Collect(double seconds, bool all) {
     // Painted here, on the frame's own thread, a picture is painted whole: while frames are
     // drawn only the small ones are, and a large one waits for its first use (or for a frame
     // that draws nothing, `all`).
-    constexpr long kMostPixelsAside = 160L * 160L;
     for (std::size_t i = 0; i < queued_.size() && spent() < seconds;) {
-        if (!all &&
-            static_cast<long>(queued_[i].key.width) * queued_[i].key.height > kMostPixelsAside) {
+        if (!all && !Small(queued_[i])) {
             ++i;
             continue;
         }
@@ -220,6 +218,15 @@ void ArtBook::Collect(double seconds, bool all) {
         art_->Paint(r.key.name, raster, r.paintScale);
         Keep(std::move(r.key), raster, true);
     }
+}
+
+bool ArtBook::Small(const Request& r) {
+    constexpr long kMostPixels = 160L * 160L;
+    return static_cast<long>(r.key.width) * r.key.height <= kMostPixels;
+}
+
+bool ArtBook::preparing() const noexcept {
+    return !painting_.empty() || std::any_of(queued_.begin(), queued_.end(), Small);
 }
 
 bool ArtBook::Painted(std::string_view name, int width, int height,

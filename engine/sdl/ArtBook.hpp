@@ -62,7 +62,9 @@ class ArtBook {
     // `all`: the frame draws nothing).
     void Collect(double seconds, bool all);
     // True while prepared pictures are still to be made into textures.
-    [[nodiscard]] bool preparing() const noexcept { return !queued_.empty() || !painting_.empty(); }
+    // True while prepared pictures are still to be made into textures by Collect between
+    // frames that draw (a large one left for its first use does not count).
+    [[nodiscard]] bool preparing() const noexcept;
     // What was prepared may go as any unused picture does: its scene is gone.
     void ReleaseKept();
     // True when sprite `name` at that size can be had at once: made, or painted aside.
@@ -149,6 +151,8 @@ class ArtBook {
         std::atomic<std::size_t> next{0};
     };
     static void PaintBatch(const Pictures& pictures, Batch& batch);
+    // Small enough to paint on the frame's own thread between frames that draw.
+    [[nodiscard]] static bool Small(const Request& r);
 
     SDL_Renderer* renderer_;
     const Pictures* art_;

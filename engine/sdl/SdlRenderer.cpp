@@ -218,8 +218,16 @@ void SdlRenderer::Run(const Op& op) {
 void SdlRenderer::DrawList() {
     recording_ = false;
     areas_.clear();
-    const bool partial = software_ && FindChangedAreas();
-    if (partial) {
+    unchanged_ = false;
+    const bool partial = FindChangedAreas();
+    if (partial && !software_ && areas_.empty()) {
+        // A frame the same as the one shown: under OpenGL (and in a page) it is neither drawn
+        // nor sent, and the display keeps showing the last one, unless something is drawn over
+        // it (EnsureDrawn).
+        unchanged_ = true;
+        return;
+    }
+    if (partial && software_) {
         for (const SDL_Rect& area : areas_) {
             DrawArea(area, false);
         }
@@ -397,7 +405,22 @@ void SdlRenderer::Draw(const Scene& scene) {
     DrawList();
 }
 
+void SdlRenderer::EnsureDrawn() {
+    if (unchanged_) {
+        unchanged_ = false;
+        DrawArea(SDL_Rect{0, 0, outputWidth_, outputHeight_}, true);
+        sendWhole_ = true;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
 void SdlRenderer::Present() {
+    if (unchanged_) {
+        // Nothing drawn: what the display shows is this frame already.
+        art_->EndFrame();
+        labels_->EndFrame();
+        return;
+    }
     sheetShown_ = sheetDrawn_;
     sheetDrawn_ = false;
     shown_.clear();
@@ -425,6 +448,7 @@ void SdlRenderer::Present() {
 }
 
 bool SdlRenderer::SaveCanvas(const std::string& path, std::string& error) {
+    EnsureDrawn();
     int ow = 0, oh = 0;
     window_->OutputSize(ow, oh);
     SDL_Rect r = canvasPixels_;

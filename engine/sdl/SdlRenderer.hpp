@@ -182,6 +182,9 @@ class SdlRenderer {
     void Add(Op& op, std::uint64_t what, std::uint64_t look);
     void Run(const Op& op);
     void DrawList();
+    // Draws the frame whole after all when DrawList found it unchanged and left it undrawn.
+    void EnsureDrawn();
+    bool unchanged_{false};  // the frame is the one shown: not drawn, not sent
     [[nodiscard]] bool FindChangedAreas();
     void DrawArea(const SDL_Rect& area, bool all);
     std::uint64_t NumberOf(SDL_Texture* texture);

@@ -20,6 +20,7 @@ using paint::Byte;
 using paint::PoseOf;
 
 void SdlRenderer::DrawSheet(const ShareSheet& sheet) {
+    EnsureDrawn();
     // Drawn straight over the frame: this frame is sent whole, and the next drawn whole. Its dim
     // is the pages' one, over the whole window.
     sheetDrawn_ = true;
@@ -33,6 +34,7 @@ void SdlRenderer::DrawSheet(const ShareSheet& sheet) {
 }
 
 void SdlRenderer::DrawNotice(const std::string& text) {
+    EnsureDrawn();
     // Drawn like the sheet: straight over the frame, which is then sent whole. A small panel of
     // the pages' own look along the foot, where it covers nothing of the world.
     sheetDrawn_ = true;
@@ -61,6 +63,7 @@ void SdlRenderer::DrawNotice(const std::string& text) {
 }
 
 void SdlRenderer::DrawFocus(const CanvasRect& button) {
+    EnsureDrawn();
     // Drawn over the frame as the sheet is, and so sent whole the same way: a ring rounded as
     // the buttons are, a dark edge under a bright one so it reads on the sky and on a lit button.
     sheetDrawn_ = true;

@@ -132,7 +132,9 @@ void GameBoard::CheckShouldBlink() {
         return;
     }
     // Reduced flashing (the options page) flips the maze at a slow pace instead.
-    if (blinkIntervalTimer < options::MazeFlipSeconds(engine().store(), blinkIntervalTime)) {
+    // Never quicker than blinkIntervalTime: the stored option is read only once that passed.
+    if (blinkIntervalTimer < blinkIntervalTime ||
+        blinkIntervalTimer < options::MazeFlipSeconds(engine().store(), blinkIntervalTime)) {
         blinkIntervalTimer += engine().time().deltaTime;
         return;
     }

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -18,6 +19,8 @@
 #include "engine/Scene.hpp"
 #include "engine/sdl/SdlInput.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
+#include "engine/store/SettingsStore.hpp"
+#include "game/GameState.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/frontend/Spoken.hpp"
@@ -41,6 +44,10 @@ struct App {
     // The debug log goes to the console folded: a line logged every frame would bury the rest.
     engine::RepeatFolder console;
     PersistedStore* store{nullptr};  // the session's
+    // A replay being watched (from a link's #replay= or a WATCH press): a session of its own,
+    // on a store of its own, run in place of the player's until it is over.
+    std::unique_ptr<common::Session> watch;
+    std::unique_ptr<common::Playback> playback;
     long frames{0};
     // What the page's screen-reader mirror shows: the page's title and its buttons, in the
     // order the focus takes them; told to the page only when it changes.
@@ -62,6 +69,75 @@ void Fail(App& app, const std::string& why) {
         why.c_str());
     app.failed = true;
     emscripten_cancel_main_loop();
+}
+
+void Log(App& app, std::string_view line) {
+    if (const auto shown = app.console.Take(line)) {
+        std::fprintf(stderr, "%s\n", shown->c_str());
+    }
+}
+
+// Tells the page how a replay came out (Module.orbivaleReplay), as one line.
+void SayReplay(bool played, bool matched, const std::string& line, std::int32_t score,
+               std::uint32_t checksum) {
+    std::fprintf(stderr, "orbivale: %s\n", line.c_str());
+    // clang-format off
+    EM_ASM({
+        var r = {};
+        r.played = $0 != 0;
+        r.matched = $1 != 0;
+        r.line = UTF8ToString($2);
+        r.score = $3;
+        r.checksum = $4;
+        Module.orbivaleReplay = r;
+    }, played ? 1 : 0, matched ? 1 : 0, line.c_str(), score, static_cast<double>(checksum));
+    // clang-format on
+}
+
+bool StartWatch(App& app, const game::replay::Replay& r) {
+    app.playback = std::make_unique<common::Playback>(r);
+    common::SessionOptions o = common::ReplaySession(r, kScenes);
+    o.services = app.driver.services();
+    o.log = [&app](std::string_view line) { Log(app, line); };
+    app.watch = std::make_unique<common::Session>(std::move(o), [](const common::Session::Report&) {
+        return std::make_unique<engine::SettingsStore>();
+    });
+    app.driver.script = app.playback->Step(/*linger=*/90);
+    std::string error;
+    if (!app.watch->Start(error)) {
+        SayReplay(false, false, "the replay's first scene does not load: " + error, 0, 0);
+        app.watch.reset();
+        app.playback.reset();
+        app.driver.script = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void EndWatch(App& app) {
+    engine::Engine& e = app.watch->engine();
+    const auto& ended = game::State(e).tape.ended();
+    SayReplay(true, app.playback->matched(e), app.playback->Verdict(e), ended ? ended->score : 0,
+              ended ? ended->checksum : 0);
+    app.driver.script = nullptr;
+    app.watch.reset();
+    app.playback.reset();
+}
+
+// The replay a link's fragment carries ("#replay=TEXT"), played at once; one that cannot be
+// played is said in one line, and the game starts as it would without it.
+void WatchLink(App& app) {
+    const std::string hash =
+        emscripten_run_script_string("(typeof location != 'undefined' && location.hash) || ''");
+    if (hash.rfind("#replay=", 0) != 0) {
+        return;
+    }
+    std::string error;
+    if (auto r = game::replay::FromText(hash, error)) {
+        StartWatch(app, *r);
+    } else {
+        SayReplay(false, false, "the link's replay cannot be played: " + error, 0, 0);
+    }
 }
 
 bool Start(App& app) {
@@ -98,11 +174,7 @@ bool Start(App& app) {
     session.data = kScenes;
     session.services = app.driver.services();
     session.today = common::LocalDate;
-    session.log = [&app](std::string_view line) {
-        if (const auto shown = app.console.Take(line)) {
-            std::fprintf(stderr, "%s\n", shown->c_str());
-        }
-    };
+    session.log = [&app](std::string_view line) { Log(app, line); };
     app.session = std::make_unique<common::Session>(
         std::move(session), [&app](const common::Session::Report& report) {
             auto store = std::make_unique<PersistedStore>(report);
@@ -115,7 +187,30 @@ bool Start(App& app) {
         return false;
     }
     app.driver.StartClock();
+    WatchLink(app);
     return true;
+}
+
+void PublishState(App& app, engine::Engine& eng);
+
+// A frame of the replay being watched; at its end the player's game comes back.
+void WatchFrame(App& app) {
+    engine::Engine& w = app.watch->engine();
+    if (!app.player.PumpEvents(w)) {
+        EndWatch(app);
+        return;
+    }
+    // The page may ask for more game frames a shown frame (Module.orbivaleWatchSpeed), as a
+    // test does to play a long replay in a few seconds.
+    const int speed = std::clamp(EM_ASM_INT({ return Module.orbivaleWatchSpeed | 0; }), 1, 64);
+    for (int i = 0; i < speed; ++i) {
+        if (app.driver.Step(w, 0.0) != common::FrameDriver::Outcome::Ran) {
+            EndWatch(app);
+            return;
+        }
+    }
+    ++app.frames;
+    PublishState(app, w);
 }
 
 // The way the hero goes: 0 none (or no hero), 1 up, 2 down, 3 left, 4 right.
@@ -229,6 +324,15 @@ void RunFrame(App& app) {
         if (!Start(app)) {
             return;
         }
+    }
+    if (auto& asked = game::State(app.session->engine()).watch; asked && !app.watch) {
+        const game::replay::Replay r = std::move(*asked);
+        asked.reset();
+        StartWatch(app, r);
+    }
+    if (app.watch) {
+        WatchFrame(app);
+        return;
     }
     engine::Engine& eng = app.session->engine();
     if (!app.player.PumpEvents(eng)) {

@@ -143,7 +143,7 @@ void ReadEvents(Reader& in, Replay& r) {
         const std::uint64_t v = in.Unsigned();
         frame += v >> kKindBits;
         const auto kind = static_cast<std::uint8_t>(v & ((1u << kKindBits) - 1));
-        if (kind > static_cast<std::uint8_t>(Event::Kind::Press)) {
+        if (kind > static_cast<std::uint8_t>(Event::Kind::FrozenPress)) {
             in.Fail("event " + std::to_string(i + 1) + " is of no known kind");
         }
         if (frame > kMostFrames) {
@@ -152,7 +152,7 @@ void ReadEvents(Reader& in, Replay& r) {
         Event e;
         e.frame = static_cast<std::uint32_t>(frame);
         e.kind = static_cast<Event::Kind>(kind);
-        if (e.kind == Event::Kind::Press) {
+        if (e.press()) {
             e.button = in.Byte();
             if (e.button >= r.buttons.size()) {
                 in.Fail("event " + std::to_string(i + 1) + " presses a button it does not name");
@@ -248,7 +248,7 @@ std::vector<std::uint8_t> Encode(const Replay& r) {
         const std::uint64_t delta = e.frame >= last ? e.frame - last : 0;
         out.Unsigned((delta << kKindBits) | static_cast<std::uint64_t>(e.kind));
         last = e.frame >= last ? e.frame : last;
-        if (e.kind == Event::Kind::Press) {
+        if (e.press()) {
             out.Byte(e.button);
         }
     }

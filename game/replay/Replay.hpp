@@ -25,10 +25,13 @@ inline constexpr const char* kPlayersOption = "Players";
 // play since the game began, paused ones not counted).
 // Plain bytes, so a game's worth is kept without a heap allocation per event.
 struct Event {
-    enum class Kind : std::uint8_t { Up, Down, Left, Right, Press };
+    // A press while time stands still (the pause page up) is told from one in play: the first
+    // frozen frame and the last frame of play before it share a game frame number.
+    enum class Kind : std::uint8_t { Up, Down, Left, Right, Press, FrozenPress };
+    [[nodiscard]] bool press() const noexcept { return kind >= Kind::Press; }
     std::uint32_t frame{0};
     Kind kind{Kind::Up};
-    std::uint8_t button{0};  // for Press: which of the replay's buttons was pressed
+    std::uint8_t button{0};  // for a press: which of the replay's buttons was pressed
     bool operator==(const Event&) const = default;
 };
 

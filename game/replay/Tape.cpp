@@ -32,6 +32,7 @@ engine::Vec2 WayOf(Event::Kind k) {
             return engine::Vec2::Left();
         case Event::Kind::Right:
         case Event::Kind::Press:
+        case Event::Kind::FrozenPress:
             break;
     }
     return engine::Vec2::Right();
@@ -117,9 +118,9 @@ bool Tape::NextWay(engine::Engine& e, engine::Vec2& way) {
     }
     const std::vector<Event>& events = replay_.events;
     while (nextWay_ < events.size() && events[nextWay_].frame <= frame_) {
-        const Event::Kind kind = events[nextWay_++].kind;
-        if (kind != Event::Kind::Press) {
-            way = WayOf(kind);
+        const Event& event = events[nextWay_++];
+        if (!event.press()) {
+            way = WayOf(event.kind);
             return true;
         }
     }
@@ -142,7 +143,9 @@ void Tape::Press(engine::Engine& e, std::string_view name) {
         }
         buttons.emplace_back(name);
     }
-    replay_.events.push_back(Event{frame_, Event::Kind::Press, static_cast<std::uint8_t>(button)});
+    const Event::Kind kind =
+        e.time().deltaTime > 0.0f ? Event::Kind::Press : Event::Kind::FrozenPress;
+    replay_.events.push_back(Event{frame_, kind, static_cast<std::uint8_t>(button)});
 }
 
 bool Tape::AllowPress(std::string_view name) {
@@ -161,13 +164,19 @@ const std::string* Tape::DuePress(engine::Engine& e) {
     if (!playing_ || !running_) {
         return nullptr;
     }
-    // The frame about to run is counted when time runs in it.
-    const std::uint32_t next = frame_ + (e.time().timeScale != 0.0f ? 1 : 0);
+    // The frame about to run is counted when time runs in it. A press made in play waits for a
+    // frame of play, one made while time stood still for a frozen frame, unless it is overdue.
+    const bool frozen = e.time().timeScale == 0.0f;
+    const std::uint32_t next = frame_ + (frozen ? 0 : 1);
     const std::vector<Event>& events = replay_.events;
-    while (nextPress_ < events.size() && events[nextPress_].kind != Event::Kind::Press) {
+    while (nextPress_ < events.size() && !events[nextPress_].press()) {
         ++nextPress_;
     }
-    if (nextPress_ < events.size() && events[nextPress_].frame <= next) {
+    const auto due = [&](const Event& ev) {
+        const bool inFrozen = ev.kind == Event::Kind::FrozenPress;
+        return ev.frame < next || (ev.frame == next && inFrozen == frozen);
+    };
+    if (nextPress_ < events.size() && due(events[nextPress_])) {
         duePress_ = &replay_.buttons.at(events[nextPress_++].button);
         return duePress_;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +218,23 @@ TEST(ReplayPlayback, ARecordedGamePlaysBackToTheSameEndAndATamperedOneIsCaught) 
         EXPECT_FALSE(matched) << said;
         EXPECT_NE(said.find("does not match"), std::string::npos) << said;
     }
+}
+
+// The replays kept beside the tests (a game with no turns, a paused one, a puzzle level) play
+// to their recorded end: the same files the browser build plays from a link.
+TEST(ReplayPlayback, TheKeptReplaysPlayToTheirRecordedEnd) {
+    int played = 0;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::string(ORBIVALE_TEST_FIXTURES) + "/replays")) {
+        std::string error;
+        const auto r = common::ReadReplay(file.path().string(), error);
+        ASSERT_TRUE(r) << error;
+        bool matched = false;
+        const std::string verdict = PlayBack(*r, matched);
+        EXPECT_TRUE(matched) << file.path() << ": " << verdict;
+        ++played;
+    }
+    EXPECT_GE(played, 3);
 }
 
 }  // namespace

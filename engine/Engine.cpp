@@ -51,8 +51,8 @@ bool Engine::PressButtons() {
         auto* button = o->GetComponent<Button>();
         if (button != nullptr && button->interactable && button->enabled &&
             o->activeInHierarchy() && button->onClick) {
-            if (pressWatch) {
-                pressWatch(*o);
+            if (pressWatch && !pressWatch(*o)) {
+                continue;
             }
             button->onClick();
             if (!loading && scenes_.HasPendingLoad()) {
@@ -90,7 +90,9 @@ void Engine::RunFrame(float dt) {
     }
     presses_.clear();
     const int loadsBefore = scenes_.loadCount();
-    scenes_.ApplyPending();
+    if (scenes_.HasPendingLoad()) {
+        scenes_.ApplyPending();
+    }
     sceneChanged_ = scenes_.loadCount() != loadsBefore;
     // At the end of a scene's 30th frame, half a second into its opening or a page, the scenes
     // it may load next are built ahead, so a restart or the way home costs its frame no build.

@@ -39,16 +39,17 @@ bool Session::Start(std::string& error) {
         state.endlessMode = false;
         state.puzzleMode = true;
     }
-    if (options_.players == 2) {
-        state.isOnePlayerGame = false;
-        state.BeginTurns();
-    }
     if (options_.level) {
         game::Prefrence(state).Write(game::keys::kLevelToken, *options_.level);
     }
     state.today = options_.today;
     if (options_.prepare) {
         options_.prepare(state);
+    }
+    // After the preparation, which may set the starting lives: player two starts with the same.
+    if (options_.players == 2) {
+        state.isOnePlayerGame = false;
+        state.BeginTurns();
     }
     return engine_->scenes().LoadNow(options_.scene, error);
 }

@@ -52,6 +52,10 @@ std::int32_t StartingLives(const engine::SettingsStore& store) {
     return OneOf(store, keys::kLives, kLives);
 }
 
+std::int32_t QuickSwipe(const engine::SettingsStore& store) {
+    return OneOf(store, keys::kQuickSwipe, kQuickSwipes);
+}
+
 float MazeFlipSeconds(const engine::SettingsStore& store, float fast) {
     return store.GetInt(keys::kReduceFlash) == 1 ? std::max(fast, kReducedMazeFlip) : fast;
 }

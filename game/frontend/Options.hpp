@@ -51,6 +51,8 @@ void Apply(engine::Engine& engine, bool inPlay);
 
 // The number of lives a new game starts with.
 [[nodiscard]] std::int32_t StartingLives(const engine::SettingsStore& store);
+// The quick-swipe distance alone: read at every swipe, so not the whole set of choices.
+[[nodiscard]] std::int32_t QuickSwipe(const engine::SettingsStore& store);
 
 // Seconds between two flips of the win's maze flash, and of a frightened ghost's blink: the
 // level's own (`fast`) unless the player asked for fewer flashes. Reduced, the maze flips at

@@ -86,7 +86,7 @@ void Ghost::SetDifficultyForLevel(std::int32_t level) {
 
 // ---------------------------------------------------------------- movement and junction choice
 
-[[gnu::always_inline]] inline void Ghost::Move(float dt) {
+void Ghost::Move(float dt) {
     if (targetNode == nullptr || targetNode == currentNode || isInGhostHouse) {
         return;
     }
@@ -336,7 +336,9 @@ Vec2 Ghost::GetRandomTile() const {
 // Blue and white take turns, a tenth of a second each, while fright runs out.
 inline void Ghost::Blink(float dt) {
     blinkTimer += dt;
-    if (blinkTimer < options::BlinkFlipSeconds(engine().store(), 0.1f)) {
+    // The flip is never quicker than a tenth of a second: the stored option is read only once
+    // that has passed, not every frame of the blinking.
+    if (blinkTimer < 0.1f || blinkTimer < options::BlinkFlipSeconds(engine().store(), 0.1f)) {
         return;
     }
     blinkTimer = 0.0f;

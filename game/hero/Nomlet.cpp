@@ -214,7 +214,7 @@ void Nomlet::Restart() {
         case engine::TouchPhase::Began:
             fp = at;
             lp = at;
-            quickSwipe_ = options::Read(engine().store()).quickSwipe;
+            quickSwipe_ = options::QuickSwipe(engine().store());
             turnedEarly_ = false;
             return;
         case engine::TouchPhase::Moved:

@@ -17,6 +17,7 @@
 #include "game/play/Feel.hpp"
 #include "game/play/GameBoard.hpp"
 #include "game/play/Show.hpp"
+#include "game/scores/Scores.hpp"
 #include "game/services/Loadads.hpp"
 
 namespace game {
@@ -131,7 +132,9 @@ void GameBoard::CheckShouldBlink() {
         return;
     }
     // Reduced flashing (the options page) flips the maze at a slow pace instead.
-    if (blinkIntervalTimer < options::MazeFlipSeconds(engine().store(), blinkIntervalTime)) {
+    // Never quicker than blinkIntervalTime: the stored option is read only once that passed.
+    if (blinkIntervalTimer < blinkIntervalTime ||
+        blinkIntervalTimer < options::MazeFlipSeconds(engine().store(), blinkIntervalTime)) {
         blinkIntervalTimer += engine().time().deltaTime;
         return;
     }
@@ -474,6 +477,20 @@ void GameBoard::ShowPlace() {
                                    : "NEW BEST ON THIS LEVEL";
     }
     SetActive(&topTenText->gameObject(), place > 0);
+}
+
+}  // namespace game
+
+namespace game {
+
+void GameBoard::WatchLast() {
+    PlayClick();
+    std::string error;
+    if (auto r = scores::Table(engine().store()).ReplayIn(scores::Table::kLastSlot, error)) {
+        state().watch = std::move(*r);
+    } else {
+        engine().log().Log("watch: " + error);
+    }
 }
 
 }  // namespace game

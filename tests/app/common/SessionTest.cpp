@@ -96,6 +96,24 @@ TEST_F(SessionTest, TheModeFlagsLevelAndFirstSceneAreSetAsAskedWhateverARunBefor
     }
 }
 
+// Two players: both start with the lives the game starts with, as prepared (a replay of a game
+// with five lives), player one up.
+TEST_F(SessionTest, TwoPlayersStartWithThePreparedLivesEach) {
+    common::SessionOptions options;
+    options.mode = common::Mode::Endless;
+    options.players = 2;
+    options.scene = "Level1";
+    options.prepare = [](game::GameState& state) { state.nomletLives = 5; };
+    auto session = Make(std::move(options));
+    std::string error;
+    ASSERT_TRUE(session->Start(error)) << error;
+    const game::GameState& state = game::State(session->engine());
+    EXPECT_TRUE(state.twoPlayerTurns());
+    EXPECT_TRUE(state.isPlayerOneUp);
+    EXPECT_EQ(state.nomletLives, 5);
+    EXPECT_EQ(state.waitingLives, 5);
+}
+
 TEST_F(SessionTest, AFirstSceneThatIsNotThereFailsNamingItsFile) {
     common::SessionOptions options;
     options.scene = "NoSuchScene";

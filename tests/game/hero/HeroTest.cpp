@@ -33,6 +33,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class HeroLevel : public ::testing::Test {
   protected:
     void Load(const std::string& name) {
+        game_.reset();  // a game ends before its engine
         eng_ = std::make_unique<engine::Engine>(engine::Services{});
         files_ = std::make_unique<game::SceneFiles>(ORBIVALE_TEST_FIXTURES, /*check=*/false,
                                                     ORBIVALE_SCENES_DIR);
@@ -309,6 +310,7 @@ TEST_F(HeroLevel, QuickSwipesTurnOnceTheFingerHasComeTheChosenDistance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        game_.reset();  // the game goes before the engine it runs on is replaced
         Load("Loop");
         eng_->store().SetInt(game::keys::kQuickSwipe, c.distance);
         for (const Step& s : c.steps) {

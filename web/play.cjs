@@ -93,14 +93,49 @@ async function colourCounts(page, file) {
       }
       // The hero's warm yellow body: bright red and green, little blue.
       if (r > 220 && gr > 170 && gr < 235 && b < 110) n.hero++;
-      // The four ghosts (#FF4D5E, #FF8AD6, #3FE0FF, #FFA640), each by its own hue.
+      // The four ghosts (#FF5A6A, #FF70C0, #40FFC8, #FFA640), each by its own hue.
       if (r > 210 && gr < 110 && b > 60 && b < 130) n.red++;
       if (r > 210 && gr > 110 && gr < 170 && b > 180) n.pink++;
-      if (r < 110 && gr > 190 && b > 220) n.cyan++;
+      if (r < 110 && gr > 190 && b > 150) n.cyan++;
       if (r > 220 && gr > 130 && gr < 190 && b < 100) n.orange++;
     }
     return n;
   }, [png.toString('base64'), top, bottom]);
+}
+
+// What a screen reader finds: a live region that says the page shown, and the page's buttons
+// mirrored as page buttons that can take the focus and press the game's own: OPTIONS opens the
+// options page, its BACK brings the home page back.
+async function screenReader(page) {
+  const said = () => page.evaluate(() => ({
+    live: document.getElementById('announce').textContent,
+    role: document.getElementById('announce').getAttribute('role'),
+    polite: document.getElementById('announce').getAttribute('aria-live'),
+    buttons: [...document.querySelectorAll('#mirror button')].map((b) => b.textContent),
+  }));
+  const home = await said();
+  check(home.role === 'status' && home.polite === 'polite' && home.live === 'Home',
+    `the live region says the home page (${JSON.stringify(home.live)})`);
+  check(['PLAY', 'OPTIONS', 'SHARE'].every((b) => home.buttons.includes(b)),
+    `the home page's buttons are mirrored (${home.buttons.join(', ')})`);
+  const pressMirrored = (label) => page.evaluate((label) => {
+    const b = [...document.querySelectorAll('#mirror button')].find((x) => x.textContent === label);
+    if (!b) return false;
+    b.focus();
+    const focused = document.activeElement === b;
+    b.click();
+    return focused;
+  }, label);
+  check(await pressMirrored('OPTIONS'), 'a mirrored button takes the focus');
+  await page.waitForTimeout(400);
+  const options = await said();
+  check(options.live === 'Options' && options.buttons.includes('BACK'),
+    `the mirrored OPTIONS opens the options page (${options.live}: ${options.buttons.join(', ')})`);
+  await pressMirrored('BACK');
+  await page.waitForTimeout(400);
+  const back = await said();
+  check(back.live === 'Home', `the mirrored BACK brings the home page back (${back.live})`);
+  await page.evaluate(() => document.getElementById('canvas').focus());
 }
 
 // What makes the page an app a phone can install: the browser's own verdict, the manifest,
@@ -443,6 +478,8 @@ async function main() {
     const menu = await colourCounts(page, path.join(shots, '1-home.png'));
     check(menu.lit > 5000, `the home scene draws something (${menu.lit} lit pixels in the middle band)`);
 
+    await screenReader(page);
+
     const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
     const soundBefore = await audio();
     await tap(page, 270, 520);  // PLAY: the home page at (270, 400), its button 120 above
@@ -454,6 +491,9 @@ async function main() {
     await tap(page, 270, 490);  // ENDLESS: the mode page at (270, 400), its button 90 above
     const level = await waitFor(page, 'ENDLESS starts a level', (s) => s.scene.startsWith('Level'), 20);
     check(level !== null, `a level is shown (${level && level.scene})`);
+    const saidPlaying = await page.waitForFunction(() => (Module.orbivaleSaid || []).includes('Playing'),
+      null, { timeout: 5000 }).then(() => true, () => false);
+    check(saidPlaying, 'the live region says the level is being played');
     await colourCounts(page, path.join(shots, '3-ready.png'));
     // Steer until something is eaten; turning through every direction finds an open way.
     const keys = ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown'];

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/common/Replays.hpp"
 #include "app/common/Session.hpp"
@@ -15,9 +16,11 @@
 #include "app/web/PersistedStore.hpp"
 #include "engine/RepeatFolder.hpp"
 #include "engine/Scene.hpp"
+#include "engine/sdl/SdlInput.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/frontend/Spoken.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/look/GameLook.hpp"
 #include "game/play/GameBoard.hpp"
@@ -39,6 +42,11 @@ struct App {
     engine::RepeatFolder console;
     PersistedStore* store{nullptr};  // the session's
     long frames{0};
+    // What the page's screen-reader mirror shows: the page's title and its buttons, in the
+    // order the focus takes them; told to the page only when it changes.
+    std::string spoken;
+    std::vector<engine::SceneObject*> mirrored;
+    int mirroredLoads{-1};
     bool started{false};
     bool failed{false};
 };
@@ -169,6 +177,45 @@ void PublishState(App& app, engine::Engine& eng) {
         static_cast<int>(game::State(eng).nomletLives), static_cast<int>(app.player.framesShown()));
 }
 
+// The page's mirror of the game for a screen reader: the title of the page shown and its
+// buttons, as focusable page buttons; a press on one presses the game's own button.
+void MirrorButtons(App& app, engine::Engine& eng) {
+    // clang-format off
+    const int pressed = EM_ASM_INT({
+        var i = Module.orbivalePress;
+        Module.orbivalePress = -1;
+        return typeof i === 'number' ? i : -1;
+    });
+    // clang-format on
+    const engine::Scene* scene = eng.activeScene();
+    const bool sameScene = app.mirroredLoads == eng.scenes().loadCount();
+    if (pressed >= 0 && sameScene && pressed < static_cast<int>(app.mirrored.size())) {
+        eng.QueuePress(*app.mirrored[static_cast<std::size_t>(pressed)]);
+    }
+    // Looked at four times a second: soon enough for a listener, and no weight on the frames
+    // that make the sounds and paint the pictures a little at a time.
+    if (scene == nullptr || (sameScene && app.frames % 15 != 0)) {
+        return;
+    }
+    std::vector<engine::SceneObject*> buttons = engine::sdl::SdlInput::FocusOrder(*scene);
+    std::string spoken = game::PageTitle(*scene);
+    for (const engine::SceneObject* b : buttons) {
+        spoken += '\n' + game::ButtonLabel(*b);
+    }
+    if (spoken == app.spoken && sameScene) {
+        return;
+    }
+    app.spoken = std::move(spoken);
+    app.mirrored = std::move(buttons);
+    app.mirroredLoads = eng.scenes().loadCount();
+    EM_ASM(
+        {
+            if (Module.orbivaleMirror)
+                Module.orbivaleMirror(UTF8ToString($0).split('\n'));
+        },
+        app.spoken.c_str());
+}
+
 void RunFrame(App& app) {
     if (app.failed) {
         return;
@@ -202,6 +249,7 @@ void RunFrame(App& app) {
     }
     ++app.frames;
     PublishState(app, eng);
+    MirrorButtons(app, eng);
 }
 
 // An exception that escapes a frame would leave the page frozen without a word; it is shown.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/sdl/FontLocator.hpp"
+#include "engine/sdl/PngWriter.hpp"
 #include "engine/sdl/SdlRenderer.hpp"
 #include "engine/sdl/SdlWindow.hpp"
 #include "engine/store/SettingsStore.hpp"
@@ -86,6 +88,26 @@ class Flash : public ::testing::Test {
         }
     }
 
+    // ORBIVALE_FLASH_SHOTS=PREFIX saves a few of the measured frames, for a person to look at.
+    void Photograph(float t) {
+        const char* prefix = std::getenv("ORBIVALE_FLASH_SHOTS");
+        const int tenth = static_cast<int>(std::lround(t * 10.0f));
+        if (prefix == nullptr ||
+            std::abs(t * 10.0f - static_cast<float>(tenth)) > 0.5f * kFrame * 10.0f ||
+            tenth % 2 != 0 || tenth > 8) {
+            return;
+        }
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(window_.renderer(), &w, &h);
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+        SDL_RenderReadPixels(window_.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
+        std::string error;
+        engine::sdl::PngWriter::Write(
+            std::string(prefix) + shotName_ + "-" + std::to_string(tenth) + ".png", w, h, px.data(),
+            static_cast<std::size_t>(w) * 4, error);
+    }
+    std::string shotName_;
+
     std::vector<float> Frame() {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(window_.renderer(), &w, &h);
@@ -115,6 +137,7 @@ class Flash : public ::testing::Test {
             level.eng.RunFrame(kFrame);
             renderer_->Draw(level.scene());
             std::vector<float> now = Frame();
+            Photograph(t);
             renderer_->Present();
             if (!last.empty()) {
                 std::size_t up = 0, down = 0;
@@ -178,6 +201,7 @@ TEST_F(Flash, TheWinsMazeFlashBreaksNoRuleAndReducedItIsSlow) {
         auto& board = *level.scene().Find("Game")->GetComponent<game::GameBoard>();
         board.playerOnePelletsConsume = board.totalPellets;
         level.Run(1.95f);  // the freeze before the flash
+        shotName_ = reduced ? "win-reduced" : "win";
         const Flashes f = Measure(level, 2.0f);
         std::cout << "win flash" << (reduced ? " reduced" : "") << ": " << f.mostFlips
                   << " opposite changes in the worst second over " << 100 * f.flipArea
@@ -201,6 +225,7 @@ TEST_F(Flash, TheFrightenedBlinkBreaksNoRuleAndReducedItIsSlow) {
         game::ForEachTagged<game::Ghost>(level.scene(), "Ghost",
                                          [](game::Ghost& g) { g.StartFrightenedMode(); });
         level.Run(7.0f);  // the blink starts at second 7 of the ten
+        shotName_ = reduced ? "blink-reduced" : "blink";
         const Flashes f = Measure(level, 2.5f, 0.001);
         std::cout << "frightened blink" << (reduced ? " reduced" : "") << ": " << f.mostFlips
                   << " opposite changes in the worst second over " << 100 * f.flipArea

@@ -310,6 +310,7 @@ TEST_F(HeroLevel, QuickSwipesTurnOnceTheFingerHasComeTheChosenDistance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        game_.reset();  // the game goes before the engine it runs on is replaced
         Load("Loop");
         eng_->store().SetInt(game::keys::kQuickSwipe, c.distance);
         for (const Step& s : c.steps) {

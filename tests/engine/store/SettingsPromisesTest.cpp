@@ -5,11 +5,14 @@
 #include <unistd.h>
 #include <csignal>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/engine/store/SettingsFileFixture.hpp"
 #include "tests/engine/store/SettingsFiles.hpp"
@@ -26,6 +29,35 @@ class CountingFileSystem final : public engine::FileSystem {
         return FileSystem::SyncOpen(fd, error);
     }
     std::atomic<int> journalSyncs{0};
+};
+
+// The order of the syncs and replacements the writer makes.
+class OrderFileSystem final : public engine::FileSystem {
+  public:
+    bool SyncOpen(int fd, std::string& error) override {
+        Note("sync journal");
+        return FileSystem::SyncOpen(fd, error);
+    }
+    bool SyncDirectory(const std::string& directory, std::string& error) override {
+        Note("sync folder");
+        return FileSystem::SyncDirectory(directory, error);
+    }
+    bool Rename(const std::string& from, const std::string& to, std::string& error) override {
+        Note("rename");
+        return FileSystem::Rename(from, to, error);
+    }
+    std::vector<std::string> Ops() {
+        const std::lock_guard lock(mutex_);
+        return ops_;
+    }
+
+  private:
+    void Note(std::string op) {
+        const std::lock_guard lock(mutex_);
+        ops_.push_back(std::move(op));
+    }
+    std::mutex mutex_;
+    std::vector<std::string> ops_;
 };
 
 // What a reader of the files finds now, changing nothing.
@@ -51,6 +83,45 @@ TEST_F(SettingsFile, ASaveIsSyncedToTheDeviceWithinTheSecond) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_GT(counting.journalSyncs, 0) << "not synced 3 s after the save";
+}
+
+// A journal made since the folder was last synced could vanish whole in a power cut: its folder
+// is synced right after the journal itself, not only when the main file is next replaced.
+TEST_F(SettingsFile, ANewJournalsFolderIsSyncedWithIt) {
+    OrderFileSystem order;
+    auto store = Store(order);
+    store.Load();
+    store.SetInt("highscore", 120);
+    store.Save();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> ops;
+    while (std::count(ops.begin(), ops.end(), "sync folder") == 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(3000)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ops = order.Ops();
+    }
+    const auto journal = std::find(ops.begin(), ops.end(), "sync journal");
+    ASSERT_NE(journal, ops.end()) << "the journal was never synced";
+    const auto folder = std::find(journal, ops.end(), "sync folder");
+    ASSERT_NE(folder, ops.end()) << "no folder sync after the journal's";
+    EXPECT_EQ(std::find(journal, folder, "rename"), folder)
+        << "the folder was synced only for a replaced main file";
+}
+
+// Once the main file holds a journal's lines the journal goes: only the one in use stays.
+TEST_F(SettingsFile, AJournalTheMainFileHoldsIsDeleted) {
+    auto store = Store();
+    store.Load();
+    for (int i = 0; i < 3; ++i) {
+        store.SetInt("level", i);
+        store.Save();
+        store.Flush();
+    }
+    int journals = 0;
+    for (const std::string& name : DirectoryListing()) {
+        journals += name.starts_with("settings.toml.journal") ? 1 : 0;
+    }
+    EXPECT_LE(journals, 1);
 }
 
 TEST_F(SettingsFile, AJournalLineTheMainFileHasOvertakenChangesNothing) {

@@ -403,7 +403,8 @@ TEST_F(EyesOnTheHouseLoop, EyesGetHomeFromEveryWayIntoTheLoopAndComeBackToLife) 
 
 // The way home is measured in units along the corridors, tunnels crossing in no time: from the
 // top right corner, left along the top and down through the door is 11; down the side, out
-// through the tunnel and round by the left is 15.
+// through the tunnel and round by the left is 15; from the door's junction to the right, round
+// the whole maze, 24.
 TEST_F(EyesOnTheHouseLoop, TheWayHomeCountsEveryUnitOfEveryCorridor) {
     struct Case {
         Vec2 at;
@@ -412,7 +413,9 @@ TEST_F(EyesOnTheHouseLoop, TheWayHomeCountsEveryUnitOfEveryCorridor) {
     };
     auto& board = *scene_->Find("Game")->GetComponent<game::GameBoard>();
     const game::HomeRoute& route = board.homeRoutes.To(*ghost_->ghostHouse, board.board);
-    for (const Case c : {Case{{13, 7}, Vec2::Left(), 11.0f}, Case{{13, 7}, Vec2::Down(), 15.0f}}) {
+    // Eyes never turn back: leaving the door's junction to the right they go the whole way round.
+    for (const Case c : {Case{{13, 7}, Vec2::Left(), 11.0f}, Case{{13, 7}, Vec2::Down(), 15.0f},
+                         Case{{4, 7}, Vec2::Right(), 24.0f}}) {
         SCOPED_TRACE(std::to_string(c.way.x) + "," + std::to_string(c.way.y));
         const game::Node* n = NodeAt(c.at);
         ASSERT_NE(n, nullptr);

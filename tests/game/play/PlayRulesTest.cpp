@@ -869,6 +869,17 @@ TEST(Pause, RestartInNoModeStartsTimeAgain) {
     EXPECT_EQ(w.eng.time().timeScale, 1.0f);
 }
 
+// Losing the window's focus in play pauses it, as the pause button does.
+TEST(Pause, LosingTheWindowsFocusPausesPlay) {
+    FlowWorld w;
+    w.LoadLevel();
+    w.Run(kPastStart);
+    ASSERT_FALSE(w.state().pause);
+    game::HandleBackKeyAndFocus(w.eng, true);
+    w.eng.RunFrame(kFrame);
+    EXPECT_TRUE(w.state().pause);
+}
+
 // ---------------------------------------------------------------- the menus
 
 // PLAY swaps the home page for the mode page and back; the arrow keys pick one or two players

@@ -51,8 +51,8 @@ bool Engine::PressButtons() {
         auto* button = o->GetComponent<Button>();
         if (button != nullptr && button->interactable && button->enabled &&
             o->activeInHierarchy() && button->onClick) {
-            if (pressWatch) {
-                pressWatch(*o);
+            if (pressWatch && !pressWatch(*o)) {
+                continue;
             }
             button->onClick();
             if (!loading && scenes_.HasPendingLoad()) {

@@ -80,8 +80,9 @@ class Engine {
     void QueuePress(SceneObject& object);
     // The same for the first active object of that name; false when there is none with a button.
     bool QueuePress(std::string_view objectName);
-    // Told of each press just before its button acts, for a game that records what was done.
-    std::function<void(const SceneObject& object)> pressWatch;
+    // Told of each press just before its button acts, for a game that records what was done;
+    // a press it answers false to is dropped.
+    std::function<bool(const SceneObject& object)> pressWatch;
 
     // One frame of `dt` real seconds, in this order: time, scene start of behaviours that have
     // not started, button presses, frame ticks in listing order, timed sequences, trigger

@@ -20,9 +20,13 @@ Game::Game(engine::Engine& engine, SceneFiles& scenes) : engine_(engine) {
         state_.lastPlace = table.Enter(r, date, how != replay::Tape::Ending::Quit);
     };
     engine.pressWatch = [this](const engine::SceneObject& o) {
+        if (!state_.tape.AllowPress(o.name())) {
+            return false;
+        }
         if (state_.tape.running()) {
             state_.tape.Press(engine_, o.name());
         }
+        return true;
     };
 }
 

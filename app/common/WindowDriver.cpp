@@ -39,7 +39,9 @@ void WindowDriver::Present(engine::Engine& engine, float /*dt*/) {
         player_.ShowNotice(engine::sdl::SdlUrlOpener::kNoPageTitle,
                            engine::sdl::SdlUrlOpener::kNoPageText);
     }
-    player_.Present(engine);
+    if (show) {
+        player_.Present(engine);
+    }
 }
 
 }  // namespace common

@@ -28,6 +28,8 @@ class WindowDriver : public FrameDriver {
     }
     // The clock starts now: call once the first scene is loaded.
     void StartClock();
+    // False: the frames run but are not shown (a replay run faster than the screen).
+    bool show{true};
 
   protected:
     [[nodiscard]] bool focusLost() const override;

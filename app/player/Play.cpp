@@ -14,6 +14,8 @@
 #include "engine/Ui.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
 #include "engine/store/FileSettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
+#include "game/GameState.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/look/GameLook.hpp"
@@ -109,6 +111,7 @@ struct Desktop {
     std::string folder;  // the user data folder, or empty when there is none
     LogFile& log;
     DesktopDriver& driver;
+    common::FrameDriver::Script script;  // the input script's step, when there is one
 };
 
 // The attract mode plays on a store of its own, so it never touches a player's scores.
@@ -164,6 +167,53 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
     return true;
 }
 
+// A replay being watched: its speed, the life it skips from, and its bar of controls, which
+// every scene it plays shows along its foot.
+struct Watching {
+    std::unique_ptr<common::Playback> playback;
+    int speed{1};               // game frames a shown frame: 0 paused, 1, 2 or 4
+    std::int32_t skipFrom{-1};  // the lives when NEXT LIFE was pressed; -1: not skipping
+};
+
+void AddWatchButton(engine::Scene& scene, const char* name, const char* text, float x,
+                    std::function<void()> press) {
+    engine::SceneObject& o = scene.CreateObject(name);
+    o.SetPosition(engine::Vec3{x, 34.0f, 0.0f});
+    const engine::UiRect rect{{0.0f, 0.0f}, {0.0f, 0.0f}, {100.0f, 48.0f}};
+    auto& label = o.AddComponent<engine::TextLabel>();
+    label.text = text;
+    label.rect = rect;
+    label.fontSize = 22.0f;
+    label.colour = engine::Colour{1.0f, 0.85f, 0.29f, 1.0f};
+    auto& button = o.AddComponent<engine::Button>();
+    button.rect = rect;
+    button.onClick = std::move(press);
+}
+
+void ShowWatchBar(engine::Engine& eng, Watching& w) {
+    engine::Scene* scene = eng.activeScene();
+    if (scene == nullptr) {
+        return;
+    }
+    if (scene->FindAny("WatchTitle") == nullptr) {
+        engine::SceneObject& title = scene->CreateObject("WatchTitle");
+        title.SetPosition(engine::Vec3{270.0f, 80.0f, 0.0f});
+        auto& label = title.AddComponent<engine::TextLabel>();
+        label.rect = engine::UiRect{{0.0f, 0.0f}, {0.0f, 0.0f}, {400.0f, 30.0f}};
+        label.fontSize = 22.0f;
+        label.colour = engine::Colour{0.62f, 0.71f, 1.0f, 1.0f};
+        AddWatchButton(*scene, "WatchPause", "PAUSE", 58.0f, [&w] { w.speed = 0; });
+        AddWatchButton(*scene, "WatchOne", "1X", 158.0f, [&w] { w.speed = 1; });
+        AddWatchButton(*scene, "WatchTwo", "2X", 258.0f, [&w] { w.speed = 2; });
+        AddWatchButton(*scene, "WatchFour", "4X", 358.0f, [&w] { w.speed = 4; });
+        AddWatchButton(*scene, "WatchSkip", "NEXT LIFE", 470.0f,
+                       [&w, &eng] { w.skipFrom = game::State(eng).nomletLives; });
+    }
+    if (auto* label = scene->FindAny("WatchTitle")->GetComponent<engine::TextLabel>()) {
+        label->text = w.speed == 0 ? "REPLAY  PAUSED" : "REPLAY  " + std::to_string(w.speed) + "X";
+    }
+}
+
 // Ends the attract mode: the player's own run starts, on the home page.
 bool EndDemo(engine::sdl::SdlPlayer& window, const Desktop& desk, std::unique_ptr<Run>& run) {
     desk.driver.demo = false;
@@ -171,16 +221,107 @@ bool EndDemo(engine::sdl::SdlPlayer& window, const Desktop& desk, std::unique_pt
     return StartRun(desk, false, run);
 }
 
+// Starts a run that plays `r` back, on a store of its own (the player's settings and scores
+// are not touched); false, said on standard error, when its first scene does not load.
+bool StartReplay(const Desktop& desk, const game::replay::Replay& r, std::unique_ptr<Run>& run,
+                 Watching& w) {
+    run.reset();
+    run = std::make_unique<Run>();
+    w = Watching{};
+    w.playback = std::make_unique<common::Playback>(r);
+    common::SessionOptions session = common::ReplaySession(r, desk.options.data);
+    session.services = desk.driver.services();
+    session.log = [&log = desk.log](std::string_view line) { log.Write(line); };
+    run->session = std::make_unique<common::Session>(
+        std::move(session),
+        [](const common::Session::Report&) { return std::make_unique<engine::SettingsStore>(); });
+    // The input script goes on too, for a scripted look at a replay; its presses of the game's
+    // own buttons are dropped.
+    desk.driver.script = [play = w.playback->Step(/*linger=*/90), user = desk.script](
+                             engine::Engine& e, double time) mutable {
+        return (user && user(e, time)) || play(e, time);
+    };
+    std::string why;
+    if (!run->session->Start(why)) {
+        std::cerr << "orbivale: the replay's first scene does not load: " << why << '\n';
+        return false;
+    }
+    return true;
+}
+
+// One shown frame of a replay: as many game frames as its speed asks (while skipping a life,
+// up to a minute's worth, shown only once the life is lost); Quit once it is over.
+common::FrameDriver::Outcome WatchFrame(engine::sdl::SdlPlayer& window, DesktopDriver& driver,
+                                        engine::Engine& eng, Watching& w) {
+    ShowWatchBar(eng, w);
+    const bool skipping = w.skipFrom >= 0;
+    const int steps = skipping ? 3600 : w.speed;
+    if (steps == 0) {
+        // Paused: the frame shows again, and its buttons are read, with no time passing.
+        eng.RunFrame(0.0f);
+        window.Present(eng);
+        return common::FrameDriver::Outcome::Ran;
+    }
+    for (int i = 0; i < steps; ++i) {
+        const bool lifeLost = skipping && game::State(eng).nomletLives < w.skipFrom;
+        const bool last = i + 1 == steps || lifeLost || game::State(eng).tape.ended();
+        driver.show = last;
+        const auto outcome = driver.Step(eng, driver.elapsed());
+        if (outcome != common::FrameDriver::Outcome::Ran) {
+            driver.show = true;
+            return outcome;
+        }
+        if (last) {
+            break;
+        }
+    }
+    driver.show = true;
+    w.skipFrom = -1;
+    return common::FrameDriver::Outcome::Ran;
+}
+
+// A frame of a replay being watched, or the start of one the player asked for. At its end the
+// recorded end is checked (a game that came out otherwise is said to be no true replay), and
+// the player's run starts again; an exit status when the program ends there (--replay).
+std::optional<int> Watch(engine::sdl::SdlPlayer& window, const Desktop& desk,
+                         std::unique_ptr<Run>& run, Watching& watching) {
+    engine::Engine& eng = run->session->engine();
+    if (!watching.playback) {
+        const game::replay::Replay r = std::move(*game::State(eng).watch);
+        game::State(eng).watch.reset();
+        return StartReplay(desk, r, run, watching) ? std::nullopt : std::optional<int>(1);
+    }
+    if (WatchFrame(window, desk.driver, eng, watching) == common::FrameDriver::Outcome::Ran) {
+        return std::nullopt;
+    }
+    const bool matched = watching.playback->matched(eng);
+    std::cerr << "orbivale: " << watching.playback->Verdict(eng) << '\n';
+    watching.playback.reset();
+    desk.driver.script = desk.script;
+    if (desk.options.replay) {
+        return matched ? 0 : 1;
+    }
+    return StartRun(desk, false, run) ? std::nullopt : std::optional<int>(1);
+}
+
 // Plays until the window closes, the script quits or every picture is taken.
 int Loop(engine::sdl::SdlPlayer& window, const Desktop& desk) {
     DesktopDriver& driver = desk.driver;
     std::unique_ptr<Run> run;
-    if (!StartRun(desk, driver.demo, run)) {
+    Watching watching;
+    const auto& only = desk.options.replay;  // --replay: this replay alone, then the program ends
+    if (only ? !StartReplay(desk, *only, run, watching) : !StartRun(desk, driver.demo, run)) {
         return 1;
     }
     driver.StartClock();
     game::Autopilot autopilot;
     while (window.PumpEvents(run->session->engine())) {
+        if (watching.playback || game::State(run->session->engine()).watch) {
+            if (const auto status = Watch(window, desk, run, watching)) {
+                return *status;
+            }
+            continue;
+        }
         // Any key, click, touch or gamepad button ends the attract mode on the home page, and
         // what ended it does nothing there.
         if (driver.demo && window.anyPress()) {
@@ -229,7 +370,7 @@ int Play(Options options) {
                          options.shots);
     driver.demo = options.demo;
     driver.script = common::ScriptStep(options.script);
-    const int status = Loop(window, Desktop{options, folder, log, driver});
+    const int status = Loop(window, Desktop{options, folder, log, driver, driver.script});
     window.Close();
     return status;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/headless/InputScript.hpp"
+#include "game/replay/Replay.hpp"
 
 namespace player {
 
@@ -25,6 +26,8 @@ struct Options {
     std::vector<Shot> shots;  // the run ends once every one is taken
     // Options page choices given on the command line, stored as the page stores them.
     std::vector<std::pair<std::string, std::int32_t>> choices;
+    // A replay to watch, instead of playing; the exit status says whether it ended as recorded.
+    std::optional<game::replay::Replay> replay;
 };
 
 // Plays in a window until the player or the script quits, or every picture is taken; the

@@ -6,6 +6,7 @@
 
 #include "app/common/CommandLine.hpp"
 #include "app/common/DataDir.hpp"
+#include "app/common/Replays.hpp"
 #include "app/player/Play.hpp"
 #include "game/frontend/Options.hpp"
 
@@ -46,6 +47,19 @@ void StoreChoices(const CommandLineChoices& c, player::Options& o) {
     }
 }
 
+// Reads --replay's file, if one was given; false after saying in one line why it cannot play.
+bool ReadReplayFile(const std::string& file, player::Options& o) {
+    if (file.empty()) {
+        return true;
+    }
+    std::string error;
+    o.replay = common::ReadReplay(file, error);
+    if (!o.replay) {
+        std::cerr << "orbivale: " << error << '\n';
+    }
+    return o.replay.has_value();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +77,9 @@ int main(int argc, char** argv) {
     app.add_option("--data", o.data, "scene data folder")->check(CLI::ExistingDirectory);
     app.add_option("--input", input, "timed input script, as orbivale-sim reads it")
         ->check(CLI::ExistingFile);
+    std::string replayFile;
+    app.add_option("--replay", replayFile,
+                   "watch a replay file, with pause, 1x, 2x, 4x and next life along its foot");
     CommandLineChoices choices;
     AddChoices(app, choices);
     app.add_option("--screenshot", shotArgs, "T FILE: save a PNG of the frame at T seconds")
@@ -91,6 +108,9 @@ int main(int argc, char** argv) {
         o.shots.push_back({t, shotArgs[i + 1]});
     }
     StoreChoices(choices, o);
+    if (!ReadReplayFile(replayFile, o)) {
+        return 2;
+    }
     if (!input.empty()) {
         o.script = common::ReadScript(input);
         if (!o.script) {

@@ -246,14 +246,35 @@ void SdlPlayer::AdvanceSound() {
 #else
     // Opening the device may wait on the sound server: done aside too, after the first frame,
     // when no other part of SDL is being started.
+    // On a thread of SDL's own: SDL keeps a little per thread (its error text), which it frees
+    // only when one of its threads ends.
     if (Ready(clips_)) {
-        auto bank = std::make_shared<std::unique_ptr<const Clips> >(clips_.get());
-        opening_ = RunAside([bank] { return OpenSound(std::move(*bank)); });
+        opening_ = openingJob_.promise.get_future();
+        openingJob_.bank = clips_.get();
+        openingThread_ = SDL_CreateThread(&SdlPlayer::OpenAside, "sound", &openingJob_);
+        if (openingThread_ == nullptr) {
+            OpenAside(&openingJob_);  // no thread to be had: opened now
+        }
     }
     if (Ready(opening_)) {
+        EndOpening();
         UseSound(opening_.get());
     }
 #endif
+}
+
+int SdlPlayer::OpenAside(void* job) {
+    auto& opening = *static_cast<OpeningJob*>(job);
+    opening.promise.set_value(OpenSound(std::move(opening.bank)));
+    return 0;
+}
+
+void SdlPlayer::EndOpening() {
+    if (openingThread_ != nullptr) {
+        SDL_WaitThread(openingThread_, nullptr);
+        openingThread_ = nullptr;
+    }
+    openingJob_ = OpeningJob{};
 }
 
 bool SdlPlayer::soundSettled() const noexcept {
@@ -275,9 +296,7 @@ void SdlPlayer::Pace() {
 
 void SdlPlayer::Close() {
     // The clips and the device being made aside are waited for: SDL stops below.
-    if (opening_.valid()) {
-        opening_.wait();
-    }
+    EndOpening();
     opening_ = {};
     clips_ = {};
     making_.reset();

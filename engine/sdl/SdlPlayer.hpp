@@ -15,6 +15,8 @@ class Look;
 class Scene;
 }  // namespace engine
 
+struct SDL_Thread;
+
 namespace engine::sdl {
 
 class SdlAudio;
@@ -151,8 +153,17 @@ class SdlPlayer {
     // The sound's next step, once a frame from the second on.
     void AdvanceSound();
     std::future<std::unique_ptr<const Clips>> clips_;  // being synthesised on another thread
-    std::future<OpenedSound> opening_;                 // the device being opened there
-    std::unique_ptr<ClipMaking> making_;               // made a step at a time (in a page)
+    std::future<OpenedSound> opening_;                 // the device being opened aside
+    struct OpeningJob {
+        std::unique_ptr<const Clips> bank;
+        std::promise<OpenedSound> promise;
+    };
+    OpeningJob openingJob_;
+    SDL_Thread* openingThread_{nullptr};
+    static int OpenAside(void* job);
+    // Waits for the thread that opened the sound, if any.
+    void EndOpening();
+    std::unique_ptr<ClipMaking> making_;  // made a step at a time (in a page)
     bool presentedOnce_{false};
     long framesShown_{0};
     std::uint64_t buzzedUpTo_{0};  // the moments of play already felt

@@ -17,6 +17,7 @@
 #include "game/frontend/LevelPage.hpp"
 #include "game/frontend/MainMenu.hpp"
 #include "game/frontend/OptionsPage.hpp"
+#include "game/frontend/ScoresPage.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/maze/Node.hpp"
@@ -509,6 +510,7 @@ const std::vector<ComponentKind>& ComponentKinds() {
         k.push_back(GameMenuKind());
         k.push_back(LevelPageKind());
         k.push_back(OptionsPageKind());
+        k.push_back({"ScoresPage", AddOrGet<ScoresPage>, {ORBIVALE_FIELD(ScoresPage, shareText)}});
         k.push_back({"MainMenu", AddOrGet<MainMenu>, {ORBIVALE_FIELD(MainMenu, Loading)}});
         k.push_back({"BonusItem", AddOrGet<BonusItem>, {}});
         k.push_back({"Running",
@@ -529,6 +531,7 @@ const std::vector<ComponentKind>& ComponentKinds() {
 const std::vector<Operation>& Operations() {
     static const std::vector<Operation> ops = {
         Op("GameBoard.TransferGamePlayToPausePage", &GameBoard::TransferGamePlayToPausePage),
+        Op("GameBoard.WatchLast", &GameBoard::WatchLast),
         Op("GameBoard.TransferPausePageToGamePlay", &GameBoard::TransferPausePageToGamePlay),
         Op("GameBoard.TransferPausePageToHomePage", &GameBoard::TransferPausePageToHomePage),
         Op("GameBoard.TransferPAusePageToSetting", &GameBoard::TransferPAusePageToSetting),
@@ -570,6 +573,9 @@ const std::vector<Operation>& Operations() {
         Op("LevelPage.OnTouch9", &LevelPage::OnTouch9),
         TextOp("OptionsPage.Change", &OptionsPage::Change),
         Op("OptionsPage.Close", &OptionsPage::Close),
+        TextOp("ScoresPage.Open", &ScoresPage::Open),
+        TextOp("ScoresPage.Watch", &ScoresPage::Watch),
+        Op("ScoresPage.Close", &ScoresPage::Close),
     };
     return ops;
 }

@@ -130,6 +130,8 @@ class GameBoard final : public engine::Behaviour {
     // The vibration switch: toggles its own stored key as the other switches do theirs.
     void Haptics();
     void settingCnacle();
+    // The game-over page's WATCH: asks the program to play the game just ended back.
+    void WatchLast();
     // The options page, over the settings and pause pages, which come back when it closes.
     void TransferSettingToOptions();
     // Puts the first game's guide away for good.

@@ -17,6 +17,7 @@
 #include "game/play/Feel.hpp"
 #include "game/play/GameBoard.hpp"
 #include "game/play/Show.hpp"
+#include "game/scores/Scores.hpp"
 #include "game/services/Loadads.hpp"
 
 namespace game {
@@ -476,6 +477,20 @@ void GameBoard::ShowPlace() {
                                    : "NEW BEST ON THIS LEVEL";
     }
     SetActive(&topTenText->gameObject(), place > 0);
+}
+
+}  // namespace game
+
+namespace game {
+
+void GameBoard::WatchLast() {
+    PlayClick();
+    std::string error;
+    if (auto r = scores::Table(engine().store()).ReplayIn(scores::Table::kLastSlot, error)) {
+        state().watch = std::move(*r);
+    } else {
+        engine().log().Log("watch: " + error);
+    }
 }
 
 }  // namespace game

@@ -145,7 +145,19 @@ void Tape::Press(engine::Engine& e, std::string_view name) {
     replay_.events.push_back(Event{frame_, Event::Kind::Press, static_cast<std::uint8_t>(button)});
 }
 
+bool Tape::AllowPress(std::string_view name) {
+    if (!playing_ || name.substr(0, 5) == "Watch") {
+        return true;
+    }
+    if (duePress_ != nullptr && *duePress_ == name) {
+        duePress_ = nullptr;
+        return true;
+    }
+    return false;
+}
+
 const std::string* Tape::DuePress(engine::Engine& e) {
+    duePress_ = nullptr;
     if (!playing_ || !running_) {
         return nullptr;
     }
@@ -156,7 +168,8 @@ const std::string* Tape::DuePress(engine::Engine& e) {
         ++nextPress_;
     }
     if (nextPress_ < events.size() && events[nextPress_].frame <= next) {
-        return &replay_.buttons.at(events[nextPress_++].button);
+        duePress_ = &replay_.buttons.at(events[nextPress_++].button);
+        return duePress_;
     }
     return nullptr;
 }

@@ -47,6 +47,9 @@ class Tape {
     [[nodiscard]] bool NextWay(engine::Engine& e, engine::Vec2& way);
     // A button pressed in play (recording).
     void Press(engine::Engine& e, std::string_view name);
+    // Whether a press of the object `name` may act: while a replay plays, only the presses it
+    // holds and the watcher's own controls (objects named "Watch...") do.
+    [[nodiscard]] bool AllowPress(std::string_view name);
     // Playing, before a frame: the press due in it, if any (one a frame).
     [[nodiscard]] const std::string* DuePress(engine::Engine& e);
     // The game ends, with the score and level it ended on and the checksum of its state.
@@ -76,6 +79,7 @@ class Tape {
     double startedAt_{0.0};                       // real seconds at the start
     std::size_t nextWay_{0};                      // playing: the next event to look at
     std::size_t nextPress_{0};
+    const std::string* duePress_{nullptr};  // playing: the press handed out for this frame
     std::optional<Result> ended_;
     std::optional<Ending> ending_;
     std::optional<Replay> last_;

@@ -142,11 +142,19 @@ void GameBoard::Update() {
         HushMusic();
     }
     UpdateUI();
-    CheckPelletsConsumed();
+    // The level is won when the player up has eaten every pellet, and a bonus item is due
+    // from 70 pellets on: until then neither step has anything to do.
+    const std::int32_t eaten =
+        state().isPlayerOneUp ? playerOnePelletsConsume : playerTwoPelletsConsume;
+    if (eaten == totalPellets) {
+        CheckPelletsConsumed();
+    }
     if (shouldBlink) {
         CheckShouldBlink();
     }
-    BonusItems();
+    if (std::max(playerOnePelletsConsume, playerTwoPelletsConsume) >= 70) {
+        BonusItems();
+    }
 }
 
 [[gnu::always_inline]] inline void GameBoard::UpdateUI() {

@@ -1,11 +1,13 @@
 // The button masher, one of the soak runs (ORBIVALE_SOAK_HOURS makes it long too, and
-// ORBIVALE_MASHER_SEEDS=400 runs 400 seeds of each kind rather than CI's short slice): a player
+// ORBIVALE_MASHER_SEEDS=400 runs 400 seeds of each kind rather than CI's short slice, and
+// ORBIVALE_MASHER_SEED=68 runs that one seed alone, to replay a failure): a player
 // who presses whatever button is on screen, the back key (Escape), the home page's keys and
 // swipes, at random frames and above all on the very frames on which a timed sequence takes a
 // step, through every scene from the home menus on. It rests now and then, and each frame the
 // game is checked for the traps a player can fall into and for the rules play must keep:
-//   - within 10 s after the last press the game has run (time scale 1 and the hero free, or no
-//     hero at all) or has shown a pause page whose RESUME can make it run;
+//   - within 10 s of play after the last press (longer at a slower game speed, which slows
+//     every sequence) the game has run (time scale 1 and the hero free, or no hero at all) or
+//     has shown a pause page whose RESUME can make it run;
 //   - a hero held by a death, a win, the opening or a ghost-eaten freeze never moves;
 //   - the pause page never shows together with the game-over page;
 //   - the hero keeps to the maze: it stands on a junction or on its start, or runs along the
@@ -45,6 +47,8 @@
 
 namespace {
 
+// Seconds of play at full speed: a game played at 55 % takes 1 / 0.55 times as long over a
+// death's sequence, so the window is counted on the play clock, not the wall clock.
 constexpr double kRescueSeconds = 10.0;
 
 bool Shown(const engine::Scene& scene, const char* name) {
@@ -231,7 +235,8 @@ class Masher {
         if (now >= restUntil_ && swiper_.Next() % 400 == 0) {
             // A rest longer than the rescue window: the game must get going on its own. Some
             // rests are long enough for the ghosts to end the game.
-            restUntil_ = now + kRescueSeconds + 1.0 + (swiper_.Next() % 40);
+            const double rest = kRescueSeconds + 1.0 + static_cast<double>(swiper_.Next() % 40);
+            restUntil_ = now + rest / e.time().speed;
         }
         if (now < restUntil_) {
             return;
@@ -252,6 +257,7 @@ class Masher {
         }
         ++presses_;
         lastPress_ = now;
+        playSincePress_ = 0.0;
         liveSincePress_ = false;
     }
 
@@ -325,6 +331,10 @@ class Masher {
     }
 
     std::string Check(engine::Engine& e, double now) {
+        // The play this frame's check counts is that of the frames before it, as the wall
+        // clock's `now - lastPress_` is.
+        const double played = playSincePress_;
+        playSincePress_ += soak::kFrame * e.time().speed;
         engine::Scene& scene = *e.activeScene();
         seen_.insert(scene.name());
         std::string entry;
@@ -349,10 +359,11 @@ class Masher {
         }
         if (Live(e, scene)) {
             liveSincePress_ = true;
-        } else if (!liveSincePress_ && now - lastPress_ >= kRescueSeconds) {
+        } else if (!liveSincePress_ && played >= kRescueSeconds - 1e-9) {
             std::ostringstream out;
-            out << "stuck " << kRescueSeconds << " s after the last press (time scale "
-                << e.time().timeScale << ", pause page " << Shown(scene, "PausePage") << ")";
+            out << "stuck " << kRescueSeconds << " s of play (" << now - lastPress_
+                << " s) after the last press (time scale " << e.time().timeScale << ", speed "
+                << e.time().speed << ", pause page " << Shown(scene, "PausePage") << ")";
             return out.str();
         }
         if (Shown(scene, "PausePage") && Shown(scene, "FailedPage")) {
@@ -394,6 +405,7 @@ class Masher {
     std::set<std::string> seen_;
     double restUntil_{0.0};
     double lastPress_{0.0};
+    double playSincePress_{0.0};  // play-clock seconds (wall clock times game speed) since it
     bool liveSincePress_{true};
     bool wasHeld_{false};
     engine::Vec2 heroAt_{};
@@ -406,12 +418,25 @@ class Masher {
     bool entering_{false};       // the new scene's first frame is yet to be checked
 };
 
-// Seeds to run: ORBIVALE_MASHER_SEEDS, or `fallback` (CI's short slice).
-std::uint64_t Seeds(std::uint64_t fallback) {
+// The seeds a test runs, from `first` on: ORBIVALE_MASHER_SEEDS of them, or `fallback` (CI's
+// short slice); ORBIVALE_MASHER_SEED picks one seed alone, if it is among the test's own.
+struct SeedRange {
+    std::uint64_t begin;
+    std::uint64_t end;
+    bool one;  // a single seed picked by hand: the run reaches only what that seed reaches
+};
+
+SeedRange Seeds(std::uint64_t first, std::uint64_t fallback) {
+    std::uint64_t count = fallback;
     if (const char* n = std::getenv("ORBIVALE_MASHER_SEEDS")) {
-        return std::max<std::uint64_t>(1, std::strtoull(n, nullptr, 10));
+        count = std::max<std::uint64_t>(1, std::strtoull(n, nullptr, 10));
     }
-    return fallback;
+    if (const char* one = std::getenv("ORBIVALE_MASHER_SEED")) {
+        const std::uint64_t seed = std::strtoull(one, nullptr, 10);
+        const bool ours = seed >= first && seed < first + std::max(count, std::uint64_t{1000});
+        return ours ? SeedRange{seed, seed + 1, true} : SeedRange{first, first, true};
+    }
+    return {first, first + count, false};
 }
 
 // The level scenes whose start junction has no way left, the way every life sets off.
@@ -445,7 +470,8 @@ TEST(Soak, AButtonMasherIsNeverTrappedInAnyScene) {
     }
     std::set<std::string> seen;
     std::vector<std::string> every;
-    for (std::uint64_t seed = 21; seed < 21 + Seeds(12); ++seed) {
+    const SeedRange seeds = Seeds(21, 12);
+    for (std::uint64_t seed = seeds.begin; seed < seeds.end; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Masher masher(seed, seed % 2 == 1 ? 0 : 10);
         const char* homes[] = {"GameMenu", "GameMenu1", "GameMenu2"};
@@ -455,7 +481,7 @@ TEST(Soak, AButtonMasherIsNeverTrappedInAnyScene) {
         every = masher.buildOrder();
     }
     for (const std::string& scene : every) {
-        EXPECT_TRUE(seen.contains(scene)) << "the masher never reached " << scene;
+        EXPECT_TRUE(seeds.one || seen.contains(scene)) << "the masher never reached " << scene;
     }
 }
 
@@ -466,7 +492,8 @@ TEST(Soak, AButtonMasherIsNeverTrappedInAnyScene) {
 TEST(Soak, AMasherInThePuzzleLevelsBreaksNoRule) {
     const std::vector<std::string> boxed = BoxedInStarts();
     ASSERT_FALSE(boxed.empty()) << "no level starts against a wall any more: aim elsewhere";
-    for (std::uint64_t seed = 101; seed < 101 + Seeds(2); ++seed) {
+    const SeedRange seeds = Seeds(101, 2);
+    for (std::uint64_t seed = seeds.begin; seed < seeds.end; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const bool steer = seed % 2 == 1;
         const std::string level = steer ? "Level" + std::to_string(14 + (seed / 2) % 9)

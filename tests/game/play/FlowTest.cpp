@@ -576,6 +576,35 @@ TEST_F(PauseFixture, HomeAndTheBackKeyInOneFrameGoHomeWithNothingPlayedOnTheWay)
     EXPECT_FALSE(w.state().pause);
 }
 
+// A death paused and resumed at the slowest game speed, with HOME in RESUME's frame: HOME is
+// dropped with the page RESUME closed, and the death runs its whole sequence on the slowed play
+// clock. That takes longer than 10 s of wall clock, which the masher once took for a trap.
+TEST_F(PauseFixture, ADeathResumedWithHomeInTheSameFrameEndsOnTheSlowedPlayClock) {
+    FlowWorld world;
+    world.eng.store().SetInt(game::keys::kSpeed, 55);
+    world.LoadLevel();
+    ASSERT_FLOAT_EQ(world.eng.time().speed, 0.55f);
+    world.Run(kPastStart / 0.55f);
+    GameBoard& b = world.board();
+    b.StartDeath();
+    world.Run(5 * kFrame);
+    ASSERT_TRUE(world.eng.QueuePress("PauseButton"));
+    world.eng.RunFrame(kFrame);
+    ASSERT_TRUE(world.eng.QueuePress("ResumeButton"));
+    ASSERT_TRUE(world.eng.QueuePress("HomeButton"));
+    world.eng.RunFrame(kFrame);
+    EXPECT_FALSE(world.eng.sceneChanged());
+    EXPECT_EQ(world.scene().Find("PausePage"), nullptr);
+    EXPECT_FALSE(world.state().pause);
+    world.Run(10.0f);
+    EXPECT_TRUE(b.didStartDeath) << "a death lasts 5.9 s of play, 10.7 s at 55 %";
+    world.Run(1.0f);
+    EXPECT_FALSE(b.didStartDeath);
+    EXPECT_TRUE(world.hero().canMove);
+    EXPECT_EQ(world.eng.time().timeScale, 1.0f);
+    EXPECT_EQ(world.state().nomletLives, 2);
+}
+
 // RESTART with no mode chosen (a level reached by Return on a fresh home page) restarts that
 // level like any other, rather than leaving its pause page up over a running level.
 TEST_F(PauseFixture, RestartWithNoModeRestartsTheLevel) {

@@ -168,7 +168,10 @@ TEST(ScoreTableKill, AnEntryWhoseSaveReturnedSurvivesAKillAtAnyInstant) {
     for (int kill = 0; kill < kKills; ++kill) {
         const Child child = Start(path);
         ASSERT_GE(child.pid, 0) << "could not start " << ORBIVALE_SCORES_CHILD;
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        // Until a first entry has landed the child is given time to start (a sanitized build
+        // starts slowly); after that the kills land anywhere in its saves.
+        const int startup = acknowledged == 0 ? 300000 : 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(startup + delayMicros(random)));
         ::kill(child.pid, SIGKILL);
         int status = 0;
         ::waitpid(child.pid, &status, 0);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iomanip>
@@ -172,7 +173,9 @@ void WriteStrip(const std::vector<Raster>& pictures, const char* path) {
         }
     }
     std::string error;
-    EXPECT_TRUE(engine::sdl::PngWriter::Write(path, w, h, rgba.data(), w * 4u, error)) << error;
+    EXPECT_TRUE(engine::sdl::PngWriter::Write(path, w, h, rgba.data(),
+                                              static_cast<std::size_t>(w) * 4u, error))
+        << error;
 }
 
 TEST(GhostColours, EveryGhostStaysDistinctUnderEachColourVisionDeficiency) {

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// A point or direction on the board, in cells (one grid cell is one unit), y growing upward.
+// A point or direction on the board, measured in grid cells, with y growing upward.
 struct Vec2 {
     float x{0.0f};
     float y{0.0f};

@@ -33,28 +33,13 @@ namespace engine::sdl {
 
 namespace {
 
-// The descriptor a benchmark hands the player to hear of its first frame shown, or -1.
-int FrameMarkFd() {
+// The descriptor a benchmark hands the player through the variable `name`, or -1: the
+// standard streams are never taken for one.
+int BenchFd([[maybe_unused]] const char* name) {
 #ifdef __EMSCRIPTEN__
     return -1;
 #else
-    const char* text = std::getenv("ORBIVALE_FRAME_MARK_FD");
-    if (text == nullptr) {
-        return -1;
-    }
-    const std::string_view v(text);
-    int fd = -1;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), fd);
-    return ec == std::errc() && end == v.data() + v.size() && fd > 2 ? fd : -1;
-#endif
-}
-
-// The descriptor a benchmark hands the player to hear how long each frame worked, or -1.
-int FrameTimesFd() {
-#ifdef __EMSCRIPTEN__
-    return -1;
-#else
-    const char* text = std::getenv("ORBIVALE_FRAME_TIMES_FD");
+    const char* text = std::getenv(name);
     if (text == nullptr) {
         return -1;
     }
@@ -125,8 +110,8 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     }
     sdlStarted_ = true;
     fontsUsed_ = true;
-    frameMarkFd_ = FrameMarkFd();
-    frameTimesFd_ = FrameTimesFd();
+    frameMarkFd_ = BenchFd("ORBIVALE_FRAME_MARK_FD");    // hears of the first frame shown
+    frameTimesFd_ = BenchFd("ORBIVALE_FRAME_TIMES_FD");  // hears each frame's work
     // The font is looked up while the window opens: both wait on other processes.
     std::string fontError;
     auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <sstream>
 
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
@@ -62,14 +61,7 @@ void OptionsPage::Click() {
 
 void OptionsPage::Open(const std::string& from) {
     Click();
-    from_.clear();
-    std::istringstream names(from);
-    for (std::string name; names >> name;) {
-        if (engine::SceneObject* page = scene().Find(name)) {
-            from_.push_back(page);
-            page->SetActive(false);
-        }
-    }
+    from_.Cover(scene(), from);
     ShowChoices();
     gameObject().SetActive(true);
 }
@@ -77,10 +69,7 @@ void OptionsPage::Open(const std::string& from) {
 void OptionsPage::Close() {
     Click();
     gameObject().SetActive(false);
-    for (engine::SceneObject* page : from_) {
-        page->SetActive(true);
-    }
-    from_.clear();
+    from_.Uncover();
 }
 
 void OpenOptions(engine::Scene& scene, const std::string& from) {

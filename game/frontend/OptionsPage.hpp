@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.hpp"
+#include "game/frontend/CoveredPages.hpp"
 
 namespace engine {
 class Scene;
@@ -45,7 +46,7 @@ class OptionsPage final : public engine::Behaviour {
 
   private:
     void Click();
-    std::vector<engine::SceneObject*> from_;
+    CoveredPages from_;  // the pages this one opened over
 };
 
 // Opens the options page of `scene` over the pages named in `from`, where the scene has one.

@@ -1,7 +1,5 @@
 #include "game/frontend/ScoresPage.hpp"
 
-#include <sstream>
-
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
@@ -71,14 +69,7 @@ void ScoresPage::Click() {
 
 void ScoresPage::Open(const std::string& from) {
     Click();
-    from_.clear();
-    std::istringstream names(from);
-    for (std::string name; names >> name;) {
-        if (engine::SceneObject* page = scene().Find(name)) {
-            from_.push_back(page);
-            page->SetActive(false);
-        }
-    }
+    from_.Cover(scene(), from);
     ShowRows();
     gameObject().SetActive(true);
 }
@@ -86,10 +77,7 @@ void ScoresPage::Open(const std::string& from) {
 void ScoresPage::Close() {
     Click();
     gameObject().SetActive(false);
-    for (engine::SceneObject* page : from_) {
-        page->SetActive(true);
-    }
-    from_.clear();
+    from_.Uncover();
 }
 
 void ScoresPage::Watch(const std::string& row) {

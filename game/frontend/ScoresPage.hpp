@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Component.hpp"
+#include "game/frontend/CoveredPages.hpp"
 
 namespace engine {
 class SceneObject;
@@ -34,7 +35,7 @@ class ScoresPage final : public engine::Behaviour {
 
   private:
     void Click();
-    std::vector<engine::SceneObject*> from_;
+    CoveredPages from_;  // the pages this one opened over
 };
 
 }  // namespace game

@@ -345,6 +345,37 @@ async function phone(args) {
     await touchTap(cdp, [px - 21, py]);
     const paused = await waitFor(page, 'a tap beside the small pause button pauses', (s) => s.paused, 5);
     check(paused !== null, `the pause button takes taps 44 CSS pixels across (drawn ${Math.round(56 * pic.scale)})`);
+    // The canvas keeps what it drew, and each frame of play drew only what changed over it:
+    // what that left on screen is what a frame drawn whole shows (a resize draws one), with no
+    // trace of where the hero and the ghosts were.
+    const keptCanvas = () => page.evaluate(() => {
+      const c = Module.canvas;
+      const copy = document.createElement('canvas');
+      copy.width = c.width;
+      copy.height = c.height;
+      const g = copy.getContext('2d');
+      g.drawImage(c, 0, 0);
+      const seen = window.orbivaleKeptSeen;
+      window.orbivaleKeptSeen = g.getImageData(0, 0, c.width, c.height).data;
+      if (!seen || seen.length !== window.orbivaleKeptSeen.length) return -1;
+      let differ = 0;
+      for (let i = 0; i < seen.length; i += 4) {
+        const d = Math.abs(seen[i] - window.orbivaleKeptSeen[i]) + Math.abs(seen[i + 1] - window.orbivaleKeptSeen[i + 1]) +
+          Math.abs(seen[i + 2] - window.orbivaleKeptSeen[i + 2]);
+        if (d > 6) differ++;
+      }
+      return differ;
+    });
+    const keptAttributes = await page.evaluate(() => Module.ctx && Module.ctx.getContextAttributes().preserveDrawingBuffer);
+    await page.waitForTimeout(500);
+    await keptCanvas();
+    await page.setViewportSize({ width: 391, height: 844 });
+    await page.waitForTimeout(400);
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForTimeout(600);
+    const redrawnDiffer = await keptCanvas();
+    check(keptAttributes === true && redrawnDiffer === 0,
+      `the paused frame left by frames drawn in part is the frame drawn whole (${redrawnDiffer} pixels differ, canvas kept: ${keptAttributes})`);
     await page.keyboard.press('Escape');
     await waitFor(page, 'Escape resumes', (s) => !s.paused && s.inPlay, 5);
 

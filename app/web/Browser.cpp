@@ -140,7 +140,26 @@ void WatchLink(App& app) {
     }
 }
 
+// The canvas's WebGL is made here, before SDL asks for it (and is handed this one), so that
+// it keeps what was drawn from one frame to the next: a frame then draws only what changed.
+// Redrawn whole, the home page's sky alone costs a phone-sized canvas most of its frame; kept,
+// a moving picture costs its own few pixels. SDL's renderer uses no depth or stencil buffer.
+void KeepDrawnFrames() {
+    EM_ASM({
+        if (Module.canvas && Module.canvas.getContext) {
+            Module.canvas.getContext('webgl', {
+                alpha : false,
+                depth : false,
+                stencil : false,
+                antialias : false,
+                preserveDrawingBuffer : true
+            });
+        }
+    });
+}
+
 bool Start(App& app) {
+    KeepDrawnFrames();
     engine::sdl::SdlPlayerOptions options;
     options.look = &app.look;
     // The page sizes the canvas; the game letterboxes its 540x960 points inside it.

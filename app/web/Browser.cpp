@@ -254,8 +254,8 @@ int HeroWay(const engine::Scene* scene) {
 
 // What the page (and its test) can read of the game: the scene shown, the scores, the stored
 // best, how many frames have been drawn, whether the pause page shows, whether a level is in
-// play, what a notice or share sheet shows over it, whether progress is going unsaved, and the
-// lives left.
+// play, what a notice or share sheet shows over it, whether progress is going unsaved, the
+// lives left and whether the sound has opened.
 void PublishState(App& app, engine::Engine& eng) {
     const engine::Scene* scene = eng.activeScene();
     EM_ASM(
@@ -282,13 +282,17 @@ void PublishState(App& app, engine::Engine& eng) {
             if ($10 >= 1 && !s.shown && Module.orbivaleFirstFrame)
                 Module.orbivaleFirstFrame();
             s.shown = $10;
+            // The clips are made a slice a frame once the pictures are painted; the sound opens
+            // when they are all made (or is known to be silent).
+            s.sound = $11 != 0;
         },
         scene != nullptr ? scene->name().c_str() : "", game::State(eng).playerOneScore,
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
         HeroWay(scene), eng.store().savesFailing() ? 1 : 0,
-        static_cast<int>(game::State(eng).nomletLives), static_cast<int>(app.player.framesShown()));
+        static_cast<int>(game::State(eng).nomletLives), static_cast<int>(app.player.framesShown()),
+        app.player.soundSettled() ? 1 : 0);
 }
 
 // The page's mirror of the game for a screen reader: the title of the page shown and its

@@ -61,7 +61,6 @@ class DesktopDriver final : public common::WindowDriver {
     bool demo{false};
     int status{0};  // 1 once a picture could not be saved
 
-    [[nodiscard]] double elapsed() const noexcept { return elapsed_; }
     [[nodiscard]] bool allShotsTaken() const noexcept {
         return !shots_.empty() && nextShot_ == shots_.size();
     }
@@ -73,9 +72,8 @@ class DesktopDriver final : public common::WindowDriver {
         return !(demo && AnyKeyReleased(eng.input()));
     }
     void Present(engine::Engine& eng, float dt) override {
-        elapsed_ += dt;
         WindowDriver::Present(eng, dt);
-        while (nextShot_ < shots_.size() && shots_[nextShot_].time <= elapsed_ + 1e-9) {
+        while (nextShot_ < shots_.size() && shots_[nextShot_].time <= elapsed() + 1e-9) {
             if (!player_.Screenshot(shots_[nextShot_].file)) {
                 status = 1;
             }
@@ -86,7 +84,6 @@ class DesktopDriver final : public common::WindowDriver {
   private:
     std::vector<Shot> shots_;
     std::size_t nextShot_{0};
-    double elapsed_{0.0};  // seconds of play run
 };
 
 // One run of the game on one store: the attract mode's, then the player's once a key or a
@@ -249,35 +246,30 @@ bool StartReplay(const Desktop& desk, const game::replay::Replay& r, std::unique
     return true;
 }
 
-// One shown frame of a replay: as many game frames as its speed asks (while skipping a life,
-// up to a minute's worth, shown only once the life is lost); Quit once it is over.
+// One shown frame of a replay: its speed times the game frames the clock made due (while
+// skipping a life, up to a minute's worth, shown only once the life is lost); Quit once it is
+// over.
 common::FrameDriver::Outcome WatchFrame(engine::sdl::SdlPlayer& window, DesktopDriver& driver,
                                         engine::Engine& eng, Watching& w) {
     ShowWatchBar(eng, w);
     const bool skipping = w.skipFrom >= 0;
-    const int steps = skipping ? 3600 : w.speed;
-    if (steps == 0) {
+    const int due = driver.DueFrames(eng);
+    if (!skipping && w.speed == 0) {
         // Paused: the frame shows again, and its buttons are read, with no time passing.
+        window.HandOverInput(eng);
         eng.RunFrame(0.0f);
         window.Present(eng);
         return common::FrameDriver::Outcome::Ran;
     }
-    for (int i = 0; i < steps; ++i) {
-        const bool lifeLost = skipping && game::State(eng).nomletLives < w.skipFrom;
-        const bool last = i + 1 == steps || lifeLost || game::State(eng).tape.ended();
-        driver.show = last;
-        const auto outcome = driver.Step(eng, driver.elapsed());
-        if (outcome != common::FrameDriver::Outcome::Ran) {
-            driver.show = true;
-            return outcome;
-        }
-        if (last) {
-            break;
-        }
+    const auto outcome =
+        driver.RunFrames(eng, skipping ? 3600 : w.speed * due, [&eng, &w, skipping] {
+            const bool lifeLost = skipping && game::State(eng).nomletLives < w.skipFrom;
+            return lifeLost || game::State(eng).tape.ended().has_value();
+        });
+    if (outcome == common::FrameDriver::Outcome::Ran) {
+        w.skipFrom = -1;
     }
-    driver.show = true;
-    w.skipFrom = -1;
-    return common::FrameDriver::Outcome::Ran;
+    return outcome;
 }
 
 // A frame of a replay being watched, or the start of one the player asked for. At its end the
@@ -315,7 +307,7 @@ int Loop(engine::sdl::SdlPlayer& window, const Desktop& desk) {
     }
     driver.StartClock();
     game::Autopilot autopilot;
-    while (window.PumpEvents(run->session->engine())) {
+    while (window.ReadEvents(run->session->engine())) {
         if (watching.playback || game::State(run->session->engine()).watch) {
             if (const auto status = Watch(window, desk, run, watching)) {
                 return *status;
@@ -331,7 +323,8 @@ int Loop(engine::sdl::SdlPlayer& window, const Desktop& desk) {
             continue;
         }
         driver.autopilot = driver.demo ? &autopilot : nullptr;
-        const auto outcome = driver.Step(run->session->engine(), driver.elapsed());
+        engine::Engine& eng = run->session->engine();
+        const auto outcome = driver.RunFrames(eng, driver.DueFrames(eng));
         if (outcome == common::FrameDriver::Outcome::Quit || driver.allShotsTaken()) {
             break;  // the script's quit, or every picture asked for is taken
         }

@@ -59,8 +59,9 @@ FrameDriver::Outcome WindowDriver::RunFrames(engine::Engine& engine, int frames,
         const bool last = i + 1 == frames || (lastIf && lastIf());
         firstFrame_ = i == 0;
         show_ = last;
-        player_.HandOverInput(engine);
+        HandOver(engine);
         outcome = Step(engine, elapsed_);
+        handedTo_ = nullptr;
         newScene_ = engine.sceneChanged();
         if (outcome != Outcome::Ran || last) {
             break;
@@ -69,6 +70,20 @@ FrameDriver::Outcome WindowDriver::RunFrames(engine::Engine& engine, int frames,
     show_ = true;
     firstFrame_ = true;
     return outcome;
+}
+
+void WindowDriver::HandOver(engine::Engine& engine) {
+    if (handedTo_ != &engine) {
+        player_.HandOverInput(engine);
+        handedTo_ = &engine;
+    }
+}
+
+void WindowDriver::ShowStill(engine::Engine& engine, float dt) {
+    HandOver(engine);
+    engine.RunFrame(0.0f);
+    handedTo_ = nullptr;
+    Present(engine, dt);
 }
 
 void WindowDriver::BeforeRun(engine::Engine& engine) {

@@ -45,6 +45,12 @@ class WindowDriver : public FrameDriver {
     // outcome of the last frame run, or of the first that did not run.
     Outcome RunFrames(engine::Engine& engine, int frames,
                       const std::function<bool()>& lastIf = nullptr);
+    // Hands the engine's input what was read for its coming frame, for a program that looks
+    // at it before the frame runs; RunFrames and ShowStill hand it over themselves, once.
+    void HandOver(engine::Engine& engine);
+    // Runs a frame with no time passing in the game, its buttons read, and shows it (a replay
+    // held still); `dt` is the time it covers on the screen, as the program's clock counts it.
+    void ShowStill(engine::Engine& engine, float dt);
     // Seconds of game frames run: the input script's clock.
     [[nodiscard]] double elapsed() const noexcept { return elapsed_; }
 
@@ -64,9 +70,11 @@ class WindowDriver : public FrameDriver {
     bool show_{true};        // the frame running is the one its shown frame shows
     bool firstFrame_{true};  // the frame running is the first of its shown frame
     bool newScene_{false};   // the last frame run loaded a scene
-    bool inGame_{false};     // the frame running is a game's: it covers one step
-    float seconds_{0.0f};    // since the last shown frame, at most 0.1 s
-    double last_{0.0};       // the clock's seconds at the last shown frame
+    // The engine whose input holds what was handed over for a frame that has not run yet.
+    const engine::Engine* handedTo_{nullptr};
+    bool inGame_{false};   // the frame running is a game's: it covers one step
+    float seconds_{0.0f};  // since the last shown frame, at most 0.1 s
+    double last_{0.0};     // the clock's seconds at the last shown frame
     double elapsed_{0.0};
 };
 

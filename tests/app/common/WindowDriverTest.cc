@@ -250,6 +250,13 @@ TEST_F(WindowDriverInput, WhatCameInAShownFrameThatRanNoGameFrameReachesTheNextO
                  {{}, 1.0 / 60.0},
                  {{}, 1.0 / 60.0}};
          }},
+        {"a whole swipe in a shown frame that runs three",
+         [](const Back& b) {
+             return Frames{
+                 {{Mouse(SDL_MOUSEBUTTONDOWN, b.x0, b.y0), Mouse(SDL_MOUSEMOTION, b.x1, b.y1),
+                   Mouse(SDL_MOUSEBUTTONUP, b.x1, b.y1)},
+                  1.0 / 20.0}};
+         }},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Moving()) << c.name;

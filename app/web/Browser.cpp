@@ -215,18 +215,17 @@ void PublishState(App& app, engine::Engine& eng);
 // A frame of the replay being watched; at its end the player's game comes back.
 void WatchFrame(App& app) {
     engine::Engine& w = app.watch->engine();
-    if (!app.player.PumpEvents(w)) {
+    if (!app.player.ReadEvents(w)) {
         EndWatch(app);
         return;
     }
     // The page may ask for more game frames a shown frame (Module.orbivaleWatchSpeed), as a
     // test does to play a long replay in a few seconds.
     const int speed = std::clamp(EM_ASM_INT({ return Module.orbivaleWatchSpeed | 0; }), 1, 64);
-    for (int i = 0; i < speed; ++i) {
-        if (app.driver.Step(w, 0.0) != common::FrameDriver::Outcome::Ran) {
-            EndWatch(app);
-            return;
-        }
+    if (app.driver.RunFrames(w, speed * app.driver.DueFrames(w)) !=
+        common::FrameDriver::Outcome::Ran) {
+        EndWatch(app);
+        return;
     }
     ++app.frames;
     PublishState(app, w);
@@ -358,14 +357,14 @@ void RunFrame(App& app) {
         return;
     }
     engine::Engine& eng = app.session->engine();
-    if (!app.player.PumpEvents(eng)) {
+    if (!app.player.ReadEvents(eng)) {
         // A page cannot close itself; the game asked to quit, so it stops drawing.
         app.session->store().Save();
         app.player.Close();
         emscripten_cancel_main_loop();
         return;
     }
-    app.driver.Step(eng, 0.0);
+    app.driver.RunFrames(eng, app.driver.DueFrames(eng));
     // Settings handed over by another tab are taken up only between levels: a level's game
     // keeps the best it is racing to itself, and would write it over the one just read. A menu
     // page shows the values it read when it loaded, so one whose values changed is loaded again.

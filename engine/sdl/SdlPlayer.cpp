@@ -61,6 +61,10 @@ void SendFrameMark(int& fd) {
     fd = -1;
 }
 
+#ifndef __EMSCRIPTEN__
+constexpr int kIconSide = 64;  // pixels
+#endif
+
 SdlWindowOptions WindowOptionsOf(const SdlPlayerOptions& options) {
     SdlWindowOptions w;
     w.title = options.title;
@@ -70,13 +74,6 @@ SdlWindowOptions WindowOptionsOf(const SdlPlayerOptions& options) {
     w.vsync = options.vsync;
     w.softwareRenderer = options.softwareRenderer;
     w.fitToDisplay = options.fitToDisplay;
-#ifndef __EMSCRIPTEN__  // the page's favicon is the browser's icon
-    // The same icon as the installed one, painted here rather than read from a file.
-    if (options.look != nullptr) {
-        w.iconSize = 64;
-        w.icon = options.look->Icon(w.iconSize);
-    }
-#endif
     if (!options.dataFolder.empty()) {
         w.rendererMemory = options.dataFolder + "renderer.txt";
     }
@@ -115,21 +112,26 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     // The font is looked up while the window opens: both wait on other processes.
     std::string fontError;
     auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
-    // The sounds are synthesised meanwhile too, and the sound opens once they are made, a few
-    // frames in: the first frame waits for neither.
+    // The sounds are made once the first frame is shown, and the sound opens once they are
+    // made: the first frame waits for neither, nor shares the processor with them.
 #ifdef __EMSCRIPTEN__
     // A page has no thread to make them aside on, and plays no sound before the player's first
     // tap or key anyway: they are made a few milliseconds a frame from the second frame on.
     if (options.sound) {
         making_ = options.look->StartClips();
     }
+    std::future<std::vector<std::uint8_t>> icon;  // the page's favicon is the browser's icon
 #else
-    if (options.sound) {
-        clips_ = RunAside([look = options.look] { return look->MakeClips(); });
-    }
+    clipsDue_ = options.sound;
+    // The same icon as the installed one, painted aside rather than read from a file, and
+    // given to the window once it is open.
+    auto icon = RunAside([look = options.look] { return look->Icon(kIconSide); });
 #endif
     window_ = std::make_unique<SdlWindow>();
     const bool opened = window_->Open(WindowOptionsOf(options), error);
+    if (opened && icon.valid()) {
+        window_->SetIcon(icon.get(), kIconSide);
+    }
     const std::string fontFile = font.get();
     if (opened && fontFile.empty()) {
         error = fontError;
@@ -233,6 +235,10 @@ void SdlPlayer::AdvanceSound() {
     // when no other part of SDL is being started.
     // On a thread of SDL's own: SDL keeps a little per thread (its error text), which it frees
     // only when one of its threads ends.
+    if (clipsDue_) {
+        clipsDue_ = false;
+        clips_ = RunAside([look = options_.look] { return look->MakeClips(); });
+    }
     if (Ready(clips_)) {
         opening_ = openingJob_.promise.get_future();
         openingJob_.bank = clips_.get();
@@ -263,7 +269,7 @@ void SdlPlayer::EndOpening() {
 }
 
 bool SdlPlayer::soundSettled() const noexcept {
-    return !clips_.valid() && !opening_.valid() && !making_;
+    return !clipsDue_ && !clips_.valid() && !opening_.valid() && !making_;
 }
 
 void SdlPlayer::Pace() {
@@ -284,6 +290,7 @@ void SdlPlayer::Close() {
     EndOpening();
     opening_ = {};
     clips_ = {};
+    clipsDue_ = false;
     making_.reset();
     sheet_.reset();
     input_.reset();
@@ -377,9 +384,6 @@ void SdlPlayer::Present(Engine& engine) {
     const bool drew = Show();
     presentedOnce_ = presentedOnce_ || drew;
     Buzz(engine);
-    if (drew) {
-        SendFrameMark(frameMarkFd_);
-    }
     double worked = Now() - workFrom_;
     Wait(drew);
     const double paced = Now();
@@ -402,6 +406,7 @@ bool SdlPlayer::Show() {
     }
     DrawFrame();
     renderer_->Present();
+    SendFrameMark(frameMarkFd_);  // shown now
     // The pictures of the pages the scene may show next, a little each frame.
     renderer_->Prepared(kPreparingSeconds, false);
     ++framesShown_;

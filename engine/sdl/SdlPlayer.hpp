@@ -171,6 +171,7 @@ class SdlPlayer {
     void UseSound(OpenedSound opened);
     // The sound's next step, once a frame from the second on.
     void AdvanceSound();
+    bool clipsDue_{false};  // to be synthesised once the first frame is shown
     std::future<std::unique_ptr<const Clips>> clips_;  // being synthesised on another thread
     std::future<OpenedSound> opening_;                 // the device being opened aside
     struct OpeningJob {

@@ -61,9 +61,7 @@ void SendFrameMark(int& fd) {
     fd = -1;
 }
 
-#ifndef __EMSCRIPTEN__
 constexpr int kIconSide = 64;  // pixels
-#endif
 
 SdlWindowOptions WindowOptionsOf(const SdlPlayerOptions& options) {
     SdlWindowOptions w;
@@ -109,9 +107,6 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     fontsUsed_ = true;
     frameMarkFd_ = BenchFd("ORBIVALE_FRAME_MARK_FD");    // hears of the first frame shown
     frameTimesFd_ = BenchFd("ORBIVALE_FRAME_TIMES_FD");  // hears each frame's work
-    // The font is looked up while the window opens: both wait on other processes.
-    std::string fontError;
-    auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
     // The sounds are made once the first frame is shown, and the sound opens once they are
     // made: the first frame waits for neither, nor shares the processor with them.
 #ifdef __EMSCRIPTEN__
@@ -120,23 +115,11 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     if (options.sound) {
         making_ = options.look->StartClips();
     }
-    std::future<std::vector<std::uint8_t>> icon;  // the page's favicon is the browser's icon
 #else
     clipsDue_ = options.sound;
-    // The same icon as the installed one, painted aside rather than read from a file, and
-    // given to the window once it is open.
-    auto icon = RunAside([look = options.look] { return look->Icon(kIconSide); });
 #endif
-    window_ = std::make_unique<SdlWindow>();
-    const bool opened = window_->Open(WindowOptionsOf(options), error);
-    if (opened && icon.valid()) {
-        window_->SetIcon(icon.get(), kIconSide);
-    }
-    const std::string fontFile = font.get();
-    if (opened && fontFile.empty()) {
-        error = fontError;
-    }
-    if (!opened || fontFile.empty()) {
+    std::string fontFile;
+    if (!OpenWindow(options, fontFile, error)) {
         Close();
         return false;
     }
@@ -155,6 +138,31 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     sheet_ = std::make_unique<ShareSheet>();
     SetPace(options);
     return true;
+}
+
+// The window, and the label font's file in `fontFile`; false with the reason in `error`.
+bool SdlPlayer::OpenWindow(const SdlPlayerOptions& options, std::string& fontFile,
+                           std::string& error) {
+    // The font is looked up while the window opens: both wait on other processes.
+    std::string fontError;
+    auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
+#ifdef __EMSCRIPTEN__
+    std::future<std::vector<std::uint8_t>> icon;  // the page's favicon is the browser's icon
+#else
+    // The same icon as the installed one, painted aside rather than read from a file, and
+    // given to the window once it is open.
+    auto icon = RunAside([look = options.look] { return look->Icon(kIconSide); });
+#endif
+    window_ = std::make_unique<SdlWindow>();
+    const bool opened = window_->Open(WindowOptionsOf(options), error);
+    if (opened && icon.valid()) {
+        window_->SetIcon(icon.get(), kIconSide);
+    }
+    fontFile = font.get();
+    if (opened && fontFile.empty()) {
+        error = fontError;
+    }
+    return opened && !fontFile.empty();
 }
 
 void SdlPlayer::SetPace([[maybe_unused]] const SdlPlayerOptions& options) {

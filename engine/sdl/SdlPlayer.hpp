@@ -148,6 +148,7 @@ class SdlPlayer {
     // fast machine does not spin its cores drawing frames nobody sees.
     void Pace();
     // Holds frames to the display's rate where the renderer may not wait for it.
+    bool OpenWindow(const SdlPlayerOptions& options, std::string& fontFile, std::string& error);
     void SetPace(const SdlPlayerOptions& options);
     double framePeriod_{0.0};  // seconds; 0: not held
     double nextFrame_{0.0};

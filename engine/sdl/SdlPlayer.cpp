@@ -372,7 +372,7 @@ void SdlPlayer::Present(Engine& engine) {
     if (scene != nullptr && renderer_->Holding(*scene)) {
         // A new scene whose pictures are still being painted: the last frame stays shown, and
         // this one makes pictures instead of drawing.
-        renderer_->Prepared(kHoldingSeconds, true);
+        renderer_->Prepared(kHoldingSeconds);
         Buzz(engine);
         worked = Now() - workFrom_;
 #ifndef __EMSCRIPTEN__
@@ -382,7 +382,7 @@ void SdlPlayer::Present(Engine& engine) {
         DrawFrame();
         renderer_->Present();
         // The pictures of the pages the scene may show next, a little each frame.
-        renderer_->Prepared(kPreparingSeconds, false);
+        renderer_->Prepared(kPreparingSeconds);
         presentedOnce_ = true;
         ++framesShown_;
         Buzz(engine);

@@ -532,6 +532,7 @@ const std::vector<Operation>& Operations() {
     static const std::vector<Operation> ops = {
         Op("GameBoard.TransferGamePlayToPausePage", &GameBoard::TransferGamePlayToPausePage),
         Op("GameBoard.WatchLast", &GameBoard::WatchLast),
+        Op("GameBoard.ShareLast", &GameBoard::ShareLast),
         Op("GameBoard.TransferPausePageToGamePlay", &GameBoard::TransferPausePageToGamePlay),
         Op("GameBoard.TransferPausePageToHomePage", &GameBoard::TransferPausePageToHomePage),
         Op("GameBoard.TransferPAusePageToSetting", &GameBoard::TransferPAusePageToSetting),
@@ -575,6 +576,7 @@ const std::vector<Operation>& Operations() {
         Op("OptionsPage.Close", &OptionsPage::Close),
         TextOp("ScoresPage.Open", &ScoresPage::Open),
         TextOp("ScoresPage.Watch", &ScoresPage::Watch),
+        TextOp("ScoresPage.Share", &ScoresPage::Share),
         Op("ScoresPage.Close", &ScoresPage::Close),
     };
     return ops;

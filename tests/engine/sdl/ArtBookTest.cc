@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -58,7 +59,8 @@ class ArtBookOnOneThread : public ::testing::Test {
         std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
         for (int y = 0; y < height; ++y) {
             std::memcpy(&out[static_cast<std::size_t>(y) * width],
-                        static_cast<const std::uint8_t*>(target->pixels) + y * target->pitch,
+                        static_cast<const std::uint8_t*>(target->pixels) +
+                            static_cast<std::ptrdiff_t>(y) * target->pitch,
                         static_cast<std::size_t>(width) * 4);
         }
         return out;

@@ -139,9 +139,20 @@ async function claimsMore(context) {
             `the shared link plays ${name} to the same end: ${again.line}`);
     }
     await claimsMore(context);
-    const said = await play(context, '#replay=T1ZSAQEcut');
+    const page = await context.newPage();
+    await page.goto(`${url}index.html#replay=T1ZSAQEcut`);
+    await page.waitForFunction(() => window.Module && Module.orbivaleReplay &&
+                               Module.orbivaleState && Module.orbivaleState.frames > 5,
+                               null, { timeout: 60000 });
+    const said = await page.evaluate(() => Module.orbivaleReplay);
+    const shown = await state(page);
     check(!said.played && said.line.includes('cannot be played') && !said.line.includes('\n'),
           `a damaged link gets one line: ${said.line}`);
+    check(shown.notice && shown.sheetTitle == 'Replay cannot be played' &&
+          shown.scene == 'GameMenu' && !shown.watching,
+          `and says it on the page, over the home page: ${shown.sheetText}`);
+    await shoot(page, 'damaged-link.png');
+    await page.close();
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });

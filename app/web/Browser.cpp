@@ -155,7 +155,8 @@ void EndWatch(App& app) {
 }
 
 // The replay a link's fragment carries ("#replay=TEXT"), played at once; one that cannot be
-// played is said in one line, and the game starts as it would without it.
+// played is said in one line, on the page and in the console, and the game starts as it would
+// without it.
 void WatchLink(App& app) {
     const std::string hash =
         emscripten_run_script_string("(typeof location != 'undefined' && location.hash) || ''");
@@ -167,6 +168,8 @@ void WatchLink(App& app) {
         StartWatch(app, *r);
     } else {
         SayReplay(false, false, "the link's replay cannot be played: " + error, 0, 0);
+        // On the page too, over the home page the game starts on: a player has no console.
+        app.player.ShowNotice("Replay cannot be played", error);
     }
 }
 

@@ -173,7 +173,26 @@ void WatchLink(App& app) {
     }
 }
 
+// The canvas's WebGL is made here, before SDL asks for it (and is handed this one), so that
+// it keeps what was drawn from one frame to the next: a frame then draws only what changed.
+// Redrawn whole, the home page's sky alone costs a phone-sized canvas most of its frame; kept,
+// a moving picture costs its own few pixels. SDL's renderer uses no depth or stencil buffer.
+void KeepDrawnFrames() {
+    EM_ASM({
+        if (Module.canvas && Module.canvas.getContext) {
+            Module.canvas.getContext('webgl', {
+                alpha : false,
+                depth : false,
+                stencil : false,
+                antialias : false,
+                preserveDrawingBuffer : true
+            });
+        }
+    });
+}
+
 bool Start(App& app) {
+    KeepDrawnFrames();
     engine::sdl::SdlPlayerOptions options;
     options.look = &app.look;
     // The page sizes the canvas; the game letterboxes its 540x960 points inside it.
@@ -290,8 +309,8 @@ int HeroWay(const engine::Scene* scene) {
 
 // What the page (and its test) can read of the game: the scene shown, the scores, the stored
 // best, how many frames have been drawn, whether the pause page shows, whether a level is in
-// play, what a notice or share sheet shows over it, whether progress is going unsaved, and the
-// lives left.
+// play, what a notice or share sheet shows over it, whether progress is going unsaved, the
+// lives left and whether the sound has opened.
 void PublishState(App& app, engine::Engine& eng) {
     const engine::Scene* scene = eng.activeScene();
     const engine::sdl::ShareSheet* sheet = app.player.shareSheet();
@@ -320,10 +339,13 @@ void PublishState(App& app, engine::Engine& eng) {
             if ($10 >= 1 && !s.shown && Module.orbivaleFirstFrame)
                 Module.orbivaleFirstFrame();
             s.shown = $10;
+            // The clips are made a slice a frame once the pictures are painted; the sound opens
+            // when they are all made (or is known to be silent).
+            s.sound = $11 != 0;
             // The sheet's words: a share's title and text, or a notice's.
-            s.sheetTitle = $11 ? UTF8ToString($11) : "";
-            s.sheetText = $12 ? UTF8ToString($12) : "";
-            s.notice = $13 != 0;
+            s.sheetTitle = $12 ? UTF8ToString($12) : "";
+            s.sheetText = $13 ? UTF8ToString($13) : "";
+            s.notice = $14 != 0;
         },
         scene != nullptr ? scene->name().c_str() : "", game::State(eng).playerOneScore,
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
@@ -331,8 +353,8 @@ void PublishState(App& app, engine::Engine& eng) {
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
         HeroWay(scene), eng.store().savesFailing() ? 1 : 0,
         static_cast<int>(game::State(eng).nomletLives), static_cast<int>(app.player.framesShown()),
-        sheetShown ? sheet->title().c_str() : nullptr, sheetShown ? sheet->text().c_str() : nullptr,
-        sheetShown && sheet->notice() ? 1 : 0);
+        app.player.soundSettled() ? 1 : 0, sheetShown ? sheet->title().c_str() : nullptr,
+        sheetShown ? sheet->text().c_str() : nullptr, sheetShown && sheet->notice() ? 1 : 0);
 }
 
 // The page's mirror of the game for a screen reader: the title of the page shown and its

@@ -254,7 +254,7 @@ void CopyShared(App& app);
 // recorded.
 void WatchFrame(App& app) {
     engine::Engine& w = app.watch->engine();
-    if (!app.player.PumpEvents(w)) {
+    if (!app.player.ReadEvents(w)) {
         EndWatch(app);
         return;
     }
@@ -442,14 +442,14 @@ void RunFrame(App& app) {
         return;
     }
     engine::Engine& eng = app.session->engine();
-    if (!app.player.PumpEvents(eng)) {
+    if (!app.player.ReadEvents(eng)) {
         // A page cannot close itself; the game asked to quit, so it stops drawing.
         app.session->store().Save();
         app.player.Close();
         emscripten_cancel_main_loop();
         return;
     }
-    app.driver.Step(eng, 0.0);
+    app.driver.RunFrames(eng, app.driver.DueFrames(eng));
     // Settings handed over by another tab are taken up only between levels: a level's game
     // keeps the best it is racing to itself, and would write it over the one just read. A menu
     // page shows the values it read when it loaded, so one whose values changed is loaded again.

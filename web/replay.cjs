@@ -51,13 +51,16 @@ async function shoot(page, name) {
   }
 }
 
-// Game frames run over `shown` frames drawn.
+// Game frames run over `shown` frames drawn, and over the real time they took.
 async function framesOver(page, shown) {
   const from = await state(page);
+  const started = Date.now();
   await page.waitForFunction((f) => Module.orbivaleState.frames >= f, from.frames + shown,
                              { timeout: 30000 });
   const to = await state(page);
-  return { game: to.watchFrame - from.watchFrame, shown: to.frames - from.frames };
+  const seconds = (Date.now() - started) / 1000;
+  return { game: to.watchFrame - from.watchFrame, shown: to.frames - from.frames,
+           perSecond: (to.watchFrame - from.watchFrame) / seconds };
 }
 
 // The bar at 4X by a click, Escape to pause and resume, SHARE's link; the link, opened, plays
@@ -69,11 +72,15 @@ async function watchBar(context, name) {
   await page.waitForFunction(() => window.Module && Module.orbivaleState &&
                              Module.orbivaleState.watching && Module.orbivaleState.frames > 30,
                              null, { timeout: 60000 });
+  // Game frames follow the clock (1/60 s each), so 4X is four times 1X in the same time.
+  const slow = await framesOver(page, 60);
   await page.mouse.click(...bar.four);
   await page.waitForFunction(() => Module.orbivaleState.watchSpeed == 4, null, { timeout: 10000 });
-  const fast = await framesOver(page, 30);
-  check(fast.game >= 3 * fast.shown && fast.game <= 4 * fast.shown,
-        `4X runs four game frames a frame shown (${fast.game} over ${fast.shown})`);
+  const fast = await framesOver(page, 60);
+  const ratio = fast.perSecond / slow.perSecond;
+  check(ratio > 3.2 && ratio < 4.8,
+        `4X runs four times the game frames 1X does (${fast.perSecond.toFixed(0)} a second, ` +
+        `against ${slow.perSecond.toFixed(0)})`);
   await shoot(page, 'watch-4x.png');
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => Module.orbivaleState.watchSpeed == 0, null, { timeout: 10000 });

@@ -55,7 +55,7 @@ void SdlRenderer::PrepareScene(const Scene& scene) {
         return static_cast<long>(a.width) * a.height > static_cast<long>(b.width) * b.height;
     });
     for (const Needed& n : needed_) {
-        art_->Prepare(n.name, n.width, n.height, n.world);
+        art_->Prepare(n.name, n.width, n.height, n.world, true);
     }
     if (GridText(scene) != nullptr) {
         const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
@@ -136,16 +136,16 @@ void SdlRenderer::ListLabels(const Scene& scene, bool shown) {
     }
 }
 
-void SdlRenderer::Prepared(double seconds, bool holding) {
-    if (!hidden_.empty() && !holding) {
+void SdlRenderer::Prepared(double seconds) {
+    if (!hidden_.empty() && shownPrepared_) {
         for (const Needed& n : hidden_) {
-            art_->Prepare(n.name, n.width, n.height, n.world);
+            art_->Prepare(n.name, n.width, n.height, n.world, false);
         }
         hidden_.clear();
         art_->StartPainting();
     }
     const std::uint64_t start = SDL_GetPerformanceCounter();
-    art_->Collect(seconds, holding);
+    art_->Collect(seconds);
     const auto left = [&] {
         return seconds - static_cast<double>(SDL_GetPerformanceCounter() - start) /
                              static_cast<double>(SDL_GetPerformanceFrequency());
@@ -158,8 +158,10 @@ void SdlRenderer::Prepared(double seconds, bool holding) {
 }
 
 bool SdlRenderer::Holding(const Scene& scene) {
-    // A scene is held back a third of a second at most, whatever is left to paint.
-    constexpr double kMostHeldSeconds = 0.33;
+    // A scene is held back a third of a second at most, whatever is left to paint: the
+    // threads paint it in less. On one thread it is held until painted (every held frame paints
+    // a share of it, so that is soon), a second at most.
+    const double kMostHeldSeconds = art_->onOneThread() ? 1.0 : 0.33;
     TakeLayout();
     if (scene.engine().scenes().loadCount() != preparedLoads_) {
         PrepareScene(scene);
@@ -187,7 +189,7 @@ bool SdlRenderer::Holding(const Scene& scene) {
 }
 
 bool SdlRenderer::preparing() const noexcept {
-    return art_->preparing() || !labelsToPrepare_.empty();
+    return art_->preparing() || !hidden_.empty() || !labelsToPrepare_.empty();
 }
 
 }  // namespace engine::sdl

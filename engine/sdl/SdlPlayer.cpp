@@ -267,6 +267,12 @@ void SdlPlayer::AdvanceSound() {
         }
     }
 #else
+    MakeAndOpenAside();
+#endif
+}
+
+#ifndef __EMSCRIPTEN__
+void SdlPlayer::MakeAndOpenAside() {
     // Opening the device may wait on the sound server: done aside too, after the first frame,
     // when no other part of SDL is being started.
     // On a thread of SDL's own: SDL keeps a little per thread (its error text), which it frees
@@ -287,8 +293,8 @@ void SdlPlayer::AdvanceSound() {
         EndOpening();
         UseSound(opening_.get());
     }
-#endif
 }
+#endif
 
 int SdlPlayer::OpenAside(void* job) {
     auto& opening = *static_cast<OpeningJob*>(job);

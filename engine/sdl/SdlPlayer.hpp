@@ -175,6 +175,9 @@ class SdlPlayer {
     // Plays through `opened` from now on, carrying on what the silent player had started.
     void UseSound(OpenedSound opened);
     // The sound's next step, once a frame from the second on.
+    // The desktop's clips made on a thread once the first frame is shown, then the device opened
+    // on another.
+    void MakeAndOpenAside();
     void AdvanceSound();
     bool clipsDue_{false};  // to be synthesised once the first frame is shown
     std::future<std::unique_ptr<const Clips>> clips_;  // being synthesised on another thread

@@ -553,6 +553,7 @@ const std::vector<Operation>& Operations() {
         Op("GameMenu.SheareIt", &GameMenu::SheareIt),
         Op("GameMenu.Sound", &GameMenu::Sound),
         Op("GameMenu.TransferToOptions", &GameMenu::TransferToOptions),
+        TextOp("GameMenu.ChoosePlayers", &GameMenu::ChoosePlayers),
         Op("MainMenu.Exit", &MainMenu::Exit),
         Operation{"MainMenu.LoadLevel", true,
                   [](const engine::SceneObject& target) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/Bindings.hpp"
 #include "engine/Vec2.hpp"
 
 namespace engine {
@@ -15,6 +16,16 @@ struct Touch {
 };
 
 enum class Key : std::uint8_t { Up, Down, Left, Right, Return, Escape, Count };
+
+// A "press a key" row of the options page asks the backend for the next key or pad button
+// itself rather than its meaning. Escape, the back key, B and Back cancel it, and so does a
+// press of the other kind, a click or a touch, so a capture never keeps the player.
+enum class CaptureKind : std::uint8_t { None, Key, Pad };
+struct Captured {
+    CaptureKind kind{CaptureKind::None};  // None: nothing came this frame
+    bool cancelled{false};
+    std::int32_t code{0};  // the key or pad button, as Bindings numbers them
+};
 
 // The input of one frame, filled by the backend before the frame runs.
 class Input {
@@ -35,10 +46,24 @@ class Input {
     // as a swipe's end is, so the hero turns on the frame the press arrives. Zero: none.
     [[nodiscard]] Vec2 steer() const noexcept { return steer_; }
     void Steer(Vec2 way) noexcept { steer_ = way; }
-    // Key releases and steering last one frame.
+    // Key releases, steering and a capture's outcome last one frame.
     void ClearReleases() noexcept {
         released_.fill(false);
         steer_ = Vec2{};
+        captured_ = Captured{};
+    }
+
+    // The keys and buttons of each action, which the backend reads as events come.
+    [[nodiscard]] const Bindings& bindings() const noexcept { return bindings_; }
+    void SetBindings(const Bindings& b) noexcept { bindings_ = b; }
+    // A capture asked for, until the backend answers (which ends it) or it is withdrawn.
+    [[nodiscard]] CaptureKind captureWanted() const noexcept { return captureWanted_; }
+    void WantCapture(CaptureKind kind) noexcept { captureWanted_ = kind; }
+    // The answer, on the frame after the key or button went down.
+    [[nodiscard]] const Captured& captured() const noexcept { return captured_; }
+    void Capture(Captured c) noexcept {
+        captured_ = c;
+        captureWanted_ = CaptureKind::None;
     }
 
   private:
@@ -46,6 +71,9 @@ class Input {
     Touch firstTouch_{};
     Vec2 steer_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> released_{};
+    Bindings bindings_{Bindings::Defaults()};
+    CaptureKind captureWanted_{CaptureKind::None};
+    Captured captured_{};
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/Ui.hpp"
 #include "game/data/MazeLayout.hpp"
 #include "game/data/SceneLoader.hpp"
+#include "game/frontend/ControlsPage.hpp"
 #include "game/frontend/Decorations.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/LevelPage.hpp"
@@ -510,6 +511,8 @@ const std::vector<ComponentKind>& ComponentKinds() {
         k.push_back(GameMenuKind());
         k.push_back(LevelPageKind());
         k.push_back(OptionsPageKind());
+        k.push_back(
+            {"ControlsPage", AddOrGet<ControlsPage>, {ORBIVALE_FIELD(ControlsPage, statusText)}});
         k.push_back({"ScoresPage", AddOrGet<ScoresPage>, {ORBIVALE_FIELD(ScoresPage, shareText)}});
         k.push_back({"MainMenu", AddOrGet<MainMenu>, {ORBIVALE_FIELD(MainMenu, Loading)}});
         k.push_back({"BonusItem", AddOrGet<BonusItem>, {}});
@@ -574,6 +577,10 @@ const std::vector<Operation>& Operations() {
         Op("LevelPage.OnTouch9", &LevelPage::OnTouch9),
         TextOp("OptionsPage.Change", &OptionsPage::Change),
         Op("OptionsPage.Close", &OptionsPage::Close),
+        TextOp("ControlsPage.Open", &ControlsPage::Open),
+        TextOp("ControlsPage.Capture", &ControlsPage::Capture),
+        Op("ControlsPage.Reset", &ControlsPage::Reset),
+        Op("ControlsPage.Close", &ControlsPage::Close),
         TextOp("ScoresPage.Open", &ScoresPage::Open),
         TextOp("ScoresPage.Watch", &ScoresPage::Watch),
         Op("ScoresPage.Close", &ScoresPage::Close),

@@ -171,8 +171,9 @@ TEST_F(MenuFixture, ThePlayerCountIsChosenByItsButtonsAndByTheArrowKeys) {
         const char* what;  // a button to press, or "up" / "down" for a key
         bool onePlayer;
     };
-    const Step steps[] = {{"TwoPlayerText", false}, {"TwoPlayerText", false}, {"up", true},
-                          {"down", false},          {"OnePlayerText", true},  {"OnePlayerText", true}};
+    const Step steps[] = {
+        {"TwoPlayerText", false}, {"TwoPlayerText", false}, {"up", true},
+        {"down", false},          {"OnePlayerText", true},  {"OnePlayerText", true}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         const std::string what = step.what;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.hpp"
@@ -90,6 +91,8 @@ struct GameState final : engine::GameData {
     std::int32_t lastPlace{0};
     // A replay the player asked to watch, for the program to play back; it clears it.
     std::optional<replay::Replay> watch;
+    // The page a shared replay's link opens (see ReplayLink); empty: the build's own setting.
+    std::string linkPage;
 };
 
 // The state of the game running on `engine`; a game must be set up on it (game::Game).

@@ -136,4 +136,29 @@ std::string Playback::Verdict(engine::Engine& e) const {
     return line.str();
 }
 
+namespace {
+
+std::string Outcome(const replay::Result& r) {
+    std::ostringstream line;
+    line << r.score << " points, level " << r.level << ", state " << std::hex << r.checksum;
+    return line.str();
+}
+
+}  // namespace
+
+std::optional<Notice> Playback::Mismatch(engine::Engine& e) const {
+    if (matched(e)) {
+        return std::nullopt;
+    }
+    const auto& ended = game::State(e).tape.ended();
+    Notice n;
+    n.title = "Replay does not match";
+    n.text = "Recorded: " + Outcome(replay_.result) + "\nPlayed here: ";
+    n.text += ended ? Outcome(*ended)
+                    : "no end after " + std::to_string(game::State(e).tape.frame()) + " frames";
+    n.text += "\nMade by rules version " + std::to_string(replay_.rules) +
+              " (this build: " + std::to_string(replay::kRulesVersion) + ")";
+    return n;
+}
+
 }  // namespace common

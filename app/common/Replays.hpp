@@ -25,6 +25,12 @@ namespace common {
 // The local date as YYYYMMDD, from the machine's clock.
 [[nodiscard]] std::int32_t LocalDate();
 
+// What a panel over the game says.
+struct Notice {
+    std::string title;
+    std::string text;
+};
+
 // Steps a replay's frames and says how it came out.
 class Playback {
   public:
@@ -38,6 +44,9 @@ class Playback {
     [[nodiscard]] bool matched(engine::Engine& e) const;
     // One line: what was played, and whether it matched.
     [[nodiscard]] std::string Verdict(engine::Engine& e) const;
+    // Once it stopped, for a game that did not come out as recorded: a panel saying what was
+    // recorded, what came out here and which rules made the replay. None for one that did.
+    [[nodiscard]] std::optional<Notice> Mismatch(engine::Engine& e) const;
     [[nodiscard]] const game::replay::Replay& replay() const noexcept { return replay_; }
     // The most frames a playback runs before it gives up on an end that never comes.
     [[nodiscard]] std::uint64_t mostFrames() const noexcept;

@@ -43,6 +43,7 @@ bool Session::Start(std::string& error) {
         game::Prefrence(state).Write(game::keys::kLevelToken, *options_.level);
     }
     state.today = options_.today;
+    state.linkPage = options_.linkPage;
     if (options_.prepare) {
         options_.prepare(state);
     }

@@ -30,6 +30,8 @@ struct SessionOptions {
     std::uint64_t seed{1};              // of the run's random numbers
     engine::Services services;          // every service but the store, which the session makes
     std::function<void(std::string_view)> log;  // where the debug log's lines go, if anywhere
+    // The page a shared replay's link opens; empty: the build's setting.
+    std::string linkPage;
     // Today's date as YYYYMMDD for the score tables; unset, games are kept with none.
     std::function<std::int32_t()> today;
     // Sets up the fresh game's state just before the first scene loads, if set.

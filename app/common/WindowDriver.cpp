@@ -31,6 +31,11 @@ float WindowDriver::NextStep() {
     return dt;
 }
 
+void WindowDriver::ShowStill(engine::Engine& engine, float dt) {
+    engine.RunFrame(0.0f);
+    Present(engine, dt);
+}
+
 void WindowDriver::Present(engine::Engine& engine, float /*dt*/) {
     if (auto request = share_.TakeRequest()) {
         player_.ShowShareSheet(request->title, request->subject, request->text);

@@ -30,6 +30,9 @@ class WindowDriver : public FrameDriver {
     void StartClock();
     // False: the frames run but are not shown (a replay run faster than the screen).
     bool show{true};
+    // Runs a frame with no time passing in the game, its buttons read, and shows it (a replay
+    // held still); `dt` is the time it covers on the screen, as the program's clock counts it.
+    void ShowStill(engine::Engine& engine, float dt);
 
   protected:
     [[nodiscard]] bool focusLost() const override;

@@ -7,6 +7,7 @@
 #include "app/common/CommandLine.hpp"
 #include "app/common/Replays.hpp"
 #include "app/common/Session.hpp"
+#include "app/common/Watching.hpp"
 #include "app/common/WindowDriver.hpp"
 #include "app/player/LogFile.hpp"
 #include "engine/Scene.hpp"
@@ -170,53 +171,6 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
     return true;
 }
 
-// A replay being watched: its speed, the life it skips from, and its bar of controls, which
-// every scene it plays shows along its foot.
-struct Watching {
-    std::unique_ptr<common::Playback> playback;
-    int speed{1};               // game frames a shown frame: 0 paused, 1, 2 or 4
-    std::int32_t skipFrom{-1};  // the lives when NEXT LIFE was pressed; -1: not skipping
-};
-
-void AddWatchButton(engine::Scene& scene, const char* name, const char* text, float x,
-                    std::function<void()> press) {
-    engine::SceneObject& o = scene.CreateObject(name);
-    o.SetPosition(engine::Vec3{x, 34.0f, 0.0f});
-    const engine::UiRect rect{{0.0f, 0.0f}, {0.0f, 0.0f}, {100.0f, 48.0f}};
-    auto& label = o.AddComponent<engine::TextLabel>();
-    label.text = text;
-    label.rect = rect;
-    label.fontSize = 22.0f;
-    label.colour = engine::Colour{1.0f, 0.85f, 0.29f, 1.0f};
-    auto& button = o.AddComponent<engine::Button>();
-    button.rect = rect;
-    button.onClick = std::move(press);
-}
-
-void ShowWatchBar(engine::Engine& eng, Watching& w) {
-    engine::Scene* scene = eng.activeScene();
-    if (scene == nullptr) {
-        return;
-    }
-    if (scene->FindAny("WatchTitle") == nullptr) {
-        engine::SceneObject& title = scene->CreateObject("WatchTitle");
-        title.SetPosition(engine::Vec3{270.0f, 80.0f, 0.0f});
-        auto& label = title.AddComponent<engine::TextLabel>();
-        label.rect = engine::UiRect{{0.0f, 0.0f}, {0.0f, 0.0f}, {400.0f, 30.0f}};
-        label.fontSize = 22.0f;
-        label.colour = engine::Colour{0.62f, 0.71f, 1.0f, 1.0f};
-        AddWatchButton(*scene, "WatchPause", "PAUSE", 58.0f, [&w] { w.speed = 0; });
-        AddWatchButton(*scene, "WatchOne", "1X", 158.0f, [&w] { w.speed = 1; });
-        AddWatchButton(*scene, "WatchTwo", "2X", 258.0f, [&w] { w.speed = 2; });
-        AddWatchButton(*scene, "WatchFour", "4X", 358.0f, [&w] { w.speed = 4; });
-        AddWatchButton(*scene, "WatchSkip", "NEXT LIFE", 470.0f,
-                       [&w, &eng] { w.skipFrom = game::State(eng).nomletLives; });
-    }
-    if (auto* label = scene->FindAny("WatchTitle")->GetComponent<engine::TextLabel>()) {
-        label->text = w.speed == 0 ? "REPLAY  PAUSED" : "REPLAY  " + std::to_string(w.speed) + "X";
-    }
-}
-
 // Ends the attract mode: the player's own run starts, on the home page.
 bool EndDemo(engine::sdl::SdlPlayer& window, const Desktop& desk, std::unique_ptr<Run>& run) {
     desk.driver.demo = false;
@@ -227,23 +181,17 @@ bool EndDemo(engine::sdl::SdlPlayer& window, const Desktop& desk, std::unique_pt
 // Starts a run that plays `r` back, on a store of its own (the player's settings and scores
 // are not touched); false, said on standard error, when its first scene does not load.
 bool StartReplay(const Desktop& desk, const game::replay::Replay& r, std::unique_ptr<Run>& run,
-                 Watching& w) {
+                 std::unique_ptr<common::Watching>& w) {
     run.reset();
     run = std::make_unique<Run>();
-    w = Watching{};
-    w.playback = std::make_unique<common::Playback>(r);
+    w = std::make_unique<common::Watching>(r, desk.script);
     common::SessionOptions session = common::ReplaySession(r, desk.options.data);
     session.services = desk.driver.services();
     session.log = [&log = desk.log](std::string_view line) { log.Write(line); };
     run->session = std::make_unique<common::Session>(
         std::move(session),
         [](const common::Session::Report&) { return std::make_unique<engine::SettingsStore>(); });
-    // The input script goes on too, for a scripted look at a replay; its presses of the game's
-    // own buttons are dropped.
-    desk.driver.script = [play = w.playback->Step(/*linger=*/90), user = desk.script](
-                             engine::Engine& e, double time) mutable {
-        return (user && user(e, time)) || play(e, time);
-    };
+    desk.driver.script = w->Script(/*linger=*/90);
     std::string why;
     if (!run->session->Start(why)) {
         std::cerr << "orbivale: the replay's first scene does not load: " << why << '\n';
@@ -252,54 +200,29 @@ bool StartReplay(const Desktop& desk, const game::replay::Replay& r, std::unique
     return true;
 }
 
-// One shown frame of a replay: as many game frames as its speed asks (while skipping a life,
-// up to a minute's worth, shown only once the life is lost); Quit once it is over.
-common::FrameDriver::Outcome WatchFrame(engine::sdl::SdlPlayer& window, DesktopDriver& driver,
-                                        engine::Engine& eng, Watching& w) {
-    ShowWatchBar(eng, w);
-    const bool skipping = w.skipFrom >= 0;
-    const int steps = skipping ? 3600 : w.speed;
-    if (steps == 0) {
-        // Paused: the frame shows again, and its buttons are read, with no time passing.
-        eng.RunFrame(0.0f);
-        window.Present(eng);
-        return common::FrameDriver::Outcome::Ran;
-    }
-    for (int i = 0; i < steps; ++i) {
-        const bool lifeLost = skipping && game::State(eng).nomletLives < w.skipFrom;
-        const bool last = i + 1 == steps || lifeLost || game::State(eng).tape.ended();
-        driver.show = last;
-        const auto outcome = driver.Step(eng, driver.elapsed());
-        if (outcome != common::FrameDriver::Outcome::Ran) {
-            driver.show = true;
-            return outcome;
-        }
-        if (last) {
-            break;
-        }
-    }
-    driver.show = true;
-    w.skipFrom = -1;
-    return common::FrameDriver::Outcome::Ran;
-}
-
 // A frame of a replay being watched, or the start of one the player asked for. At its end the
-// recorded end is checked (a game that came out otherwise is said to be no true replay), and
-// the player's run starts again; an exit status when the program ends there (--replay).
+// recorded end is checked (a game that came out otherwise is said to be no true replay, on
+// screen and on standard error), and the player's run starts again; an exit status when the
+// program ends there (--replay).
 std::optional<int> Watch(engine::sdl::SdlPlayer& window, const Desktop& desk,
-                         std::unique_ptr<Run>& run, Watching& watching) {
+                         std::unique_ptr<Run>& run, std::unique_ptr<common::Watching>& watching) {
     engine::Engine& eng = run->session->engine();
-    if (!watching.playback) {
+    if (!watching) {
         const game::replay::Replay r = std::move(*game::State(eng).watch);
         game::State(eng).watch.reset();
         return StartReplay(desk, r, run, watching) ? std::nullopt : std::optional<int>(1);
     }
-    if (WatchFrame(window, desk.driver, eng, watching) == common::FrameDriver::Outcome::Ran) {
+    const auto clock = [&desk] { return desk.driver.elapsed(); };
+    if (watching->Frame(window, desk.driver, eng, clock) == common::FrameDriver::Outcome::Ran) {
+        // Held under a panel that no script closes, once every picture is taken: it ends.
+        if (desk.driver.allShotsTaken() && window.shareSheetShown()) {
+            return watching->judged() && !watching->matched() ? 1 : desk.driver.status;
+        }
         return std::nullopt;
     }
-    const bool matched = watching.playback->matched(eng);
-    std::cerr << "orbivale: " << watching.playback->Verdict(eng) << '\n';
-    watching.playback.reset();
+    const bool matched = watching->playback().matched(eng);
+    std::cerr << "orbivale: " << watching->playback().Verdict(eng) << '\n';
+    watching.reset();
     desk.driver.script = desk.script;
     if (desk.options.replay) {
         return matched ? 0 : 1;
@@ -311,7 +234,7 @@ std::optional<int> Watch(engine::sdl::SdlPlayer& window, const Desktop& desk,
 int Loop(engine::sdl::SdlPlayer& window, const Desktop& desk) {
     DesktopDriver& driver = desk.driver;
     std::unique_ptr<Run> run;
-    Watching watching;
+    std::unique_ptr<common::Watching> watching;
     const auto& only = desk.options.replay;  // --replay: this replay alone, then the program ends
     if (only ? !StartReplay(desk, *only, run, watching) : !StartRun(desk, driver.demo, run)) {
         return 1;
@@ -319,7 +242,7 @@ int Loop(engine::sdl::SdlPlayer& window, const Desktop& desk) {
     driver.StartClock();
     game::Autopilot autopilot;
     while (window.PumpEvents(run->session->engine())) {
-        if (watching.playback || game::State(run->session->engine()).watch) {
+        if (watching || game::State(run->session->engine()).watch) {
             if (const auto status = Watch(window, desk, run, watching)) {
                 return *status;
             }

@@ -93,6 +93,8 @@ class SdlPlayer {
     void ShowShareSheet(const std::string& title, const std::string& subject,
                         const std::string& text);
     [[nodiscard]] bool shareSheetShown() const noexcept;
+    // The sheet, for what it shows; null before Open.
+    [[nodiscard]] const ShareSheet* shareSheet() const noexcept { return sheet_.get(); }
     // Shows a short notice in the same sheet, closed the same way: a title and a line.
     void ShowNotice(const std::string& title, const std::string& text);
     // Tap targets are hit at least this many canvas pixels across (see SdlInput).

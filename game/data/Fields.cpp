@@ -535,6 +535,7 @@ const std::vector<Operation>& Operations() {
     static const std::vector<Operation> ops = {
         Op("GameBoard.TransferGamePlayToPausePage", &GameBoard::TransferGamePlayToPausePage),
         Op("GameBoard.WatchLast", &GameBoard::WatchLast),
+        Op("GameBoard.ShareLast", &GameBoard::ShareLast),
         Op("GameBoard.TransferPausePageToGamePlay", &GameBoard::TransferPausePageToGamePlay),
         Op("GameBoard.TransferPausePageToHomePage", &GameBoard::TransferPausePageToHomePage),
         Op("GameBoard.TransferPAusePageToSetting", &GameBoard::TransferPAusePageToSetting),
@@ -583,6 +584,7 @@ const std::vector<Operation>& Operations() {
         Op("ControlsPage.Close", &ControlsPage::Close),
         TextOp("ScoresPage.Open", &ScoresPage::Open),
         TextOp("ScoresPage.Watch", &ScoresPage::Watch),
+        TextOp("ScoresPage.Share", &ScoresPage::Share),
         Op("ScoresPage.Close", &ScoresPage::Close),
     };
     return ops;

@@ -1,8 +1,6 @@
 #include "game/frontend/GameMenu.hpp"
 #include "game/data/SceneTable.hpp"
 
-#include <array>
-
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
@@ -11,6 +9,7 @@
 #include "game/frontend/Options.hpp"
 #include "game/frontend/OptionsPage.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/frontend/Share.hpp"
 #include "game/play/GameBoard.hpp"
 #include "game/play/Show.hpp"
 #include "game/services/BuildSettings.hpp"
@@ -186,24 +185,7 @@ void GameMenu::SheareIt() {
     if (!ClickIfSoundOn()) {
         return;
     }
-    engine::AndroidBridge& bridge = engine().android();
-    const engine::JavaRef intentClass = bridge.FindClass("android.content.Intent");
-    const engine::JavaRef intent = bridge.NewObject(intentClass, {});
-    const std::array<engine::JavaArg, 1> action{bridge.GetStaticString(intentClass, "ACTION_SEND")};
-    bridge.Call(intent, "setAction", action);
-    const std::array<engine::JavaArg, 1> type{std::string("text/plain")};
-    bridge.Call(intent, "setType", type);
-    const std::array<engine::JavaArg, 2> subjectExtra{
-        bridge.GetStaticString(intentClass, "EXTRA_SUBJECT"), subject};
-    bridge.Call(intent, "putExtra", subjectExtra);
-    const std::array<engine::JavaArg, 2> textExtra{
-        bridge.GetStaticString(intentClass, "EXTRA_TEXT"), body};
-    bridge.Call(intent, "putExtra", textExtra);
-    const engine::JavaRef activity = bridge.CurrentActivity();
-    const std::array<engine::JavaArg, 2> chooserArgs{intent, std::string("Share Via")};
-    const engine::JavaRef chooser = bridge.CallStatic(intentClass, "createChooser", chooserArgs);
-    const std::array<engine::JavaArg, 1> start{chooser};
-    bridge.Call(activity, "startActivity", start);
+    Share(engine(), subject, body);
 }
 
 }  // namespace game

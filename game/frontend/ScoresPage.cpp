@@ -7,6 +7,7 @@
 #include "engine/Ui.hpp"
 #include "game/GameState.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/frontend/Share.hpp"
 #include "game/scores/Scores.hpp"
 
 namespace game {
@@ -80,8 +81,7 @@ void ScoresPage::Close() {
     from_.Uncover();
 }
 
-void ScoresPage::Watch(const std::string& row) {
-    Click();
+std::optional<replay::Replay> ScoresPage::ReplayOf(const std::string& row) {
     const scores::Table table(engine().store());
     std::int32_t slot = 0;
     if (row == "last") {
@@ -98,7 +98,7 @@ void ScoresPage::Watch(const std::string& row) {
         }
     }
     if (slot == 0) {
-        return;  // an empty row
+        return std::nullopt;  // an empty row
     }
     std::string error;
     auto r = table.ReplayIn(slot, error);
@@ -106,10 +106,23 @@ void ScoresPage::Watch(const std::string& row) {
         if (shareText != nullptr) {
             shareText->text = error;
         }
-        engine().log().Log("watch: " + error);
-        return;
+        engine().log().Log("replay: " + error);
     }
-    State(engine()).watch = std::move(*r);
+    return r;
+}
+
+void ScoresPage::Watch(const std::string& row) {
+    Click();
+    if (auto r = ReplayOf(row)) {
+        State(engine()).watch = std::move(*r);
+    }
+}
+
+void ScoresPage::Share(const std::string& row) {
+    Click();
+    if (auto r = ReplayOf(row)) {
+        ShareReplay(engine(), *r);
+    }
 }
 
 }  // namespace game

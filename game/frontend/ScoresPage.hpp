@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Component.hpp"
 #include "game/frontend/CoveredPages.hpp"
+#include "game/replay/Replay.hpp"
 
 namespace engine {
 class SceneObject;
@@ -29,12 +31,16 @@ class ScoresPage final : public engine::Behaviour {
     // Asks to watch the replay of row `row`: "e1" to "e10" (endless), "p1" to "p9" (puzzle
     // levels) or "last" (the last game).
     void Watch(const std::string& row);
+    // Shares the link that plays the replay of row `row` (as Watch names them).
+    void Share(const std::string& row);
 
     // Writes the rows from the stored tables.
     void ShowRows();
 
   private:
     void Click();
+    // The replay of row `row`, or nothing (said on the page) when it has none or cannot be read.
+    std::optional<replay::Replay> ReplayOf(const std::string& row);
     CoveredPages from_;  // the pages this one opened over
 };
 

@@ -132,6 +132,8 @@ class GameBoard final : public engine::Behaviour {
     void settingCnacle();
     // The game-over page's WATCH: asks the program to play the game just ended back.
     void WatchLast();
+    // The game-over page's SHARE: sends the link that plays the game just ended.
+    void ShareLast();
     // The options page, over the settings and pause pages, which come back when it closes.
     void TransferSettingToOptions();
     // Puts the first game's guide away for good.

@@ -12,6 +12,7 @@
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/Options.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/frontend/Share.hpp"
 #include "game/ghosts/Ghost.hpp"
 #include "game/hero/Nomlet.hpp"
 #include "game/play/Feel.hpp"
@@ -490,6 +491,16 @@ void GameBoard::WatchLast() {
         state().watch = std::move(*r);
     } else {
         engine().log().Log("watch: " + error);
+    }
+}
+
+void GameBoard::ShareLast() {
+    PlayClick();
+    std::string error;
+    if (auto r = scores::Table(engine().store()).ReplayIn(scores::Table::kLastSlot, error)) {
+        ShareReplay(engine(), *r);
+    } else {
+        engine().log().Log("share: " + error);
     }
 }
 

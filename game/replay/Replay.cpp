@@ -332,9 +332,8 @@ std::optional<Replay> FromText(std::string_view text, std::string& error) {
     while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
     }
-    constexpr std::string_view kFragment = "#replay=";
-    if (text.starts_with(kFragment)) {
-        text.remove_prefix(kFragment.size());
+    if (text.starts_with(kLinkFragment)) {
+        text.remove_prefix(kLinkFragment.size());
     }
     if (text.size() > (kMostBytes * 4 + 2) / 3) {
         error = "it is " + std::to_string(text.size()) + " characters, more than any replay";
@@ -358,6 +357,10 @@ std::optional<Replay> FromText(std::string_view text, std::string& error) {
         }
     }
     return Decode(bytes, error);
+}
+
+std::string Link(std::string_view page, const Replay& r) {
+    return std::string(page.substr(0, page.find('#'))) + std::string(kLinkFragment) + ToText(r);
 }
 
 }  // namespace game::replay

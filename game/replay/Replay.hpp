@@ -82,4 +82,10 @@ inline constexpr std::size_t kMostButtons = 16;
 // Reads ToText's text; surrounding blank space and a leading "#replay=" are allowed.
 [[nodiscard]] std::optional<Replay> FromText(std::string_view text, std::string& error);
 
+// What comes before the text in a link's fragment.
+inline constexpr std::string_view kLinkFragment = "#replay=";
+// The link that opens `page` (the browser build's address) playing `r`; a fragment the address
+// already has gives way to the replay's.
+[[nodiscard]] std::string Link(std::string_view page, const Replay& r);
+
 }  // namespace game::replay

@@ -8,6 +8,11 @@
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/LevelPage.hpp"
 #include "game/frontend/Prefrence.hpp"
+#include "game/frontend/ScoresPage.hpp"
+#include "game/play/GameBoard.hpp"
+#include "game/replay/Replay.hpp"
+#include "game/scores/Scores.hpp"
+#include "game/services/BuildSettings.hpp"
 #include "tests/game/play/FlowWorld.hpp"
 
 namespace {
@@ -89,6 +94,62 @@ TEST_F(MenuFixture, ShareRunsTheChooserOnlyWithSoundOn) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         for (const std::string& part : expected[i]) {
             EXPECT_NE(w.bridge.calls[i].find(part), std::string::npos) << w.bridge.calls[i];
+        }
+    }
+}
+
+// The link a share sent, from the bridge's calls since `seen`; empty when nothing was shared.
+std::string SharedText(const FlowWorld& w, std::uint64_t seen) {
+    for (const std::string& call : w.bridge.calls.Since(seen)) {
+        const std::string extra = "putExtra(\"android.intent.extra.TEXT\", \"";
+        if (const auto at = call.find(extra); at != std::string::npos) {
+            const auto from = at + extra.size();
+            return call.substr(from, call.find('"', from) - from);
+        }
+    }
+    return {};
+}
+
+// SHARE on the game-over page and SHARE LAST on the scores page send the last game's link: the
+// page the program gave (or the build's own), and a fragment that reads back as that game.
+TEST(ReplayShare, TheGameOverAndScoresPagesShareTheLastGamesLink) {
+    game::replay::Replay last;
+    last.seed = 77;
+    last.scene = "Level1";
+    last.events = {{5, game::replay::Event::Kind::Left, 0}, {40, game::replay::Event::Kind::Up, 0}};
+    last.result = {1230, 3, 100, 0xabcdef01u, 60};
+    struct Case {
+        std::string page;      // what the program gave
+        std::string linkPage;  // what the link opens
+    };
+    const Case cases[] = {
+        {"", game::settings::kWebUrl},
+        {"https://play.example.org/orbivale/index.html#replay=old",
+         "https://play.example.org/orbivale/index.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        FlowWorld w;
+        w.state().linkPage = c.page;
+        game::scores::Table(w.eng.store()).Enter(last, 20270103);
+        w.Load("GameMenu");
+        auto* scores = w.scene().FindAny("ScoresPage")->GetComponent<game::ScoresPage>();
+        std::uint64_t seen = w.bridge.calls.total();
+        scores->Share("e2");  // an empty row: nothing is sent
+        EXPECT_EQ(SharedText(w, seen), "");
+        scores->Share("last");
+        const std::string fromScores = SharedText(w, seen);
+        w.LoadLevel();
+        seen = w.bridge.calls.total();
+        w.board().ShareLast();
+        const std::string fromGameOver = SharedText(w, seen);
+        for (const std::string& text : {fromScores, fromGameOver}) {
+            EXPECT_NE(text.find("1230 points, level 3"), std::string::npos) << text;
+            const auto at = text.find(c.linkPage + std::string(game::replay::kLinkFragment));
+            ASSERT_NE(at, std::string::npos) << text;
+            std::string error;
+            EXPECT_EQ(game::replay::FromText(text.substr(at + c.linkPage.size()), error), last)
+                << error;
         }
     }
 }

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,7 +176,9 @@ replay::Replay RecordGame(std::uint64_t seed) {
     return state.tape.last().value_or(replay::Replay{});
 }
 
-std::string PlayBack(const replay::Replay& r, bool& matched) {
+// Plays `r` back headless; says whether it matched, and what a panel over it would say.
+std::string PlayBack(const replay::Replay& r, bool& matched,
+                     std::optional<common::Notice>* panel = nullptr) {
     common::Playback playback(r);
     auto session = MemorySession(common::ReplaySession(r, {}));
     std::string error;
@@ -185,6 +189,9 @@ std::string PlayBack(const replay::Replay& r, bool& matched) {
          ++f) {
     }
     matched = playback.matched(session->engine());
+    if (panel != nullptr) {
+        *panel = playback.Mismatch(session->engine());
+    }
     return playback.Verdict(session->engine());
 }
 
@@ -193,8 +200,10 @@ TEST(ReplayPlayback, ARecordedGamePlaysBackToTheSameEndAndATamperedOneIsCaught) 
     ASSERT_FALSE(r.events.empty());
     EXPECT_EQ(r.seed, 7u);  // nothing drew a number before the game: the run's seed tells it
     bool matched = false;
-    const std::string verdict = PlayBack(r, matched);
+    std::optional<common::Notice> panel;
+    const std::string verdict = PlayBack(r, matched, &panel);
     EXPECT_TRUE(matched) << verdict;
+    EXPECT_FALSE(panel.has_value()) << "a game that came out as recorded is covered by nothing";
 
     // Text that travels plays the same.
     std::string error;
@@ -214,10 +223,27 @@ TEST(ReplayPlayback, ARecordedGamePlaysBackToTheSameEndAndATamperedOneIsCaught) 
     replay::Replay reseeded = r;
     reseeded.seed += 1;
     for (const replay::Replay* bad : {&turned, &claimed, &reseeded}) {
-        const std::string said = PlayBack(*bad, matched);
+        const std::string said = PlayBack(*bad, matched, &panel);
         EXPECT_FALSE(matched) << said;
         EXPECT_NE(said.find("does not match"), std::string::npos) << said;
+        // On screen: what was recorded, what came out here, and which rules made the replay.
+        ASSERT_TRUE(panel.has_value()) << said;
+        const auto has = [&](const std::string& part) {
+            return panel->text.find(part) != std::string::npos;
+        };
+        std::ostringstream want;
+        want << "Recorded: " << bad->result.score << " points, level " << bad->result.level
+             << ", state " << std::hex << bad->result.checksum;
+        EXPECT_TRUE(has(want.str())) << panel->text;
+        EXPECT_TRUE(has("Played here: ")) << panel->text;
+        EXPECT_TRUE(has("rules version " + std::to_string(bad->rules))) << panel->text;
     }
+    // What came out is the true game's, whatever the replay claims.
+    PlayBack(claimed, matched, &panel);
+    ASSERT_TRUE(panel.has_value());
+    EXPECT_NE(panel->text.find("Played here: " + std::to_string(r.result.score) + " points"),
+              std::string::npos)
+        << panel->text;
 }
 
 // The replays kept beside the tests (a game with no turns, a paused one, a puzzle level) play

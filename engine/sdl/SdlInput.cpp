@@ -648,8 +648,7 @@ InputFrame SdlInput::Pump(Engine& engine, const CanvasLayout& window, int window
                           int windowHeight) {
     InputFrame frame;
     const Scene* scene = engine.activeScene();
-    bindings_ = engine.input().bindings();
-    capture_ = engine.input().captureWanted();
+    FollowGame(engine.input());
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         Handle(e, scene, window, windowWidth, windowHeight, frame);

@@ -75,11 +75,14 @@ class SdlInput {
     // Tap targets smaller than this many canvas pixels across are hit as if they were this
     // big, so a small button stays easy to reach with a finger on a small screen.
     void SetMinimumTarget(float canvasPixels) { minimumTarget_ = canvasPixels; }
-    // The keys and buttons of each action; Pump takes the engine input's every frame.
+    // The keys and buttons of each action, and a capture as the game asked for it (Finish hands
+    // back what came of it). Both are the engine input's, taken before each frame's events.
     void SetBindings(const Bindings& b) { bindings_ = b; }
-    // A capture as the game asked for it; Pump takes the engine input's every frame, and Finish
-    // hands back what came of it.
     void WantCapture(CaptureKind kind) { capture_ = kind; }
+    void FollowGame(const Input& in) {
+        bindings_ = in.bindings();
+        capture_ = in.captureWanted();
+    }
     // Rumbles every open gamepad for `ms` milliseconds, where it can.
     void Rumble(int ms);
     // How many game controllers are open.

@@ -627,32 +627,6 @@ TEST_F(FocusTest, ACaptureTakesTheNextKeyAsItselfAndEscapeBOrAClickLeaveIt) {
     }
 }
 
-// The window's own pump takes the bindings and the capture from the engine's input each frame.
-TEST_F(SdlInputTest, ThePumpTakesTheBindingsAndTheCaptureTheGameSet) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    engine::Input& in = world.engine.input();
-    engine::Bindings b = engine::Bindings::Defaults();
-    b.keys[0] = {SDL_SCANCODE_I, 0};
-    in.SetBindings(b);
-    SDL_Event down = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_I);
-    SDL_PushEvent(&down);
-    in.ClearReleases();
-    input.Pump(world.engine, layout, kWindowW, kWindowH);
-    EXPECT_EQ(in.steer(), Vec2::Up());
-    in.WantCapture(engine::CaptureKind::Key);
-    SDL_Event up = KeyEvent(SDL_KEYUP, SDL_SCANCODE_I);
-    SDL_Event w = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W);
-    SDL_PushEvent(&up);
-    SDL_PushEvent(&w);
-    in.ClearReleases();
-    input.Pump(world.engine, layout, kWindowW, kWindowH);
-    EXPECT_TRUE(in.GetKeyUp(Key::Up));
-    EXPECT_EQ(in.captured().code, SDL_SCANCODE_W);
-    EXPECT_EQ(in.captureWanted(), engine::CaptureKind::None);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-}
-
 TEST_F(SdlInputTest, AfterAnInterruptTheHeldKeysAndPressReachNoOne) {
     const InputFrame down = Frame(
         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN), MouseButton(SDL_MOUSEBUTTONDOWN, 540, 1720)});

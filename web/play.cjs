@@ -385,6 +385,48 @@ async function phone(args) {
     await touchTap(cdp, [px - 21, py]);
     const paused = await waitFor(page, 'a tap beside the small pause button pauses', (s) => s.paused, 5);
     check(paused !== null, `the pause button takes taps 44 CSS pixels across (drawn ${Math.round(56 * pic.scale)})`);
+    // The canvas keeps what it drew, and each frame of play drew only what changed over it:
+    // what that left on screen is what a frame drawn whole shows (a resize draws one), with no
+    // trace of where the hero and the ghosts were. Each look is compared with the one before,
+    // and the pause page is first left to settle (its panel comes in over a moment).
+    const keptCanvas = () => page.evaluate(() => {
+      const c = Module.canvas;
+      const copy = document.createElement('canvas');
+      copy.width = c.width;
+      copy.height = c.height;
+      const g = copy.getContext('2d');
+      g.drawImage(c, 0, 0);
+      const seen = window.orbivaleKeptSeen;
+      const now = g.getImageData(0, 0, c.width, c.height).data;
+      window.orbivaleKeptSeen = now;
+      if (!seen || seen.length !== now.length) return { differ: -1 };
+      let differ = 0, left = c.width, right = -1, top = c.height, bottom = -1;
+      for (let i = 0; i < now.length; i += 4) {
+        if (Math.abs(seen[i] - now[i]) + Math.abs(seen[i + 1] - now[i + 1]) + Math.abs(seen[i + 2] - now[i + 2]) > 6) {
+          const x = (i / 4) % c.width, y = Math.floor(i / 4 / c.width);
+          differ++;
+          left = Math.min(left, x);
+          right = Math.max(right, x);
+          top = Math.min(top, y);
+          bottom = Math.max(bottom, y);
+        }
+      }
+      return { differ, box: differ ? [left, top, right, bottom] : [] };
+    });
+    const keptAttributes = await page.evaluate(() => Module.ctx && Module.ctx.getContextAttributes().preserveDrawingBuffer);
+    await keptCanvas();
+    let settled = { differ: -1 };
+    for (let i = 0; i < 20 && settled.differ !== 0; i++) {
+      await page.waitForTimeout(250);
+      settled = await keptCanvas();
+    }
+    await page.setViewportSize({ width: 391, height: 844 });
+    await page.waitForTimeout(400);
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForTimeout(600);
+    const redrawn = await keptCanvas();
+    check(keptAttributes === true && settled.differ === 0 && redrawn.differ === 0,
+      `the paused frame left by frames drawn in part is the frame drawn whole (${redrawn.differ} pixels differ ${JSON.stringify(redrawn.box)}; settled: ${settled.differ === 0}; canvas kept: ${keptAttributes})`);
     await page.keyboard.press('Escape');
     await waitFor(page, 'Escape resumes', (s) => !s.paused && s.inPlay, 5);
 
@@ -435,10 +477,22 @@ async function phone(args) {
     await page.waitForTimeout(500);
 
     // The page hidden (another tab, the home button, the screen off) pauses the game and
-    // stops the sound; shown again, the sound comes back and the pause page waits.
+    // stops the sound; shown again, the sound comes back and the pause page waits. The clips
+    // are made a slice a frame after the pictures, so the sound is first waited for: the game
+    // says when it has opened.
     const sound = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const soundIs = async (want, seconds) => {
+      const until = Date.now() + seconds * 1000;
+      let now = await sound();
+      while (now !== want && Date.now() < until) {
+        await page.waitForTimeout(50);
+        now = await sound();
+      }
+      return now;
+    };
+    await waitFor(page, 'the sound opens on the phone', (s) => s.sound, 60);
     const beforeHiding = await waitFor(page, 'in play before the page is hidden', (s) => s.inPlay && !s.paused, 5);
-    const soundInPlay = await sound();
+    const soundInPlay = await soundIs('running', 5);
     const setHidden = (hidden) => page.evaluate((hidden) => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
@@ -446,14 +500,13 @@ async function phone(args) {
     }, hidden);
     await setHidden(true);
     const hiddenPause = await waitFor(page, 'hiding the page pauses', (s) => s.paused, 5);
-    await page.waitForTimeout(300);
-    const soundHidden = await sound();
+    const soundHidden = await soundIs('suspended', 5);
     check(beforeHiding !== null && hiddenPause !== null && soundInPlay === 'running' && soundHidden === 'suspended',
       `the hidden page pauses the game and stops its sound (${soundInPlay} in play, ${soundHidden} hidden)`);
     await setHidden(false);
-    await page.waitForTimeout(300);
+    const soundBack = await soundIs('running', 5);
     const back = await state(page);
-    check(back.paused && (await sound()) === 'running', 'shown again, the game waits on its pause page and the sound is back');
+    check(back.paused && soundBack === 'running', `shown again, the game waits on its pause page and the sound is back (${soundBack})`);
     await page.keyboard.press('Escape');
 
     // Offline: the service worker serves the game, which starts, plays and keeps the best.
@@ -521,11 +574,17 @@ async function main() {
     await screenReader(page);
 
     const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    // The clips are made a slice a frame after the pictures; the game says when the sound opened.
+    await waitFor(page, 'the sound opens', (s) => s.sound, 60);
     const soundBefore = await audio();
     await tap(page, 270, 520);  // PLAY: the home page at (270, 400), its button 120 above
     await page.waitForTimeout(700);
     // Browsers keep sound off until the first tap or key; SDL resumes its audio context then.
-    const soundAfter = await audio();
+    let soundAfter = await audio();
+    for (let i = 0; i < 40 && soundAfter !== 'running'; i++) {
+      await page.waitForTimeout(100);
+      soundAfter = await audio();
+    }
     check(soundAfter === 'running', `the sound device is open and running after the first tap (${soundBefore} before, ${soundAfter} after)`);
     await colourCounts(page, path.join(shots, '2-modes.png'));
     await tap(page, 270, 490);  // ENDLESS: the mode page at (270, 400), its button 90 above

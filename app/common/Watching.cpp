@@ -136,42 +136,33 @@ void Watching::Judge(engine::sdl::SdlPlayer& window, engine::Engine& eng) {
 
 FrameDriver::Outcome Watching::Frame(engine::sdl::SdlPlayer& window, WindowDriver& driver,
                                      engine::Engine& eng, const std::function<double()>& time) {
+    driver.HandOver(eng);  // its keys are read here, before its frames run
     if (eng.input().GetKeyUp(engine::Key::Escape)) {
         SetSpeed(speed_ == 0 ? resumeSpeed_ : 0);
     }
     ShowBar(eng);
     const bool skipping = skipFrom_ >= 0;
-    const int steps = skipping ? 3600 : speed_;
-    if (steps == 0 || window.shareSheetShown()) {
+    // Asked every shown frame, so a pause owes no time when it ends.
+    const int due = driver.DueFrames(eng);
+    if ((!skipping && speed_ == 0) || window.shareSheetShown()) {
         if (user_ && user_(eng, time())) {
             return FrameDriver::Outcome::Quit;
         }
         driver.ShowStill(eng, 1.0f / 60.0f);
         return FrameDriver::Outcome::Ran;
     }
-    for (int i = 0; i < steps; ++i) {
+    const auto outcome = driver.RunFrames(eng, skipping ? 3600 : speed_ * due, [&] {
         const bool lifeLost = skipping && game::State(eng).nomletLives < skipFrom_;
-        const bool ended = game::State(eng).tape.ended().has_value();
-        const bool last = i + 1 == steps || lifeLost || ended;
-        driver.show = last;
-        const auto outcome = driver.Step(eng, time());
-        driver.show = true;
-        if (outcome != FrameDriver::Outcome::Ran) {
-            Judge(window, eng);
-            return outcome;
-        }
-        if (game::State(eng).tape.ended()) {
-            Judge(window, eng);
-        }
-        if (last) {
-            break;
-        }
+        return lifeLost || game::State(eng).tape.ended().has_value();
+    });
+    if (outcome != FrameDriver::Outcome::Ran || game::State(eng).tape.ended()) {
+        Judge(window, eng);
     }
     // A skip pressed in this frame starts with the next; one under way ends here.
-    if (skipping) {
+    if (skipping && outcome == FrameDriver::Outcome::Ran) {
         skipFrom_ = -1;
     }
-    return FrameDriver::Outcome::Ran;
+    return outcome;
 }
 
 }  // namespace common

@@ -30,10 +30,10 @@ class Watching {
     // The frame script that plays it (see Playback::Step), and the user's beside it.
     [[nodiscard]] FrameDriver::Script Script(int linger);
 
-    // One shown frame: as many game frames as the speed asks (while skipping a life, up to a
-    // minute's worth, shown once the life is lost), or, paused or under a sheet, the same frame
-    // again with its buttons read and no time passing. Quit once the replay is over. `time` is
-    // the script's clock for each game frame.
+    // One shown frame: the speed times the game frames the clock made due (while skipping a
+    // life, up to a minute's worth, shown once the life is lost), or, paused or under a sheet,
+    // the same frame again with its buttons read and no time passing. Quit once the replay is
+    // over. `time` is the script's clock while it is held still.
     FrameDriver::Outcome Frame(engine::sdl::SdlPlayer& window, WindowDriver& driver,
                                engine::Engine& eng, const std::function<double()>& time);
 

@@ -63,7 +63,6 @@ class DesktopDriver final : public common::WindowDriver {
     bool demo{false};
     int status{0};  // 1 once a picture could not be saved
 
-    [[nodiscard]] double elapsed() const noexcept { return elapsed_; }
     [[nodiscard]] bool allShotsTaken() const noexcept {
         return !shots_.empty() && nextShot_ == shots_.size();
     }
@@ -75,9 +74,8 @@ class DesktopDriver final : public common::WindowDriver {
         return !(demo && AnyKeyReleased(eng.input()));
     }
     void Present(engine::Engine& eng, float dt) override {
-        elapsed_ += dt;
         WindowDriver::Present(eng, dt);
-        while (nextShot_ < shots_.size() && shots_[nextShot_].time <= elapsed_ + 1e-9) {
+        while (nextShot_ < shots_.size() && shots_[nextShot_].time <= elapsed() + 1e-9) {
             if (!player_.Screenshot(shots_[nextShot_].file)) {
                 status = 1;
             }
@@ -88,7 +86,6 @@ class DesktopDriver final : public common::WindowDriver {
   private:
     std::vector<Shot> shots_;
     std::size_t nextShot_{0};
-    double elapsed_{0.0};  // seconds of play run
 };
 
 // One run of the game on one store: the attract mode's, then the player's once a key or a
@@ -241,7 +238,7 @@ int Loop(engine::sdl::SdlPlayer& window, const Desktop& desk) {
     }
     driver.StartClock();
     game::Autopilot autopilot;
-    while (window.PumpEvents(run->session->engine())) {
+    while (window.ReadEvents(run->session->engine())) {
         if (watching || game::State(run->session->engine()).watch) {
             if (const auto status = Watch(window, desk, run, watching)) {
                 return *status;
@@ -257,7 +254,8 @@ int Loop(engine::sdl::SdlPlayer& window, const Desktop& desk) {
             continue;
         }
         driver.autopilot = driver.demo ? &autopilot : nullptr;
-        const auto outcome = driver.Step(run->session->engine(), driver.elapsed());
+        engine::Engine& eng = run->session->engine();
+        const auto outcome = driver.RunFrames(eng, driver.DueFrames(eng));
         if (outcome == common::FrameDriver::Outcome::Quit || driver.allShotsTaken()) {
             break;  // the script's quit, or every picture asked for is taken
         }

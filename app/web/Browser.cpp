@@ -141,7 +141,26 @@ void WatchLink(App& app) {
     }
 }
 
+// The canvas's WebGL is made here, before SDL asks for it (and is handed this one), so that
+// it keeps what was drawn from one frame to the next: a frame then draws only what changed.
+// Redrawn whole, the home page's sky alone costs a phone-sized canvas most of its frame; kept,
+// a moving picture costs its own few pixels. SDL's renderer uses no depth or stencil buffer.
+void KeepDrawnFrames() {
+    EM_ASM({
+        if (Module.canvas && Module.canvas.getContext) {
+            Module.canvas.getContext('webgl', {
+                alpha : false,
+                depth : false,
+                stencil : false,
+                antialias : false,
+                preserveDrawingBuffer : true
+            });
+        }
+    });
+}
+
 bool Start(App& app) {
+    KeepDrawnFrames();
     engine::sdl::SdlPlayerOptions options;
     options.look = &app.look;
     // The page sizes the canvas; the game letterboxes its 540x960 points inside it.
@@ -198,18 +217,17 @@ void PublishState(App& app, engine::Engine& eng);
 // A frame of the replay being watched; at its end the player's game comes back.
 void WatchFrame(App& app) {
     engine::Engine& w = app.watch->engine();
-    if (!app.player.PumpEvents(w)) {
+    if (!app.player.ReadEvents(w)) {
         EndWatch(app);
         return;
     }
     // The page may ask for more game frames a shown frame (Module.orbivaleWatchSpeed), as a
     // test does to play a long replay in a few seconds.
     const int speed = std::clamp(EM_ASM_INT({ return Module.orbivaleWatchSpeed | 0; }), 1, 64);
-    for (int i = 0; i < speed; ++i) {
-        if (app.driver.Step(w, 0.0) != common::FrameDriver::Outcome::Ran) {
-            EndWatch(app);
-            return;
-        }
+    if (app.driver.RunFrames(w, speed * app.driver.DueFrames(w)) !=
+        common::FrameDriver::Outcome::Ran) {
+        EndWatch(app);
+        return;
     }
     ++app.frames;
     PublishState(app, w);
@@ -237,8 +255,8 @@ int HeroWay(const engine::Scene* scene) {
 
 // What the page (and its test) can read of the game: the scene shown, the scores, the stored
 // best, how many frames have been drawn, whether the pause page shows, whether a level is in
-// play, what a notice or share sheet shows over it, whether progress is going unsaved, and the
-// lives left.
+// play, what a notice or share sheet shows over it, whether progress is going unsaved, the
+// lives left and whether the sound has opened.
 void PublishState(App& app, engine::Engine& eng) {
     const engine::Scene* scene = eng.activeScene();
     EM_ASM(
@@ -265,13 +283,17 @@ void PublishState(App& app, engine::Engine& eng) {
             if ($10 >= 1 && !s.shown && Module.orbivaleFirstFrame)
                 Module.orbivaleFirstFrame();
             s.shown = $10;
+            // The clips are made a slice a frame once the pictures are painted; the sound opens
+            // when they are all made (or is known to be silent).
+            s.sound = $11 != 0;
         },
         scene != nullptr ? scene->name().c_str() : "", game::State(eng).playerOneScore,
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
         scene != nullptr && scene->Find("PausePage") != nullptr ? 1 : 0,
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
         HeroWay(scene), eng.store().savesFailing() ? 1 : 0,
-        static_cast<int>(game::State(eng).nomletLives), static_cast<int>(app.player.framesShown()));
+        static_cast<int>(game::State(eng).nomletLives), static_cast<int>(app.player.framesShown()),
+        app.player.soundSettled() ? 1 : 0);
 }
 
 // The page's mirror of the game for a screen reader: the title of the page shown and its
@@ -337,14 +359,14 @@ void RunFrame(App& app) {
         return;
     }
     engine::Engine& eng = app.session->engine();
-    if (!app.player.PumpEvents(eng)) {
+    if (!app.player.ReadEvents(eng)) {
         // A page cannot close itself; the game asked to quit, so it stops drawing.
         app.session->store().Save();
         app.player.Close();
         emscripten_cancel_main_loop();
         return;
     }
-    app.driver.Step(eng, 0.0);
+    app.driver.RunFrames(eng, app.driver.DueFrames(eng));
     // Settings handed over by another tab are taken up only between levels: a level's game
     // keeps the best it is racing to itself, and would write it over the one just read. A menu
     // page shows the values it read when it loaded, so one whose values changed is loaded again.

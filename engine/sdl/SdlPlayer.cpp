@@ -307,6 +307,12 @@ void SdlPlayer::Close() {
 }
 
 bool SdlPlayer::PumpEvents(Engine& engine) {
+    const bool open = ReadEvents(engine);
+    HandOverInput(engine);
+    return open;
+}
+
+bool SdlPlayer::ReadEvents(Engine& engine) {
     if (!window_ || !input_) {
         return false;
     }
@@ -331,8 +337,8 @@ bool SdlPlayer::PumpEvents(Engine& engine) {
             input_->Handle(e, scene, layout, w, h, frame);
         }
     }
-    input_->Finish(engine);
-    focusLost_ = frame.focusLost;
+    // Until a frame takes it, a lost focus is news for the next that runs.
+    focusPending_ = focusPending_ || frame.focusLost;
     anyPress_ = frame.anyPress;
     if (frame.toggleFullscreen) {
         window_->ToggleFullscreen();
@@ -369,28 +375,14 @@ void SdlPlayer::Present(Engine& engine) {
             }
         }
     }
-    double worked = 0.0;
-    if (scene != nullptr && renderer_->Holding(*scene)) {
-        // A new scene whose pictures are still being painted: the last frame stays shown, and
-        // this one makes pictures instead of drawing.
-        renderer_->Prepared(kHoldingSeconds, true);
-        Buzz(engine);
-        worked = Now() - workFrom_;
-#ifndef __EMSCRIPTEN__
-        SDL_Delay(1);  // the painting threads are at it: looked at again in a moment
-#endif
-    } else {
-        DrawFrame();
-        renderer_->Present();
-        // The pictures of the pages the scene may show next, a little each frame.
-        renderer_->Prepared(kPreparingSeconds, false);
-        presentedOnce_ = true;
-        ++framesShown_;
-        Buzz(engine);
+    const bool drew = Show();
+    presentedOnce_ = presentedOnce_ || drew;
+    Buzz(engine);
+    if (drew) {
         SendFrameMark(frameMarkFd_);
-        worked = Now() - workFrom_;
-        Pace();
     }
+    double worked = Now() - workFrom_;
+    Wait(drew);
     const double paced = Now();
     audio_->SetLevels(engine.audioLevels());
     audio_->Play(engine.soundEvents());
@@ -399,6 +391,50 @@ void SdlPlayer::Present(Engine& engine) {
     }
     worked += Now() - paced;
     TellFrameTime(worked, scene);
+}
+
+bool SdlPlayer::Show() {
+    Scene* scene = lastPresented_->activeScene();
+    if (scene != nullptr && renderer_->Holding(*scene)) {
+        // A new scene whose pictures are still being painted: the last frame stays shown, and
+        // this one makes pictures instead of drawing.
+        renderer_->Prepared(kHoldingSeconds, true);
+        return false;
+    }
+    DrawFrame();
+    renderer_->Present();
+    // The pictures of the pages the scene may show next, a little each frame.
+    renderer_->Prepared(kPreparingSeconds, false);
+    ++framesShown_;
+    return true;
+}
+
+void SdlPlayer::Wait(bool drew) {
+    if (drew) {
+        Pace();
+        return;
+    }
+#ifndef __EMSCRIPTEN__
+    SDL_Delay(1);  // the painting threads are at it: looked at again in a moment
+#endif
+}
+
+void SdlPlayer::ShowAgain() {
+    if (!renderer_ || lastPresented_ == nullptr) {
+        return;
+    }
+    const bool drew = Show();
+    const double worked = Now() - workFrom_;
+    Wait(drew);
+    TellFrameTime(worked, lastPresented_->activeScene());
+}
+
+void SdlPlayer::HandOverInput(Engine& engine) {
+    if (input_) {
+        input_->Finish(engine);
+    }
+    focusLost_ = focusPending_;
+    focusPending_ = false;
 }
 
 // One line a frame for a benchmark: the milliseconds of work (the wait for the display left
@@ -542,6 +578,8 @@ void SdlPlayer::Interrupt() {
     buzzedUpTo_ = 0;
     presentedLoads_ = -1;  // the next engine's first scene is new, whatever its load count
     anyPress_ = false;
+    focusLost_ = false;
+    focusPending_ = false;
 }
 
 void SdlPlayer::SetMinimumTarget(float canvasPixels) {

@@ -72,13 +72,24 @@ class SdlPlayer {
     // Reads the waiting events into the engine's input for its next frame and queues any button
     // press. False once the window is closed or the game asked to quit.
     bool PumpEvents(Engine& engine);
+    // The same in two steps, for a shown frame that runs no game frame or several: reads the
+    // waiting events (a button press is queued at once), and hands each frame run its own
+    // share of them (a swipe's phases and turns one a frame, as PumpEvents hands its frame).
+    // Events read in a shown frame that runs none wait for the next frame that does.
+    bool ReadEvents(Engine& engine);
+    void HandOverInput(Engine& engine);
     // Draws the engine's active scene and plays the sound events of its last frame. The first
     // time a newly loaded scene is presented, its active sources set to play on awake start.
     void Present(Engine& engine);
+    // For a shown frame in which no game frame ran (a display faster than the game's steps):
+    // the last engine presented is drawn and shown again, the pointer's marks as they are now,
+    // with no sound played and nothing felt a second time.
+    void ShowAgain();
     // Saves the canvas as last presented to a PNG file; false (and a report) on failure. The
     // engine last presented must still exist: its scene is drawn again to be read back.
     bool Screenshot(const std::string& path);
-    // True when the last PumpEvents saw the window lose focus (the game should pause).
+    // True when the window lost focus before the frame last handed its input (the game should
+    // pause).
     [[nodiscard]] bool focusLost() const noexcept { return focusLost_; }
     // True when the last PumpEvents saw a key, mouse button, finger or gamepad button go down.
     [[nodiscard]] bool anyPress() const noexcept { return anyPress_; }
@@ -117,6 +128,11 @@ class SdlPlayer {
   private:
     void Report(std::string_view line) const;
     void DrawFrame();
+    // Draws and shows the last presented engine's scene; false, painting its pictures instead,
+    // while a new scene is held back.
+    bool Show();
+    // Waits for the display after a frame drawn, or a moment for the painting threads.
+    void Wait(bool drew);
     void Buzz(Engine& engine);
 
     SdlPlayerOptions options_;
@@ -136,6 +152,7 @@ class SdlPlayer {
     double framePeriod_{0.0};  // seconds; 0: not held
     double nextFrame_{0.0};
     bool focusLost_{false};
+    bool focusPending_{false};  // lost since the last hand-over
     bool anyPress_{false};
     bool sdlStarted_{false};
     bool fontsUsed_{false};

@@ -1,5 +1,9 @@
 #include "engine/sdl/SdlRenderer.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -80,6 +84,22 @@ SdlRenderer::SdlRenderer(SdlWindow& window, std::string fontFile, const Pictures
     SDL_RendererInfo info{};
     software_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
                 (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    keepsFrames_ = software_ || DrawingBufferKept();
+}
+
+// Whether what was drawn stays in the window's picture from one frame to the next. A page's
+// WebGL canvas keeps it when its context was made to (see app/web); an OpenGL window's back
+// buffer holds nothing reliable after a swap.
+bool SdlRenderer::DrawingBufferKept() {
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({
+               var gl = Module.ctx;
+               var a = gl && gl.getContextAttributes && gl.getContextAttributes();
+               return a && a.preserveDrawingBuffer ? 1 : 0;
+           }) != 0;
+#else
+    return false;
+#endif
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -212,9 +232,10 @@ void SdlRenderer::Run(const Op& op) {
     }
 }
 
-// Draws the frame's list: all of it, or under a software renderer only the areas that changed
-// since the frame drawn before, cut to each area. The window keeps what it showed, and every
-// area is drawn from its opaque bottom up, so cutting changes no pixel the area shows.
+// Draws the frame's list: all of it, or where the window keeps what it showed (the software
+// renderer, a page's kept WebGL canvas) only the areas that changed since the frame drawn
+// before, cut to each area. Every area is drawn from its opaque bottom up, so cutting changes
+// no pixel the area shows.
 void SdlRenderer::DrawList() {
     recording_ = false;
     areas_.clear();
@@ -227,7 +248,7 @@ void SdlRenderer::DrawList() {
         unchanged_ = true;
         return;
     }
-    if (partial && software_) {
+    if (partial && keepsFrames_) {
         for (const SDL_Rect& area : areas_) {
             DrawArea(area, false);
         }
@@ -259,8 +280,9 @@ bool SdlRenderer::FindChangedAreas() {
             touched_.push_back(static_cast<std::uint32_t>(i));
         }
     }
-    // A stretched picture cut at an area's edge could land a pixel off its uncut self.
-    for (std::size_t k = 0; partial && k < touched_.size(); ++k) {
+    // A stretched picture cut at an area's edge could land a pixel off its uncut self in the
+    // software renderer, which moves what it copies to the cut; OpenGL only masks it.
+    for (std::size_t k = 0; partial && software_ && k < touched_.size(); ++k) {
         const Op& op = ops_[touched_[k]];
         SDL_Rect meet{};
         for (const SDL_Rect& area : areas_) {

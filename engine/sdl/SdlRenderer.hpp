@@ -52,8 +52,9 @@ class SdlRenderer {
 
     // Draws every active object with an enabled sprite renderer (by sorting order, then in
     // listing order), then the enabled images and labels of active objects in listing order.
-    // Animators with a known controller choose the sprite by the scene's game time. Under the
-    // software renderer only what changed since the last Draw is drawn again.
+    // Animators with a known controller choose the sprite by the scene's game time. Where the
+    // window keeps what it showed (the software renderer, a page's kept WebGL canvas) only what
+    // changed since the last Draw is drawn again.
     void Draw(const Scene& scene);
     // The empty canvas, for frames with no scene.
     void DrawEmpty();
@@ -118,6 +119,7 @@ class SdlRenderer {
     };
 
     static constexpr std::uint64_t kFirstNumber = 16;
+    [[nodiscard]] static bool DrawingBufferKept();
 
     void BeginCanvas();
     void FillCanvas();
@@ -394,7 +396,8 @@ class SdlRenderer {
     std::uint64_t frame_{0};
     double time_{0.0};
     bool software_{false};
-    bool recording_{false};  // drawings go to the list, not straight to the renderer
+    bool keepsFrames_{false};  // the window keeps what it showed: only what changed is drawn
+    bool recording_{false};    // drawings go to the list, not straight to the renderer
     bool clipToCanvas_{true};
     bool shownWhole_{true};
     bool sendWhole_{false};  // something was drawn whole since the last showing

@@ -46,21 +46,30 @@ class Input {
     // as a swipe's end is, so the hero turns on the frame the press arrives. Zero: none.
     [[nodiscard]] Vec2 steer() const noexcept { return steer_; }
     void Steer(Vec2 way) noexcept { steer_ = way; }
-    // Key releases, steering and a capture's outcome last one frame.
+    // Key releases and steering last one frame.
     void ClearReleases() noexcept {
         released_.fill(false);
         steer_ = Vec2{};
-        captured_ = Captured{};
     }
 
     // The keys and buttons of each action, which the backend reads as events come.
     [[nodiscard]] const Bindings& bindings() const noexcept { return bindings_; }
     void SetBindings(const Bindings& b) noexcept { bindings_ = b; }
     // A capture asked for, until the backend answers (which ends it) or it is withdrawn.
+    // Asking drops an answer no one took.
     [[nodiscard]] CaptureKind captureWanted() const noexcept { return captureWanted_; }
-    void WantCapture(CaptureKind kind) noexcept { captureWanted_ = kind; }
-    // The answer, on the frame after the key or button went down.
+    void WantCapture(CaptureKind kind) noexcept {
+        captureWanted_ = kind;
+        captured_ = Captured{};
+    }
+    // The answer, from the frame after the key or button went down until it is taken (kept off
+    // the frame's own clearing, which every frame of play pays for).
     [[nodiscard]] const Captured& captured() const noexcept { return captured_; }
+    [[nodiscard]] Captured TakeCaptured() noexcept {
+        const Captured c = captured_;
+        captured_ = Captured{};
+        return c;
+    }
     void Capture(Captured c) noexcept {
         captured_ = c;
         captureWanted_ = CaptureKind::None;

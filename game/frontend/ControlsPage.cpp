@@ -37,9 +37,8 @@ void ControlsPage::Update() {
     if (!waiting_) {
         return;
     }
-    const engine::Captured& captured = engine().input().captured();
-    if (captured.kind != CaptureKind::None) {
-        Finish(captured);
+    if (engine().input().captured().kind != CaptureKind::None) {
+        Finish(engine().input().TakeCaptured());
     }
 }
 

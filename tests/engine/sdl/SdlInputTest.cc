@@ -622,8 +622,9 @@ TEST_F(FocusTest, ACaptureTakesTheNextKeyAsItselfAndEscapeBOrAClickLeaveIt) {
         // Answered, the capture is over: the next key is its own again.
         Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_UP), KeyEvent(SDL_KEYUP, SDL_SCANCODE_UP)});
         EXPECT_EQ(SteerNow(), Vec2::Up());
-        EXPECT_EQ(world.engine.input().captured().kind, CaptureKind::None);
-        Frame({});
+        static_cast<void>(world.engine.input().TakeCaptured());
+        Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), KeyEvent(SDL_KEYUP, SDL_SCANCODE_W)});
+        EXPECT_EQ(world.engine.input().captured().kind, CaptureKind::None) << "no second answer";
     }
 }
 

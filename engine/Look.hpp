@@ -82,6 +82,46 @@ class Pictures {
     [[nodiscard]] virtual GridPictures PaintGrid(std::string_view grid, float pixelsPerCell,
                                                  int margin) const = 0;
 
+    // A picture painted a band of rows at a time, for a program with no thread to paint on
+    // beside its frames (a web page): each band is a small piece of the work, and the bands
+    // together give the very pixels of painting the picture whole.
+    class Painting {
+      public:
+        Painting() = default;
+        Painting(const Painting&) = delete;
+        Painting& operator=(const Painting&) = delete;
+        virtual ~Painting() = default;
+        [[nodiscard]] virtual int rows() const noexcept = 0;
+        // Paints rows `y0` to `y1` (top row 0, the end left out); each row once.
+        virtual void PaintRows(int y0, int y1) = 0;
+    };
+    // Sprite `name` as Paint paints it into a raster of `width` x `height`.
+    class SpritePainting final : public Painting {
+      public:
+        SpritePainting(const Pictures& pictures, std::string name, int width, int height,
+                       float pixelsPerWorldUnit);
+        [[nodiscard]] int rows() const noexcept override { return raster_.height(); }
+        void PaintRows(int y0, int y1) override;
+        [[nodiscard]] paint::Raster& raster() noexcept { return raster_; }
+
+      private:
+        const Pictures* pictures_;
+        std::string name_;
+        float pixelsPerWorldUnit_;
+        paint::Raster raster_;
+    };
+    // The backdrop of a grid as PaintGrid paints it, both looks a band at a time.
+    class GridPainting : public Painting {
+      public:
+        // Both looks, once every row is painted.
+        [[nodiscard]] virtual GridPictures Take() = 0;
+    };
+    // PaintGrid's pictures a band at a time. A game that cannot split the work paints them
+    // whole as if in one row.
+    [[nodiscard]] virtual std::unique_ptr<GridPainting> StartGrid(std::string_view grid,
+                                                                  float pixelsPerCell,
+                                                                  int margin) const;
+
     // The frame of `clip` shown `elapsed` seconds after it started.
     [[nodiscard]] static const std::string& FrameAt(const Animation& clip, double elapsed);
 };

@@ -6,10 +6,11 @@ Raster::Raster(int width, int height)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       unit_(0.5f * static_cast<float>(std::min(width_, height_))),
+      rowsTo_(height_),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u) {}
 
 void Raster::Blend(int x, int y, Rgba colour, float coverage) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < rowsFrom_ || x >= width_ || y >= rowsTo_) {
         return;
     }
     const float a = std::clamp(colour.a * coverage, 0.0f, 1.0f);
@@ -36,7 +37,7 @@ void Raster::Blend(int x, int y, Rgba colour, float coverage) {
 }
 
 Rgba Raster::At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < rowsFrom_ || x >= width_ || y >= rowsTo_) {
         return {0.0f, 0.0f, 0.0f, 0.0f};
     }
     const std::uint32_t px = pixels_[static_cast<std::size_t>(y) * width_ + x];

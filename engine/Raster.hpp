@@ -81,8 +81,8 @@ class Raster {
     // a full-screen picture. `paint` must be safe to call from several threads at once.
     template <class Paint>
     void Cover(const Paint& paint) {
-        ForRowBands(height_, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
+        ForRowBands(rowsTo_ - rowsFrom_, [&](int y0, int y1) {
+            for (int y = rowsFrom_ + y0; y < rowsFrom_ + y1; ++y) {
                 for (int x = 0; x < width_; ++x) {
                     Blend(
                         x, y,
@@ -129,7 +129,19 @@ class Raster {
         });
     }
 
-    // Composites `colour` over pixel (x, y) at `coverage` (0 to 1).
+    // From now on every way of painting touches only rows `y0` to `y1` (top row 0, the end left
+    // out), clamped to the picture. Each pixel sees the same blends in the same order whatever
+    // the window, so a painter run once for each band of rows gives the very pixels of running
+    // it once over the whole: a large picture can be painted a little each frame.
+    void LimitRows(int y0, int y1) noexcept {
+        rowsFrom_ = std::clamp(y0, 0, height_);
+        rowsTo_ = std::clamp(y1, rowsFrom_, height_);
+    }
+    [[nodiscard]] int rowsFrom() const noexcept { return rowsFrom_; }
+    [[nodiscard]] int rowsTo() const noexcept { return rowsTo_; }
+
+    // Composites `colour` over pixel (x, y) at `coverage` (0 to 1); nothing outside the rows
+    // painted.
     void Blend(int x, int y, Rgba colour, float coverage);
     [[nodiscard]] P ToLocal(float px, float py) const noexcept {
         return {(px - 0.5f * width_) / unit_, (0.5f * height_ - py) / unit_};
@@ -153,8 +165,8 @@ class Raster {
         const float x0 = b.x0 - grow, x1 = b.x1 + grow, y0 = b.y0 - grow, y1 = b.y1 + grow;
         const int px0 = ClampX(std::floor(0.5f * width_ + x0 * unit_) - 1.0f);
         const int px1 = ClampX(std::ceil(0.5f * width_ + x1 * unit_) + 1.0f);
-        const int py0 = ClampY(std::floor(0.5f * height_ - y1 * unit_) - 1.0f);
-        const int py1 = ClampY(std::ceil(0.5f * height_ - y0 * unit_) + 1.0f);
+        const int py0 = std::max(ClampY(std::floor(0.5f * height_ - y1 * unit_) - 1.0f), rowsFrom_);
+        const int py1 = std::min(ClampY(std::ceil(0.5f * height_ - y0 * unit_) + 1.0f), rowsTo_);
         for (int y = py0; y < py1; ++y) {
             for (int x = px0; x < px1; ++x) {
                 f(x, y, ToLocal(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
@@ -170,7 +182,9 @@ class Raster {
 
     int width_;
     int height_;
-    float unit_;  // pixels per local unit
+    float unit_;       // pixels per local unit
+    int rowsFrom_{0};  // the rows painted (LimitRows)
+    int rowsTo_;
     // Straight-alpha 0xAARRGGBB, rows top to bottom, ready to upload: four bytes a pixel, as
     // the texture will hold it. Each blend rounds to the byte, a step the eye cannot see.
     std::vector<std::uint32_t> pixels_;

@@ -336,7 +336,7 @@ async function phone(args) {
       `a loading screen with the title and a progress bar shows while the game downloads (bar at ${Math.round(loadingShown)} %)`);
     await cdp.send('Network.emulateNetworkConditions',
       { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-    const home = await waitFor(page, 'the phone shows the home scene', (s) => s.scene === 'GameMenu' && s.frames > 5, 90);
+    const home = await waitFor(page, 'the phone shows the home scene', (s) => s.scene === 'GameMenu' && s.frames > 5 && s.shown >= 1, 90);
     check(home !== null, 'the phone shows the home scene, the loading screen gone');
     const loaderGone = await page.evaluate(() => document.getElementById('loading').style.display === 'none');
     check(loaderGone, 'the loading screen is gone once the game draws');
@@ -515,7 +515,7 @@ async function phone(args) {
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 }).catch(() => {});
     await context.setOffline(true);
     await page.reload();
-    const offline = await waitFor(page, 'offline, the game starts from the cache', (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+    const offline = await waitFor(page, 'offline, the game starts from the cache', (s) => s.scene === 'GameMenu' && s.frames > 5 && s.shown >= 1, 60);
     check(offline !== null && offline.high >= high && high > 0,
       `offline after one visit the game starts, the high score still there (${high} before, ${offline && offline.high} offline)`);
     await touchTap(cdp, await phonePoint(270, 520));
@@ -563,7 +563,7 @@ async function main() {
   try {
     const t0 = Date.now();
     await page.goto(url);
-    const home = await waitFor(page, 'the home scene appears', (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+    const home = await waitFor(page, 'the home scene appears', (s) => s.scene === 'GameMenu' && s.frames > 5 && s.shown >= 1, 60);
     const firstFrameMs = await page.evaluate(() => Module.orbivaleFirstFrameMs);
     check(home !== null, `home scene shown (first frame ${Math.round(firstFrameMs)} ms after navigation, ${Date.now() - t0} ms until checked)`);
     check(home && home.high === 0, 'a fresh browser profile starts with no high score');
@@ -622,7 +622,7 @@ async function main() {
     check(synced, 'the stored settings reached IndexedDB');
 
     await page.reload();
-    const again = await waitFor(page, 'the home scene appears after a reload', (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+    const again = await waitFor(page, 'the home scene appears after a reload', (s) => s.scene === 'GameMenu' && s.frames > 5 && s.shown >= 1, 60);
     check(again && again.high >= high && high > 0,
       `the high score survives a reload (${high} before, ${again && again.high} after)`);
     check(await page.evaluate(() => Module.orbivaleOtherTab === false), 'the reloaded page holds the stored settings');
@@ -631,7 +631,7 @@ async function main() {
     const second = await context.newPage();
     second.on('console', (m) => logs.push(`[tab 2 ${m.type()}] ${m.text()}`));
     await second.goto(url);
-    const other = await waitFor(second, 'a second tab shows the home scene', (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+    const other = await waitFor(second, 'a second tab shows the home scene', (s) => s.scene === 'GameMenu' && s.frames > 5 && s.shown >= 1, 60);
     check(other && other.high === again.high, `a second tab reads the same best (${other && other.high})`);
     check(await second.evaluate(() => Module.orbivaleOtherTab === true),
       'a second tab leaves the stored settings to the first, and shows that its progress is not saved');
@@ -643,7 +643,7 @@ async function main() {
 
     // Puzzle mode logs a line every frame; the console gets it once, then only tallies.
     await page.reload();
-    await waitFor(page, 'the home scene appears for puzzle mode', (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+    await waitFor(page, 'the home scene appears for puzzle mode', (s) => s.scene === 'GameMenu' && s.frames > 5 && s.shown >= 1, 60);
     await remap(page);
     // RATE with the build's placeholder store address: a notice in the game, no dead page.
     const pagesBefore = page.context().pages().length;

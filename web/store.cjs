@@ -39,7 +39,7 @@ async function waitFor(page, what, test, seconds) {
 // Only the tab in front is drawn (and so plays): each is brought there before it is waited on.
 async function home(page, what) {
   await page.bringToFront();
-  return waitFor(page, what, (s) => s.scene === 'GameMenu' && s.frames > 5, 60);
+  return waitFor(page, what, (s) => s.scene === 'GameMenu' && s.frames > 5 && s.shown >= 1, 60);
 }
 
 // A tap on the 540x960 picture, y from the bottom as the scenes place things.

@@ -110,25 +110,38 @@ bool Playback::matched(engine::Engine& e) const {
         return false;
     }
     const replay::Result& want = replay_.result;
-    return ended->score == want.score && ended->level == want.level &&
+    // A replay of the first format kept no second score: there is none to hold it to.
+    const bool secondScore = !want.scoreTwo || ended->scoreTwo == want.scoreTwo;
+    return ended->score == want.score && secondScore && ended->level == want.level &&
            ended->frames == want.frames && ended->checksum == want.checksum;
 }
+
+namespace {
+
+// The score, or both players' ("1430 and 220") where the replay kept the second.
+std::string Scores(const replay::Result& r) {
+    return r.scoreTwo && *r.scoreTwo != 0
+               ? std::to_string(r.score) + " and " + std::to_string(*r.scoreTwo)
+               : std::to_string(r.score);
+}
+
+}  // namespace
 
 std::string Playback::Verdict(engine::Engine& e) const {
     const replay::Result& want = replay_.result;
     std::ostringstream line;
     const auto& ended = game::State(e).tape.ended();
     if (matched(e)) {
-        line << "replay played to its recorded end: score " << want.score << ", level "
+        line << "replay played to its recorded end: score " << Scores(want) << ", level "
              << want.level << ", " << want.frames << " frames, state checksum " << std::hex
              << want.checksum;
         return line.str();
     }
-    line << "replay does not match this build: it recorded score " << want.score << ", level "
+    line << "replay does not match this build: it recorded score " << Scores(want) << ", level "
          << want.level << " at frame " << want.frames << " (checksum " << std::hex << want.checksum
          << std::dec << ")";
     if (ended) {
-        line << ", it played score " << ended->score << ", level " << ended->level << " at frame "
+        line << ", it played score " << Scores(*ended) << ", level " << ended->level << " at frame "
              << ended->frames << " (checksum " << std::hex << ended->checksum << ")";
     } else {
         line << ", and its game never ended (frame " << game::State(e).tape.frame() << ")";
@@ -140,7 +153,7 @@ namespace {
 
 std::string Outcome(const replay::Result& r) {
     std::ostringstream line;
-    line << r.score << " points, level " << r.level << ", state " << std::hex << r.checksum;
+    line << Scores(r) << " points, level " << r.level << ", state " << std::hex << r.checksum;
     return line.str();
 }
 

@@ -213,7 +213,11 @@ std::optional<int> Watch(engine::sdl::SdlPlayer& window, const Desktop& desk,
     if (watching->Frame(window, desk.driver, eng, clock) == common::FrameDriver::Outcome::Ran) {
         // Held under a panel that no script closes, once every picture is taken: it ends.
         if (desk.driver.allShotsTaken() && window.shareSheetShown()) {
-            return watching->judged() && !watching->matched() ? 1 : desk.driver.status;
+            if (!watching->judged()) {
+                return desk.driver.status;
+            }
+            std::cerr << "orbivale: " << watching->playback().Verdict(eng) << '\n';
+            return watching->matched() ? desk.driver.status : 1;
         }
         return std::nullopt;
     }

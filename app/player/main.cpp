@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
     app.add_option("--input", input, "timed input script, as orbivale-sim reads it")
         ->check(CLI::ExistingFile);
     std::string replayFile;
-    app.add_option("--replay", replayFile,
-                   "watch a replay file, with pause, 1x, 2x, 4x and next life along its foot");
+    app.add_option(
+        "--replay", replayFile,
+        "watch a replay file, with pause, 1x, 2x, 4x, next life and share along its foot");
     CommandLineChoices choices;
     AddChoices(app, choices);
     app.add_option("--screenshot", shotArgs, "T FILE: save a PNG of the frame at T seconds")

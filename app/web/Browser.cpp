@@ -13,12 +13,14 @@
 
 #include "app/common/Replays.hpp"
 #include "app/common/Session.hpp"
+#include "app/common/Watching.hpp"
 #include "app/common/WindowDriver.hpp"
 #include "app/web/PersistedStore.hpp"
 #include "engine/RepeatFolder.hpp"
 #include "engine/Scene.hpp"
 #include "engine/sdl/SdlInput.hpp"
 #include "engine/sdl/SdlPlayer.hpp"
+#include "engine/sdl/ShareSheet.hpp"
 #include "engine/store/SettingsStore.hpp"
 #include "game/GameState.hpp"
 #include "game/frontend/BackKey.hpp"
@@ -48,7 +50,10 @@ struct App {
     // A replay being watched (from a link's #replay= or a WATCH press): a session of its own,
     // on a store of its own, run in place of the player's until it is over.
     std::unique_ptr<common::Session> watch;
-    std::unique_ptr<common::Playback> playback;
+    std::unique_ptr<common::Watching> watching;
+    int pageSpeed{0};  // the last Module.orbivaleWatchSpeed taken up
+    // The share text last put on the page's clipboard.
+    std::string copied;
     long frames{0};
     // What the page's screen-reader mirror shows: the page's title and its buttons, in the
     // order the focus takes them; told to the page only when it changes.
@@ -95,20 +100,38 @@ void SayReplay(bool played, bool matched, const std::string& line, std::int32_t 
     // clang-format on
 }
 
+// The page's own address (no fragment), which a shared replay's link opens; empty where the
+// page is no web page (the build's setting stands in).
+std::string PageAddress() {
+    return emscripten_run_script_string(
+        "(typeof location != 'undefined' && /^https?:$/.test(location.protocol)) ? "
+        "location.origin + location.pathname : ''");
+}
+
+// What the page's screen-reader mirror showed belongs to the engine shown before.
+void ForgetMirror(App& app) {
+    app.mirrored.clear();
+    app.mirroredLoads = -1;
+    app.spoken.clear();
+}
+
 bool StartWatch(App& app, const game::replay::Replay& r) {
-    app.playback = std::make_unique<common::Playback>(r);
+    app.watching = std::make_unique<common::Watching>(r);
+    app.pageSpeed = 0;
     common::SessionOptions o = common::ReplaySession(r, kScenes);
     o.services = app.driver.services();
+    o.linkPage = PageAddress();
     o.log = [&app](std::string_view line) { Log(app, line); };
     app.watch = std::make_unique<common::Session>(std::move(o), [](const common::Session::Report&) {
         return std::make_unique<engine::SettingsStore>();
     });
-    app.driver.script = app.playback->Step(/*linger=*/90);
+    app.driver.script = app.watching->Script(/*linger=*/90);
+    ForgetMirror(app);
     std::string error;
     if (!app.watch->Start(error)) {
         SayReplay(false, false, "the replay's first scene does not load: " + error, 0, 0);
         app.watch.reset();
-        app.playback.reset();
+        app.watching.reset();
         app.driver.script = nullptr;
         return false;
     }
@@ -118,15 +141,23 @@ bool StartWatch(App& app, const game::replay::Replay& r) {
 void EndWatch(App& app) {
     engine::Engine& e = app.watch->engine();
     const auto& ended = game::State(e).tape.ended();
-    SayReplay(true, app.playback->matched(e), app.playback->Verdict(e), ended ? ended->score : 0,
+    const common::Playback& playback = app.watching->playback();
+    SayReplay(true, playback.matched(e), playback.Verdict(e), ended ? ended->score : 0,
               ended ? ended->checksum : 0);
+    EM_ASM({
+        if (Module.orbivaleState)
+            Module.orbivaleState.watching = false;
+    });
     app.driver.script = nullptr;
+    // The scene goes first: its bar's buttons call the watcher.
     app.watch.reset();
-    app.playback.reset();
+    app.watching.reset();
+    ForgetMirror(app);
 }
 
 // The replay a link's fragment carries ("#replay=TEXT"), played at once; one that cannot be
-// played is said in one line, and the game starts as it would without it.
+// played is said in one line, on the page and in the console, and the game starts as it would
+// without it.
 void WatchLink(App& app) {
     const std::string hash =
         emscripten_run_script_string("(typeof location != 'undefined' && location.hash) || ''");
@@ -138,6 +169,8 @@ void WatchLink(App& app) {
         StartWatch(app, *r);
     } else {
         SayReplay(false, false, "the link's replay cannot be played: " + error, 0, 0);
+        // On the page too, over the home page the game starts on: a player has no console.
+        app.player.ShowNotice("Replay cannot be played", error);
     }
 }
 
@@ -194,6 +227,7 @@ bool Start(App& app) {
     session.data = kScenes;
     session.services = app.driver.services();
     session.today = common::LocalDate;
+    session.linkPage = PageAddress();
     session.log = [&app](std::string_view line) { Log(app, line); };
     app.session = std::make_unique<common::Session>(
         std::move(session), [&app](const common::Session::Report& report) {
@@ -214,7 +248,12 @@ bool Start(App& app) {
 
 void PublishState(App& app, engine::Engine& eng);
 
-// A frame of the replay being watched; at its end the player's game comes back.
+void MirrorButtons(App& app, engine::Engine& eng);
+void CopyShared(App& app);
+
+// A frame of the replay being watched, with its bar (the same as the desktop's); at its end the
+// player's game comes back, under the panel that says so when the game did not come out as
+// recorded.
 void WatchFrame(App& app) {
     engine::Engine& w = app.watch->engine();
     if (!app.player.ReadEvents(w)) {
@@ -222,15 +261,32 @@ void WatchFrame(App& app) {
         return;
     }
     // The page may ask for more game frames a shown frame (Module.orbivaleWatchSpeed), as a
-    // test does to play a long replay in a few seconds.
-    const int speed = std::clamp(EM_ASM_INT({ return Module.orbivaleWatchSpeed | 0; }), 1, 64);
-    if (app.driver.RunFrames(w, speed * app.driver.DueFrames(w)) !=
+    // test does to play a long replay in a few seconds; the bar picks again after it.
+    const int asked = std::clamp(EM_ASM_INT({ return Module.orbivaleWatchSpeed | 0; }), 0, 64);
+    if (asked > 0 && asked != app.pageSpeed) {
+        app.watching->SetSpeed(asked);
+    }
+    app.pageSpeed = asked;
+    if (app.watching->Frame(app.player, app.driver, w, [] { return 0.0; }) !=
         common::FrameDriver::Outcome::Ran) {
         EndWatch(app);
         return;
     }
     ++app.frames;
     PublishState(app, w);
+    // clang-format off
+    EM_ASM({
+        var s = Module.orbivaleState;
+        s.watching = true;
+        s.watchSpeed = $0;
+        s.watchFrame = $1;
+        s.watchJudged = $2 != 0;
+        s.watchMatched = $3 != 0;
+    }, app.watching->speed(), static_cast<double>(game::State(w).tape.frame()),
+       app.watching->judged() ? 1 : 0, app.watching->matched() ? 1 : 0);
+    // clang-format on
+    MirrorButtons(app, w);
+    CopyShared(app);
 }
 
 // The way the hero goes: 0 none (or no hero), 1 up, 2 down, 3 left, 4 right.
@@ -259,6 +315,8 @@ int HeroWay(const engine::Scene* scene) {
 // lives left and whether the sound has opened.
 void PublishState(App& app, engine::Engine& eng) {
     const engine::Scene* scene = eng.activeScene();
+    const engine::sdl::ShareSheet* sheet = app.player.shareSheet();
+    const bool sheetShown = sheet != nullptr && sheet->shown();
     EM_ASM(
         {
             // Field by field: a comma outside parentheses would split the macro's arguments.
@@ -286,6 +344,10 @@ void PublishState(App& app, engine::Engine& eng) {
             // The clips are made a slice a frame once the pictures are painted; the sound opens
             // when they are all made (or is known to be silent).
             s.sound = $11 != 0;
+            // The sheet's words: a share's title and text, or a notice's.
+            s.sheetTitle = $12 ? UTF8ToString($12) : "";
+            s.sheetText = $13 ? UTF8ToString($13) : "";
+            s.notice = $14 != 0;
         },
         scene != nullptr ? scene->name().c_str() : "", game::State(eng).playerOneScore,
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
@@ -293,7 +355,8 @@ void PublishState(App& app, engine::Engine& eng) {
         scene != nullptr && game::InPlay(*scene) ? 1 : 0, app.player.shareSheetShown() ? 1 : 0,
         HeroWay(scene), eng.store().savesFailing() ? 1 : 0,
         static_cast<int>(game::State(eng).nomletLives), static_cast<int>(app.player.framesShown()),
-        app.player.soundSettled() ? 1 : 0);
+        app.player.soundSettled() ? 1 : 0, sheetShown ? sheet->title().c_str() : nullptr,
+        sheetShown ? sheet->text().c_str() : nullptr, sheetShown && sheet->notice() ? 1 : 0);
 }
 
 // The page's mirror of the game for a screen reader: the title of the page shown and its
@@ -333,6 +396,28 @@ void MirrorButtons(App& app, engine::Engine& eng) {
                 Module.orbivaleMirror(UTF8ToString($0).split('\n'));
         },
         app.spoken.c_str());
+}
+
+// The sheet says its share is on the clipboard; in a page, the page's own clipboard is the one
+// a player pastes from, so the text goes there too (where the browser lets a page write it).
+void CopyShared(App& app) {
+    const engine::sdl::ShareSheet* sheet = app.player.shareSheet();
+    if (sheet == nullptr || !sheet->shown() || sheet->notice()) {
+        app.copied.clear();
+        return;
+    }
+    const std::string clip =
+        sheet->subject().empty() ? sheet->text() : sheet->subject() + "\n" + sheet->text();
+    if (clip == app.copied) {
+        return;
+    }
+    app.copied = clip;
+    EM_ASM(
+        {
+            if (navigator.clipboard && navigator.clipboard.writeText)
+                navigator.clipboard.writeText(UTF8ToString($0)).catch(function(){});
+        },
+        clip.c_str());
 }
 
 void RunFrame(App& app) {
@@ -378,6 +463,7 @@ void RunFrame(App& app) {
     ++app.frames;
     PublishState(app, eng);
     MirrorButtons(app, eng);
+    CopyShared(app);
 }
 
 // An exception that escapes a frame would leave the page frozen without a word; it is shown.

@@ -15,8 +15,8 @@ namespace {
 constexpr std::uint64_t kForgetAfter = 600;  // frames unused before a texture is freed
 }
 
-ArtBook::ArtBook(SDL_Renderer* renderer, const Pictures& pictures)
-    : renderer_(renderer), art_(&pictures), gridData_(pictures.GridData()) {
+ArtBook::ArtBook(SDL_Renderer* renderer, const Pictures& pictures, bool oneThread)
+    : renderer_(renderer), art_(&pictures), gridData_(pictures.GridData()), oneThread_(oneThread) {
     SDL_RendererInfo info{};
     if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) {
         const int side = std::min(info.max_texture_width, info.max_texture_height);
@@ -33,6 +33,8 @@ ArtBook::~ArtBook() {
 void ArtBook::Clear() {
     tracing_.clear();  // waits for any tracing still running
     queued_.clear();
+    gridsQueued_.clear();
+    inHand_.reset();
     painting_.clear();
     painters_.clear();  // waits for the painting threads
     for (auto& [key, entry] : sprites_) {
@@ -108,6 +110,13 @@ SDL_Texture* ArtBook::Sprite(std::string_view name, int width, int height,
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
+    if (InHandIs(probe)) {
+        FinishInHand();  // half painted: the rest now
+        if (const auto it = sprites_.find(probe); it != sprites_.end()) {
+            it->second.lastUsed = frame_;
+            return it->second.texture;
+        }
+    }
     paint::Raster raster(probe.width, probe.height);
     const bool prepared = TakePrepared(probe, raster);
     if (!prepared) {
@@ -117,22 +126,37 @@ SDL_Texture* ArtBook::Sprite(std::string_view name, int width, int height,
                 prepared);
 }
 
-void ArtBook::Prepare(std::string_view name, int width, int height, float pixelsPerWorldUnit) {
+void ArtBook::Prepare(std::string_view name, int width, int height, float pixelsPerWorldUnit,
+                      bool soon) {
     float paintScale = 0.0f;
     const SpriteProbe probe = ProbeOf(name, width, height, pixelsPerWorldUnit, paintScale);
     if (const auto it = sprites_.find(probe); it != sprites_.end()) {
         it->second.kept = true;
         return;
     }
-    if (painting_.contains(probe) ||
-        std::any_of(queued_.begin(), queued_.end(), [&probe](const Request& r) {
-            return SpriteKeyEqual::Same(probe.name, probe.width, probe.height, probe.worldScale,
-                                        r.key);
-        })) {
+    if (InHandIs(probe)) {
+        inHand_->kept = true;
         return;
     }
-    queued_.push_back(Request{
-        SpriteKey{std::string(name), probe.width, probe.height, probe.worldScale}, paintScale});
+    if (painting_.contains(probe)) {
+        return;
+    }
+    const auto queued = std::find_if(queued_.begin(), queued_.end(), [&probe](const Request& r) {
+        return SpriteKeyEqual::Same(probe.name, probe.width, probe.height, probe.worldScale, r.key);
+    });
+    if (queued != queued_.end()) {
+        queued->soon = queued->soon || soon;
+        return;
+    }
+    queued_.push_back(
+        Request{SpriteKey{std::string(name), probe.width, probe.height, probe.worldScale},
+                paintScale, soon});
+}
+
+bool ArtBook::InHandIs(const SpriteProbe& probe) const {
+    return inHand_ && inHand_->request &&
+           SpriteKeyEqual::Same(probe.name, probe.width, probe.height, probe.worldScale,
+                                inHand_->request->key);
 }
 
 void ArtBook::PaintBatch(const Pictures& pictures, Batch& batch) {
@@ -145,8 +169,11 @@ void ArtBook::PaintBatch(const Pictures& pictures, Batch& batch) {
 }
 
 void ArtBook::StartPainting() {
+    if (inHand_ && !inHand_->kept) {
+        inHand_.reset();  // for a scene that is gone
+    }
 #ifndef __EMSCRIPTEN__
-    if (queued_.empty()) {
+    if (oneThread_ || queued_.empty()) {
         return;
     }
     auto batch = std::make_shared<Batch>();
@@ -190,7 +217,7 @@ bool ArtBook::TakePrepared(const SpriteProbe& probe, paint::Raster& out) {
     return true;
 }
 
-void ArtBook::Collect(double seconds, bool all) {
+void ArtBook::Collect(double seconds) {
     const std::uint64_t start = SDL_GetPerformanceCounter();
     const auto spent = [start] {
         return static_cast<double>(SDL_GetPerformanceCounter() - start) /
@@ -204,20 +231,94 @@ void ArtBook::Collect(double seconds, bool all) {
         Keep(it->first, it->second.get(), true);
         it = painting_.erase(it);
     }
-    // Painted here, on the frame's own thread, a picture is painted whole: while frames are
-    // drawn only the small ones are, and a large one waits for its first use (or for a frame
-    // that draws nothing, `all`).
-    for (std::size_t i = 0; i < queued_.size() && spent() < seconds;) {
-        if (!all && !Small(queued_[i])) {
-            ++i;
-            continue;
-        }
-        Request r = std::move(queued_[i]);
-        queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(i));
-        paint::Raster raster(r.key.width, r.key.height);
-        art_->Paint(r.key.name, raster, r.paintScale);
-        Keep(std::move(r.key), raster, true);
+    if (!oneThread_) {
+        return;
     }
+    // At least one band a call, so that painting goes on however full the frames are.
+    for (bool first = true; first || spent() < seconds; first = false) {
+        if (!inHand_ && !TakeNext()) {
+            return;
+        }
+        PaintBand(seconds - spent());
+    }
+}
+
+bool ArtBook::TakeNext() {
+    // What is shown at once first, then the traced backdrop (shown at once too, and the
+    // largest), then the pictures of the pages the scene may open.
+    auto next =
+        std::find_if(queued_.begin(), queued_.end(), [](const Request& r) { return r.soon; });
+    InHand hand;
+    if (next == queued_.end() && !gridsQueued_.empty()) {
+        const GridRequest g = std::move(gridsQueued_.front());
+        gridsQueued_.erase(gridsQueued_.begin());
+        const auto [columns, rows] = art_->GridCells(g.grid);
+        if (columns == 0 || rows == 0) {
+            return TakeNext();  // nothing to trace
+        }
+        hand.grid =
+            art_->StartGrid(g.grid, TracedScale(columns, rows, g.pixelsPerCell), kGridMargin);
+        hand.gridBase = g.base;
+        hand.columns = columns;
+        hand.rows = rows;
+        hand.width = std::max(1, static_cast<int>(TracedScale(columns, rows, g.pixelsPerCell) *
+                                                  static_cast<float>(columns + 2 * kGridMargin)));
+        inHand_ = std::move(hand);
+        return true;
+    }
+    if (next == queued_.end()) {
+        next = queued_.begin();
+    }
+    if (next == queued_.end()) {
+        return false;
+    }
+    hand.request = std::move(*next);
+    queued_.erase(next);
+    const Request& r = *hand.request;
+    hand.sprite = std::make_unique<Pictures::SpritePainting>(*art_, r.key.name, r.key.width,
+                                                             r.key.height, r.paintScale);
+    hand.width = r.key.width;
+    inHand_ = std::move(hand);
+    return true;
+}
+
+void ArtBook::PaintBand(double seconds) {
+    // The first band of a picture is a few thousand pixels; later ones are sized by what its
+    // rows have cost so far, growing at most twofold, for rows differ in cost.
+    constexpr int kFirstPixels = 4096;
+    InHand& h = *inHand_;
+    Pictures::Painting& painting = h.painting();
+    const int total = painting.rows();
+    int band = std::max(1, kFirstPixels / h.width);
+    if (h.next > 0) {
+        const double perRow = h.seconds / static_cast<double>(h.next);
+        const double fits = perRow > 0.0 ? seconds / perRow : 2.0 * h.lastBand;
+        band = static_cast<int>(std::clamp(fits, 1.0, 2.0 * h.lastBand));
+    }
+    band = std::min(band, total - h.next);
+    const std::uint64_t start = SDL_GetPerformanceCounter();
+    painting.PaintRows(h.next, h.next + band);
+    h.seconds += static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                 static_cast<double>(SDL_GetPerformanceFrequency());
+    h.next += band;
+    h.lastBand = band;
+    if (h.next >= total) {
+        FinishInHand();
+    }
+}
+
+void ArtBook::FinishInHand() {
+    InHand h = std::move(*inHand_);
+    inHand_.reset();
+    Pictures::Painting& painting = h.painting();
+    if (h.next < painting.rows()) {
+        painting.PaintRows(h.next, painting.rows());
+    }
+    if (h.request) {
+        Keep(std::move(h.request->key), h.sprite->raster(), h.kept);
+        return;
+    }
+    KeepGrid(h.gridBase, Traced{h.grid->Take(), h.columns, h.rows});
 }
 
 bool ArtBook::Small(const Request& r) {
@@ -226,7 +327,8 @@ bool ArtBook::Small(const Request& r) {
 }
 
 bool ArtBook::preparing() const noexcept {
-    return !painting_.empty() || std::any_of(queued_.begin(), queued_.end(), Small);
+    return !painting_.empty() || std::any_of(queued_.begin(), queued_.end(), Small) ||
+           (inHand_ && inHand_->request && Small(*inHand_->request));
 }
 
 bool ArtBook::Painted(std::string_view name, int width, int height,
@@ -246,6 +348,11 @@ bool ArtBook::GridReady(const std::string& grid, float pixelsPerCell) const {
     if (grids_.contains(base + "/plain")) {
         return true;
     }
+    if ((inHand_ && inHand_->grid && inHand_->gridBase == base) ||
+        std::any_of(gridsQueued_.begin(), gridsQueued_.end(),
+                    [&base](const GridRequest& g) { return g.base == base; })) {
+        return false;
+    }
     const auto it = tracing_.find(base);
     return it == tracing_.end() ||
            it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -260,6 +367,10 @@ void ArtBook::ReleaseKept() {
     }
     keptGrid_.clear();
     queued_.clear();
+    gridsQueued_.clear();
+    if (inHand_) {
+        inHand_->kept = false;  // finished if the next scene asks for it too, else dropped
+    }
     painting_.clear();  // the threads finish what they began; nobody waits for it
 }
 
@@ -276,10 +387,13 @@ ArtBook::Traced ArtBook::Trace(const std::string& grid, float pixelsPerCell) con
     if (columns == 0 || rows == 0) {
         return out;
     }
-    const float cells = static_cast<float>(std::max(columns, rows) + 2 * kGridMargin);
-    out.looks = art_->PaintGrid(grid, std::min(pixelsPerCell, static_cast<float>(maxSize_) / cells),
-                                kGridMargin);
+    out.looks = art_->PaintGrid(grid, TracedScale(columns, rows, pixelsPerCell), kGridMargin);
     return out;
+}
+
+float ArtBook::TracedScale(int columns, int rows, float pixelsPerCell) const {
+    const float cells = static_cast<float>(std::max(columns, rows) + 2 * kGridMargin);
+    return std::min(pixelsPerCell, static_cast<float>(maxSize_) / cells);
 }
 
 void ArtBook::PrepareGrid(const std::string& grid, float pixelsPerCell) {
@@ -292,7 +406,17 @@ void ArtBook::PrepareGrid(const std::string& grid, float pixelsPerCell) {
             it->second.kept = true;
         }
     }
-    if (grids_.contains(base + "/plain") || tracing_.contains(base)) {
+    if (inHand_ && inHand_->grid && inHand_->gridBase == base) {
+        inHand_->kept = true;
+        return;
+    }
+    if (grids_.contains(base + "/plain") || tracing_.contains(base) ||
+        std::any_of(gridsQueued_.begin(), gridsQueued_.end(),
+                    [&base](const GridRequest& g) { return g.base == base; })) {
+        return;
+    }
+    if (oneThread_) {
+        gridsQueued_.push_back(GridRequest{grid, pixelsPerCell, std::move(base)});
         return;
     }
     tracing_.emplace(std::move(base),
@@ -302,10 +426,14 @@ void ArtBook::PrepareGrid(const std::string& grid, float pixelsPerCell) {
 ArtBook::GridTexture ArtBook::Grid(const std::string& grid, bool flashed, float pixelsPerCell) {
     const std::string base = GridKey(grid, pixelsPerCell);
     const std::string key = base + (flashed ? "/flashed" : "/plain");
+    if (inHand_ && inHand_->grid && inHand_->gridBase == base) {
+        FinishInHand();  // half traced: the rest now
+    }
     if (const auto it = grids_.find(key); it != grids_.end()) {
         it->second.lastUsed = frame_;
         return {it->second.texture, it->second.columns, it->second.rows};
     }
+    std::erase_if(gridsQueued_, [&base](const GridRequest& g) { return g.base == base; });
     Traced traced{Pictures::GridPictures{paint::Raster(1, 1), paint::Raster(1, 1)}, 0, 0};
     if (const auto it = tracing_.find(base); it != tracing_.end()) {
         traced = it->second.get();
@@ -313,20 +441,25 @@ ArtBook::GridTexture ArtBook::Grid(const std::string& grid, bool flashed, float 
     } else {
         traced = Trace(grid, pixelsPerCell);
     }
+    KeepGrid(base, std::move(traced));
+    const auto it = grids_.find(key);
+    return it == grids_.end()
+               ? GridTexture{}
+               : GridTexture{it->second.texture, it->second.columns, it->second.rows};
+}
+
+void ArtBook::KeepGrid(const std::string& base, Traced traced) {
     const int cols = traced.columns, rows = traced.rows;
     if (cols == 0 || rows == 0) {
-        return {};
+        return;
     }
-    SDL_Texture* plain = Upload(traced.looks.plain);
-    SDL_Texture* other = Upload(traced.looks.flashed);
     const bool kept = base == keptGrid_;
-    if (plain != nullptr) {
+    if (SDL_Texture* plain = Upload(traced.looks.plain); plain != nullptr) {
         grids_[base + "/plain"] = Entry{plain, frame_, cols, rows, kept};
     }
-    if (other != nullptr) {
+    if (SDL_Texture* other = Upload(traced.looks.flashed); other != nullptr) {
         grids_[base + "/flashed"] = Entry{other, frame_, cols, rows, kept};
     }
-    return {flashed ? other : plain, cols, rows};
 }
 
 }  // namespace engine::sdl

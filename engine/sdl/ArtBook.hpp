@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,8 +21,14 @@ namespace engine::sdl {
 // display scale changes or they go unused for a while.
 class ArtBook {
   public:
-    // `pictures` must outlive the book.
-    ArtBook(SDL_Renderer* renderer, const Pictures& pictures);
+#ifdef __EMSCRIPTEN__
+    static constexpr bool kOnOneThread = true;  // a page has the one thread of its frames
+#else
+    static constexpr bool kOnOneThread = false;
+#endif
+    // `pictures` must outlive the book. `oneThread`: what is prepared is painted by Collect on
+    // the frame's own thread, a band of rows at a time, rather than by threads aside.
+    ArtBook(SDL_Renderer* renderer, const Pictures& pictures, bool oneThread = kOnOneThread);
     ArtBook(const ArtBook&) = delete;
     ArtBook& operator=(const ArtBook&) = delete;
     ~ArtBook();
@@ -38,14 +46,21 @@ class ArtBook {
     };
     // The backdrop traced from `grid` in its plain or flashed look at `pixelsPerCell`.
     [[nodiscard]] GridTexture Grid(const std::string& grid, bool flashed, float pixelsPerCell);
-    // Starts tracing that backdrop on another thread, for a Grid call to come: the first frame
-    // of a scene paints its full-screen background meanwhile.
+    // Starts tracing that backdrop on another thread (on one thread: Collect traces it a band
+    // at a time after the pictures prepared as `soon`), for a Grid call to come.
     void PrepareGrid(const std::string& grid, float pixelsPerCell);
     static constexpr int kGridMargin = 1;  // cells of glow around the grid
 
-    [[nodiscard]] const Pictures& art() const noexcept { return *art_; }
+    [[nodiscard]] const Pictures& art() const noexcept {
+        return *art_;
+    }
+    [[nodiscard]] bool onOneThread() const noexcept {
+        return oneThread_;
+    }
     // The name of the scene data entry that holds a scene's grid (Pictures::GridData).
-    [[nodiscard]] const std::string& gridData() const noexcept { return gridData_; }
+    [[nodiscard]] const std::string& gridData() const noexcept {
+        return gridData_;
+    }
     [[nodiscard]] std::size_t textureCount() const noexcept {
         return sprites_.size() + grids_.size();
     }
@@ -53,17 +68,18 @@ class ArtBook {
     // Paints sprite `name` at that size ahead, for a Sprite call to come (on other threads, or
     // where there are none a little each frame by Collect), and keeps it until ReleaseKept
     // however long it goes unused: a page hidden until asked for (the pause and settings pages)
-    // is painted while its scene opens, not in the frame that first shows it.
-    void Prepare(std::string_view name, int width, int height, float pixelsPerWorldUnit);
+    // is painted while its scene opens, not in the frame that first shows it. `soon`: it is
+    // shown at once, so it goes before the others.
+    void Prepare(std::string_view name, int width, int height, float pixelsPerWorldUnit,
+                 bool soon = false);
     // Starts painting what Prepare asked for since the last call.
     void StartPainting();
     // Makes textures of prepared pictures for about `seconds` of this frame: those painted
-    // aside, or where there are no threads those it paints itself (only the small ones, unless
-    // `all`: the frame draws nothing).
-    void Collect(double seconds, bool all);
-    // True while prepared pictures are still to be made into textures.
-    // True while prepared pictures are still to be made into textures by Collect between
-    // frames that draw (a large one left for its first use does not count).
+    // aside, or on one thread those it paints itself, a band of rows at a time so that no
+    // picture costs a frame more than its share (at least one band a call).
+    void Collect(double seconds);
+    // True while small prepared pictures are still to be made into textures (a large one on
+    // one thread is painted over many frames and does not count).
     [[nodiscard]] bool preparing() const noexcept;
     // What was prepared may go as any unused picture does: its scene is gone.
     void ReleaseKept();
@@ -87,6 +103,10 @@ class ArtBook {
     };
     [[nodiscard]] std::string GridKey(const std::string& grid, float pixelsPerCell) const;
     [[nodiscard]] Traced Trace(const std::string& grid, float pixelsPerCell) const;
+    // The pixels a cell of a grid of that many cells is traced at: as asked, unless the
+    // texture would be too large.
+    [[nodiscard]] float TracedScale(int columns, int rows, float pixelsPerCell) const;
+    void KeepGrid(const std::string& base, Traced traced);
 
     struct Entry {
         SDL_Texture* texture{nullptr};
@@ -143,7 +163,38 @@ class ArtBook {
     struct Request {
         SpriteKey key;
         float paintScale{0.0f};  // as Pictures::Paint takes it
+        bool soon{false};
     };
+    // On one thread: the picture painted a band of rows at a time, over as many frames as it
+    // takes.
+    struct InHand {
+        std::optional<Request> request;                    // the sprite it paints, if one
+        std::unique_ptr<Pictures::SpritePainting> sprite;  // with a request
+        std::unique_ptr<Pictures::GridPainting> grid;      // or else
+        std::string gridBase;                              // the grid's GridKey
+        int columns{0};                                    // the grid's cells
+        int rows{0};
+        int width{1};         // pixels across
+        int next{0};          // the first row still to paint
+        int lastBand{0};      // rows of the band painted last
+        double seconds{0.0};  // spent on it so far
+        bool kept{true};      // prepared for the scene shown
+        [[nodiscard]] Pictures::Painting& painting() const {
+            return sprite ? static_cast<Pictures::Painting&>(*sprite) : *grid;
+        }
+    };
+    struct GridRequest {
+        std::string grid;
+        float pixelsPerCell{0.0f};
+        std::string base;
+    };
+    // Takes up the next picture to paint on one thread; false when there is none.
+    bool TakeNext();
+    // Paints the next band of the picture in hand in about `seconds`, and makes its texture
+    // once the last row is painted.
+    void PaintBand(double seconds);
+    void FinishInHand();
+    [[nodiscard]] bool InHandIs(const SpriteProbe& probe) const;
     // Pictures painted on other threads, a batch at a time, each told as it is done.
     struct Batch {
         std::vector<Request> requests;
@@ -165,6 +216,9 @@ class ArtBook {
     std::unordered_map<SpriteKey, std::future<paint::Raster>, SpriteKeyHash, SpriteKeyEqual>
         painting_;
     std::vector<std::future<void>> painters_;  // the threads painting batches
+    bool oneThread_;
+    std::vector<GridRequest> gridsQueued_;  // on one thread: prepared, not yet traced
+    std::optional<InHand> inHand_;
     std::uint64_t frame_{0};
     int maxSize_{4096};  // the renderer's largest texture side
 };

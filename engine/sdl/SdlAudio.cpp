@@ -17,6 +17,15 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::Open(const Clips& bank, const Report& report) {
+    if (!OpenDevice(bank, report)) {
+        return false;
+    }
+    while (LoadClip(bank)) {
+    }
+    return true;
+}
+
+bool SdlAudio::OpenDevice(const Clips& bank, const Report& report) {
     Close();
     lengths_.clear();
     loops_.clear();
@@ -46,15 +55,22 @@ bool SdlAudio::Open(const Clips& bank, const Report& report) {
     open_ = true;
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kSourceChannels);
-    for (const auto& name : bank.names()) {
-        const auto* wav = bank.Wav(name);
-        Mix_Chunk* chunk =
-            Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
-        if (chunk != nullptr) {
-            chunks_[name] = chunk;
-        }
-    }
+    clipsLoaded_ = 0;
     return true;
+}
+
+bool SdlAudio::LoadClip(const Clips& bank) {
+    if (!open_ || clipsLoaded_ >= bank.names().size()) {
+        return false;
+    }
+    const std::string& name = bank.names()[clipsLoaded_++];
+    const auto* wav = bank.Wav(name);
+    Mix_Chunk* chunk =
+        Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
+    if (chunk != nullptr) {
+        chunks_[name] = chunk;
+    }
+    return clipsLoaded_ < bank.names().size();
 }
 
 void SdlAudio::Close() {

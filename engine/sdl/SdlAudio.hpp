@@ -37,6 +37,10 @@ class SdlAudio {
     // Opens the sound device and loads every clip of `bank`. With no device, reports one line
     // through `report`, returns false and goes on silently: every later call is harmless.
     bool Open(const Clips& bank, const Report& report);
+    // The same in steps, for a page with one thread: OpenDevice opens the device (false as
+    // Open gives it), then each LoadClip loads one more clip, false once all are loaded.
+    bool OpenDevice(const Clips& bank, const Report& report);
+    bool LoadClip(const Clips& bank);
     void Close();
     [[nodiscard]] bool silent() const noexcept { return !open_; }
 
@@ -91,6 +95,7 @@ class SdlAudio {
     AudioLevels levels_{};
     bool open_{false};
     bool audioStarted_{false};
+    std::size_t clipsLoaded_{0};  // of the bank's names, in order
 };
 
 }  // namespace engine::sdl

@@ -178,10 +178,16 @@ namespace {
 constexpr double kPreparingSeconds = 0.004;
 // And a frame that draws nothing, holding a new scene back until its pictures are there: on
 // the desktop it only makes textures of what threads painted, in a page it paints them itself.
+// In a page that is nearly all of the frame: nothing else is done in it.
 #ifdef __EMSCRIPTEN__
-constexpr double kHoldingSeconds = 0.012;
+constexpr double kHoldingSeconds = 0.015;
 #else
 constexpr double kHoldingSeconds = 0.005;
+#endif
+#ifdef __EMSCRIPTEN__
+// In a page, the work of a whole frame that either comes out of: a frame that already did much
+// (a scene load, the first drawing of a scene) paints a band and no more.
+constexpr double kFrameShareSeconds = 0.012;
 #endif
 
 template <class T>
@@ -213,20 +219,42 @@ void SdlPlayer::UseSound(OpenedSound opened) {
 void SdlPlayer::AdvanceSound() {
 #ifdef __EMSCRIPTEN__
     // The pictures first: a page asked for soon matters more than sound a moment sooner.
-    if (!making_ || renderer_->preparing()) {
+    if ((!making_ && !loading_) || renderer_->preparing()) {
         return;
     }
     // A few milliseconds of the frame: it is drawn in time, and the sound comes a second or
     // two after the page, the music last.
-    const double until = Now() + kPreparingSeconds;
+    const double until = std::min(Now() + kPreparingSeconds, workFrom_ + kFrameShareSeconds);
+    if (loading_) {
+        // The clips converted to the device's format one at a time, and the sound used once
+        // all are there, so that nothing started meanwhile goes unheard.
+        bool more = true;
+        while (more && Now() < until) {
+            more = loading_->audio->LoadClip(*loading_->bank);
+        }
+        if (!more) {
+            OpenedSound loaded = std::move(*loading_);
+            loading_.reset();
+            UseSound(std::move(loaded));
+        }
+        return;
+    }
     bool more = true;
     while (more && Now() < until) {
         more = making_->Step();
     }
     if (!more) {
-        auto bank = making_->Take();
+        OpenedSound o;
+        o.audio = std::make_unique<SdlAudio>();
+        o.bank = making_->Take();
         making_.reset();
-        UseSound(OpenSound(std::move(bank)));
+        if (o.audio->OpenDevice(*o.bank,
+                                [&o](std::string_view line) { o.reports.emplace_back(line); })) {
+            loading_ = std::move(o);  // the clips from the next frame on
+        } else {
+            o.bank.reset();  // silent play needs only the lengths, which the mixer keeps
+            UseSound(std::move(o));
+        }
     }
 #else
     // Opening the device may wait on the sound server: done aside too, after the first frame,
@@ -263,7 +291,7 @@ void SdlPlayer::EndOpening() {
 }
 
 bool SdlPlayer::soundSettled() const noexcept {
-    return !clips_.valid() && !opening_.valid() && !making_;
+    return !clips_.valid() && !opening_.valid() && !making_ && !loading_;
 }
 
 void SdlPlayer::Pace() {
@@ -279,12 +307,21 @@ void SdlPlayer::Pace() {
     nextFrame_ += framePeriod_;
 }
 
+double SdlPlayer::Share(double seconds) const {
+#ifdef __EMSCRIPTEN__
+    return std::clamp(workFrom_ + std::max(seconds, kFrameShareSeconds) - Now(), 0.0, seconds);
+#else
+    return seconds;
+#endif
+}
+
 void SdlPlayer::Close() {
     // The clips and the device being made aside are waited for: SDL stops below.
     EndOpening();
     opening_ = {};
     clips_ = {};
     making_.reset();
+    loading_.reset();
     sheet_.reset();
     input_.reset();
     renderer_.reset();
@@ -398,13 +435,13 @@ bool SdlPlayer::Show() {
     if (scene != nullptr && renderer_->Holding(*scene)) {
         // A new scene whose pictures are still being painted: the last frame stays shown, and
         // this one makes pictures instead of drawing.
-        renderer_->Prepared(kHoldingSeconds, true);
+        renderer_->Prepared(Share(kHoldingSeconds));
         return false;
     }
     DrawFrame();
     renderer_->Present();
     // The pictures of the pages the scene may show next, a little each frame.
-    renderer_->Prepared(kPreparingSeconds, false);
+    renderer_->Prepared(Share(kPreparingSeconds));
     ++framesShown_;
     return true;
 }

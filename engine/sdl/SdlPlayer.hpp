@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,9 @@ class SdlPlayer {
     int frameMarkFd_{-1};   // told of the first frame shown, then closed
     int frameTimesFd_{-1};  // told of every frame's work
     double workFrom_{0.0};  // when the frame's work began
+    // What of `seconds` this frame may spend on pictures made ahead: all of it, unless on one
+    // thread the frame's work is near its share.
+    [[nodiscard]] double Share(double seconds) const;
     void TellFrameTime(double seconds, const Scene* scene);
     // The sound device opened with a bank's clips, or silent play with the reason in `reports`.
     struct OpenedSound {
@@ -183,6 +187,7 @@ class SdlPlayer {
     // Waits for the thread that opened the sound, if any.
     void EndOpening();
     std::unique_ptr<ClipMaking> making_;  // made a step at a time (in a page)
+    std::optional<OpenedSound> loading_;  // its device open, its clips loaded a few a frame
     bool presentedOnce_{false};
     long framesShown_{0};
     std::uint64_t buzzedUpTo_{0};  // the moments of play already felt

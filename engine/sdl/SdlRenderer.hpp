@@ -89,14 +89,13 @@ class SdlRenderer {
     // the scene stands (Draw does it for a newly loaded scene); they are then kept while the
     // scene lasts.
     void PrepareScene(const Scene& scene);
-    // Makes textures of prepared pictures and labels for about `seconds` of this frame; all of
-    // them while `holding` a scene back (the frame draws nothing), the small ones otherwise.
-    void Prepared(double seconds, bool holding);
+    // Makes textures of prepared pictures and labels for about `seconds` of this frame.
+    void Prepared(double seconds);
     // True while prepared pictures or labels are still to be made.
     [[nodiscard]] bool preparing() const noexcept;
     // True while a newly loaded `scene` should not be shown yet: what it shows at once is still
-    // being painted (aside, or a slice a frame), for a few frames at most. The frame before
-    // stays on the screen meanwhile. Prepares the scene when it is new.
+    // being painted (aside, or a band of rows a frame), for a few frames at most. The frame
+    // before stays on the screen meanwhile. Prepares the scene when it is new.
     [[nodiscard]] bool Holding(const Scene& scene);
 
     [[nodiscard]] ArtBook& art() noexcept { return *art_; }

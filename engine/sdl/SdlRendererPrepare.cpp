@@ -29,7 +29,7 @@ void SdlRenderer::PrepareScene(const Scene& scene) {
     shownPrepared_ = false;
     preparedLoads_ = scene.engine().scenes().loadCount();
     const auto want = [this](std::string_view name, int w, int h, float world, bool shown) {
-        art_->Prepare(name, w, h, world);
+        art_->Prepare(name, w, h, world, shown);
         if (shown) {
             needed_.push_back(Needed{std::string(name), w, h, world});
         }
@@ -118,9 +118,9 @@ void SdlRenderer::PrepareLabels(const Scene& scene) {
     }
 }
 
-void SdlRenderer::Prepared(double seconds, bool holding) {
+void SdlRenderer::Prepared(double seconds) {
     const std::uint64_t start = SDL_GetPerformanceCounter();
-    art_->Collect(seconds, holding);
+    art_->Collect(seconds);
     const auto left = [&] {
         return seconds - static_cast<double>(SDL_GetPerformanceCounter() - start) /
                              static_cast<double>(SDL_GetPerformanceFrequency());
@@ -133,8 +133,10 @@ void SdlRenderer::Prepared(double seconds, bool holding) {
 }
 
 bool SdlRenderer::Holding(const Scene& scene) {
-    // A scene is held back a third of a second at most, whatever is left to paint.
-    constexpr double kMostHeldSeconds = 0.33;
+    // A scene is held back a third of a second at most, whatever is left to paint: the
+    // threads paint it in less. On one thread it is held until painted (every held frame paints
+    // a share of it, so that is soon), a second at most.
+    const double kMostHeldSeconds = art_->onOneThread() ? 1.0 : 0.33;
     TakeLayout();
     if (scene.engine().scenes().loadCount() != preparedLoads_) {
         PrepareScene(scene);

@@ -48,6 +48,31 @@ engine::Pictures::GridPictures GamePictures::PaintGrid(std::string_view grid, fl
     return {std::move(looks.blue), std::move(looks.white)};
 }
 
+namespace {
+
+class MazePainting final : public engine::Pictures::GridPainting {
+  public:
+    MazePainting(std::string_view grid, float pixelsPerCell, int margin)
+        : painting_(MazeArt(grid), pixelsPerCell, margin) {}
+    [[nodiscard]] int rows() const noexcept override { return painting_.rows(); }
+    void PaintRows(int y0, int y1) override { painting_.PaintRows(y0, y1); }
+    engine::Pictures::GridPictures Take() override {
+        MazeArt::Looks looks = painting_.Take();
+        return {std::move(looks.blue), std::move(looks.white)};
+    }
+
+  private:
+    MazeArt::Painting painting_;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::Pictures::GridPainting> GamePictures::StartGrid(std::string_view grid,
+                                                                        float pixelsPerCell,
+                                                                        int margin) const {
+    return std::make_unique<MazePainting>(grid, pixelsPerCell, margin);
+}
+
 std::unique_ptr<const engine::Clips> GameLook::MakeClips() const {
     return std::make_unique<SoundBank>();
 }

@@ -29,6 +29,9 @@ class GamePictures final : public engine::Pictures {
     [[nodiscard]] std::pair<int, int> GridCells(std::string_view grid) const override;
     [[nodiscard]] GridPictures PaintGrid(std::string_view grid, float pixelsPerCell,
                                          int margin) const override;
+    [[nodiscard]] std::unique_ptr<GridPainting> StartGrid(std::string_view grid,
+                                                          float pixelsPerCell,
+                                                          int margin) const override;
 
     [[nodiscard]] const SpriteArt& art() const noexcept { return art_; }
 

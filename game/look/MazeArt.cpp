@@ -262,23 +262,40 @@ void MazeArt::PaintRows(Looks& out, int y0, int y1, const Sampling& s) const {
     }
 }
 
+namespace {
+
+int PixelsOf(int cells, float pixelsPerCell) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(cells) * pixelsPerCell)));
+}
+
+}  // namespace
+
+MazeArt::Painting::Painting(const MazeArt& maze, float pixelsPerCell, int margin)
+    : maze_(maze),
+      looks_{Raster(PixelsOf(maze.columns_ + 2 * margin, pixelsPerCell),
+                    PixelsOf(maze.rows_ + 2 * margin, pixelsPerCell)),
+             Raster(PixelsOf(maze.columns_ + 2 * margin, pixelsPerCell),
+                    PixelsOf(maze.rows_ + 2 * margin, pixelsPerCell))} {
+    const int cellsX = maze.columns_ + 2 * margin;
+    const int cellsY = maze.rows_ + 2 * margin;
+    sampling_.margin = margin;
+    sampling_.ppcX = static_cast<float>(looks_.blue.width()) / static_cast<float>(cellsX);
+    sampling_.ppcY = static_cast<float>(looks_.blue.height()) / static_cast<float>(cellsY);
+    sampling_.ppc = std::min(sampling_.ppcX, sampling_.ppcY);
+    sampling_.spanX = cellsX + 2;
+    sampling_.spanY = cellsY + 2;
+    plain_ = maze_.PlainCells(margin, sampling_.spanX, sampling_.spanY);
+    sampling_.plain = &plain_;
+}
+
+void MazeArt::Painting::PaintRows(int y0, int y1) {
+    maze_.PaintRows(looks_, std::max(y0, 0), std::min(y1, rows()), sampling_);
+}
+
 MazeArt::Looks MazeArt::Paint(float pixelsPerCell, int margin) const {
-    const int cellsX = columns_ + 2 * margin;
-    const int cellsY = rows_ + 2 * margin;
-    const int width = std::max(1, static_cast<int>(std::lround(cellsX * pixelsPerCell)));
-    const int height = std::max(1, static_cast<int>(std::lround(cellsY * pixelsPerCell)));
-    Looks out{Raster(width, height), Raster(width, height)};
-    Sampling s;
-    s.margin = margin;
-    s.ppcX = static_cast<float>(width) / static_cast<float>(cellsX);
-    s.ppcY = static_cast<float>(height) / static_cast<float>(cellsY);
-    s.ppc = std::min(s.ppcX, s.ppcY);
-    s.spanX = cellsX + 2;
-    s.spanY = cellsY + 2;
-    const std::vector<char> plain = PlainCells(margin, s.spanX, s.spanY);
-    s.plain = &plain;
-    ForRowBands(height, [&](int y0, int y1) { PaintRows(out, y0, y1, s); });
-    return out;
+    Painting painting(*this, pixelsPerCell, margin);
+    ForRowBands(painting.rows(), [&](int y0, int y1) { painting.PaintRows(y0, y1); });
+    return painting.Take();
 }
 
 }  // namespace game::look

@@ -36,6 +36,9 @@ class MazeArt {
         Raster white;
     };
     [[nodiscard]] Looks Paint(float pixelsPerCell, int margin) const;
+    // The same picture a band of rows at a time, for a page with no thread to paint it on
+    // beside its frames; the bands give Paint's very pixels.
+    class Painting;
 
     // How far the outline sits inside a wall cell, and the radius of a wall's outer corners.
     static constexpr float kInset = 0.22f;
@@ -64,6 +67,26 @@ class MazeArt {
     std::vector<std::string> lines_;  // top line first, as written
     int columns_{0};
     int rows_{0};
+};
+
+class MazeArt::Painting {
+  public:
+    Painting(const MazeArt& maze, float pixelsPerCell, int margin);
+    Painting(const Painting&) = delete;
+    Painting& operator=(const Painting&) = delete;
+
+    [[nodiscard]] int rows() const noexcept { return looks_.blue.height(); }
+    // Rows `y0` to `y1` of both looks (top row 0, the end left out); safe to run on several
+    // bands at once.
+    void PaintRows(int y0, int y1);
+    // Both looks, once every row is painted.
+    [[nodiscard]] Looks Take() { return std::move(looks_); }
+
+  private:
+    MazeArt maze_;
+    Looks looks_;
+    Sampling sampling_;
+    std::vector<char> plain_;
 };
 
 }  // namespace game::look

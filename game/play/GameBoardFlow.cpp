@@ -459,7 +459,7 @@ void GameBoard::EndTape(replay::Tape::Ending how) {
         s.endlessMode && !s.puzzleMode ? s.playerOneLevel : scene().buildIndex();
     s.tape.Sync(engine());
     s.tape.End(
-        engine(), how, s.playerOneScore, level,
+        engine(), how, s.playerOneScore, s.twoPlayerTurns() ? s.playerTwoScore : 0, level,
         replay::StateChecksum(scene(), s.playerOneScore, s.nomletLives, level, s.tape.frame()));
 }
 

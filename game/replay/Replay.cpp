@@ -162,7 +162,7 @@ void ReadEvents(Reader& in, Replay& r) {
     }
 }
 
-void ReadGame(Reader& in, Replay& r) {
+void ReadGame(Reader& in, std::uint8_t format, Replay& r) {
     r.seed = in.Unsigned();
     const std::uint8_t flags = in.Byte();
     if (flags > 1) {
@@ -187,6 +187,9 @@ void ReadGame(Reader& in, Replay& r) {
     }
     ReadEvents(in, r);
     r.result.score = in.Int32("score");
+    if (format != kFirstFormat) {
+        r.result.scoreTwo = in.Int32("second player's score");
+    }
     r.result.level = in.Int32("level reached");
     r.result.frames = in.Count(kMostFrames, "length in frames");
     r.result.checksum = in.Word();
@@ -226,7 +229,7 @@ std::vector<std::uint8_t> Encode(const Replay& r) {
     for (std::uint8_t b : kMagic) {
         out.Byte(b);
     }
-    out.Byte(kFormat);
+    out.Byte(r.result.scoreTwo ? kFormat : kFirstFormat);
     out.Unsigned(r.rules);
     out.Unsigned(r.seed);
     out.Byte(r.endless ? 1 : 0);
@@ -253,6 +256,9 @@ std::vector<std::uint8_t> Encode(const Replay& r) {
         }
     }
     out.Signed(r.result.score);
+    if (r.result.scoreTwo) {
+        out.Signed(*r.result.scoreTwo);
+    }
     out.Signed(r.result.level);
     out.Unsigned(r.result.frames);
     out.Word(r.result.checksum);
@@ -281,15 +287,16 @@ std::optional<Replay> Decode(std::span<const std::uint8_t> bytes, std::string& e
         error = in.error();
         return std::nullopt;
     }
-    if (format != kFormat || rules != kRulesVersion) {
+    if ((format != kFormat && format != kFirstFormat) || rules != kRulesVersion) {
         error = "made by a build of rules version " + std::to_string(rules) + " (format " +
                 std::to_string(format) + "); this build plays rules version " +
-                std::to_string(kRulesVersion) + " (format " + std::to_string(kFormat) + ")";
+                std::to_string(kRulesVersion) + " (formats " + std::to_string(kFirstFormat) +
+                " to " + std::to_string(kFormat) + ")";
         return std::nullopt;
     }
     Replay r;
     r.rules = static_cast<std::uint32_t>(rules);
-    ReadGame(in, r);
+    ReadGame(in, format, r);
     const std::size_t summed = in.at();
     const std::uint32_t crc = in.Word();
     if (in.ok() && in.at() != bytes.size()) {

@@ -15,8 +15,11 @@ namespace game::replay {
 // timings, scoring, the ghosts' choices, the mazes.
 inline constexpr std::uint32_t kRulesVersion = 1;
 
-// The layout of the bytes themselves; a reader refuses any other.
-inline constexpr std::uint8_t kFormat = 1;
+// The layout of the bytes themselves. The first kept player one's score alone, and is still
+// written for a replay that knows no other (one read from it); a reader takes both and
+// refuses any other.
+inline constexpr std::uint8_t kFormat = 2;
+inline constexpr std::uint8_t kFirstFormat = 1;
 
 // The option that says how many players take turns; the others are stored keys.
 inline constexpr const char* kPlayersOption = "Players";
@@ -37,11 +40,14 @@ struct Event {
 
 // How the game ended, with what was on the board then.
 struct Result {
-    std::int32_t score{0};
+    std::int32_t score{0};      // player one's
     std::int32_t level{0};      // the level reached (endless) or played (puzzle)
     std::uint32_t frames{0};    // game frames the game lasted
     std::uint32_t checksum{0};  // of the state at the end, see Tape
     std::uint32_t seconds{0};   // of real time played, for the table
+    // Player two's score, in a game of two players taking turns (0 in a game of one); none in
+    // a replay of the first format, which did not keep it.
+    std::optional<std::int32_t> scoreTwo{};
     bool operator==(const Result&) const = default;
 };
 

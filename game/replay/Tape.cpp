@@ -183,8 +183,8 @@ const std::string* Tape::DuePress(engine::Engine& e) {
     return nullptr;
 }
 
-void Tape::End(engine::Engine& e, Ending how, std::int32_t score, std::int32_t level,
-               std::uint32_t checksum) {
+void Tape::End(engine::Engine& e, Ending how, std::int32_t score, std::int32_t scoreTwo,
+               std::int32_t level, std::uint32_t checksum) {
     Count(e);
     if (!running_) {
         return;
@@ -192,6 +192,7 @@ void Tape::End(engine::Engine& e, Ending how, std::int32_t score, std::int32_t l
     running_ = false;
     Result result;
     result.score = score;
+    result.scoreTwo = scoreTwo;
     result.level = level;
     result.frames = frame_;
     result.checksum = checksum;

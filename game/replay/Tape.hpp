@@ -52,9 +52,10 @@ class Tape {
     [[nodiscard]] bool AllowPress(std::string_view name);
     // Playing, before a frame: the press due in it, if any (one a frame).
     [[nodiscard]] const std::string* DuePress(engine::Engine& e);
-    // The game ends, with the score and level it ended on and the checksum of its state.
-    void End(engine::Engine& e, Ending how, std::int32_t score, std::int32_t level,
-             std::uint32_t checksum);
+    // The game ends, with the players' scores and the level it ended on and the checksum of
+    // its state.
+    void End(engine::Engine& e, Ending how, std::int32_t score, std::int32_t scoreTwo,
+             std::int32_t level, std::uint32_t checksum);
 
     // The game frame now.
     [[nodiscard]] std::uint32_t frame() const noexcept { return frame_; }

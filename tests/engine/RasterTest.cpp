@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace engine::paint;
@@ -94,6 +98,48 @@ TEST(Raster, WedgesOpenTowardTheirDirection) {
     // Wider than a half turn, it swallows everything but the back.
     EXPECT_LT(sdf::Wedge({0.0f, 1.0f}, {}, 0.0f, 2.5f), 0.0f);
     EXPECT_GT(sdf::Wedge({-1.0f, 0.0f}, {}, 0.0f, 2.5f), 0.0f);
+}
+
+// A window of rows keeps every way of painting inside it, and inside it paints what painting
+// the whole picture would.
+TEST(Raster, AWindowOfRowsPaintsThoseRowsAsTheWholeWouldAndNoOthers) {
+    const auto disc = [](P p) { return sdf::Circle(p, {0.1f, 0.2f}, 0.6f); };
+    const std::vector<std::pair<const char*, std::function<void(Raster&)>>> ways{
+        {"Fill", [&](Raster& r) { r.Fill(disc, Hex(0xFF8000, 0.8f)); }},
+        {"bounded Fill",
+         [&](Raster& r) {
+             r.Fill(disc, Hex(0x00FF80), Bounds::Around({0.1f, 0.2f}, 0.6f));
+         }},
+        {"Cover", [](Raster& r) { r.Cover([](P p) { return Hex(0x102030, 0.5f + 0.2f * p.y); }); }},
+        {"Glow", [&](Raster& r) { r.Glow(disc, Hex(0x4080FF, 0.6f), 0.2f); }},
+        {"FillSoft", [&](Raster& r) { r.FillSoft(disc, Hex(0xFFFFFF, 0.7f), 0.3f); }},
+        {"Stroke", [&](Raster& r) { r.Stroke(disc, Hex(0xFF00FF), 0.05f); }},
+        {"Blend",
+         [](Raster& r) {
+             for (int y = 0; y < r.height(); ++y) {
+                 for (int x = 0; x < r.width(); ++x) {
+                     r.Blend(x, y, Hex(0x336699), 0.5f);
+                 }
+             }
+         }},
+    };
+    for (const auto& [name, paint] : ways) {
+        Raster whole(12, 20), window(12, 20);
+        paint(whole);
+        window.LimitRows(5, 11);
+        paint(window);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * 12 + x;
+                const std::uint32_t want = y >= 5 && y < 11 ? whole.argb()[i] : 0u;
+                ASSERT_EQ(window.argb()[i], want) << name << " at " << x << "," << y;
+            }
+        }
+    }
+    Raster clamped(4, 6);
+    clamped.LimitRows(-3, 40);
+    EXPECT_EQ(clamped.rowsFrom(), 0);
+    EXPECT_EQ(clamped.rowsTo(), 6);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class WatchingTest : public ::testing::Test {
 
     // One shown frame: the window's events, then the watcher's frame.
     common::FrameDriver::Outcome Frame() {
-        EXPECT_TRUE(player.PumpEvents(eng()));
+        EXPECT_TRUE(player.ReadEvents(eng()));
         return watching->Frame(player, *driver, eng(), [] { return 0.0; });
     }
     // Presses one of the bar's buttons; it acts in the next frame.

@@ -1,6 +1,8 @@
 // The home menu: the endless start, the puzzle level page and the share button; the back key.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/Audio.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
@@ -121,14 +123,17 @@ TEST(ReplayShare, TheGameOverAndScoresPagesShareTheLastGamesLink) {
     struct Case {
         std::string page;      // what the program gave
         std::string linkPage;  // what the link opens
+        std::optional<std::int32_t> scoreTwo;
+        std::string says;
     };
     const Case cases[] = {
-        {"", game::settings::kWebUrl},
+        {"", game::settings::kWebUrl, std::nullopt, "1230 points, level 3"},
         {"https://play.example.org/orbivale/index.html#replay=old",
-         "https://play.example.org/orbivale/index.html"},
+         "https://play.example.org/orbivale/index.html", 220, "1230 and 220 points, level 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
+        last.result.scoreTwo = c.scoreTwo;
         FlowWorld w;
         w.state().linkPage = c.page;
         game::scores::Table(w.eng.store()).Enter(last, 20270103);
@@ -144,7 +149,7 @@ TEST(ReplayShare, TheGameOverAndScoresPagesShareTheLastGamesLink) {
         w.board().ShareLast();
         const std::string fromGameOver = SharedText(w, seen);
         for (const std::string& text : {fromScores, fromGameOver}) {
-            EXPECT_NE(text.find("1230 points, level 3"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.says), std::string::npos) << text;
             const auto at = text.find(c.linkPage + std::string(game::replay::kLinkFragment));
             ASSERT_NE(at, std::string::npos) << text;
             std::string error;

@@ -101,7 +101,7 @@ TEST(ReplayFormat, EveryDamagedOrForeignReplayGetsOneLineAndNoGame) {
     std::vector<std::uint8_t> later = good;
     later[4] = 7;  // rules version 7
     std::vector<std::uint8_t> format = good;
-    format[3] = 2;
+    format[3] = replay::kFormat + 1;
     std::vector<std::uint8_t> extra = good;
     extra.insert(extra.end() - 4, 0);
     replay::Replay many = Sample();
@@ -118,7 +118,7 @@ TEST(ReplayFormat, EveryDamagedOrForeignReplayGetsOneLineAndNoGame) {
         {"empty", {}, "empty"},
         {"no replay", {'h', 'e', 'l', 'l', 'o'}, "no replay"},
         {"later rules", later, "rules version 7"},
-        {"other format", format, "format 2"},
+        {"other format", format, "format 3"},
         {"bytes past the end", Resummed(extra), "past its end"},
         {"damaged",
          [&] {
@@ -156,12 +156,13 @@ std::unique_ptr<common::Session> MemorySession(common::SessionOptions o) {
     });
 }
 
-// The autopilot plays one endless game to its end; its replay.
-replay::Replay RecordGame(std::uint64_t seed) {
+// The autopilot plays one endless game to its end, for `players` taking turns; its replay.
+replay::Replay RecordGame(std::uint64_t seed, int players = 1) {
     common::SessionOptions o;
     o.scene = "Level1";
     o.mode = common::Mode::Endless;
     o.seed = seed;
+    o.players = players;
     auto session = MemorySession(o);
     std::string error;
     EXPECT_TRUE(session->Start(error)) << error;
@@ -244,6 +245,49 @@ TEST(ReplayPlayback, ARecordedGamePlaysBackToTheSameEndAndATamperedOneIsCaught) 
     EXPECT_NE(panel->text.find("Played here: " + std::to_string(r.result.score) + " points"),
               std::string::npos)
         << panel->text;
+}
+
+TEST(ReplayPlayback, ATwoPlayerGameKeepsBothScoresAndIsHeldToBoth) {
+    const replay::Replay r = RecordGame(9, 2);
+    ASSERT_TRUE(r.result.scoreTwo.has_value());
+    ASSERT_GT(*r.result.scoreTwo, 0) << "player two never scored: no second turn was played";
+    const std::string both =
+        std::to_string(r.result.score) + " and " + std::to_string(*r.result.scoreTwo);
+    bool matched = false;
+    std::string said = PlayBack(r, matched);
+    EXPECT_TRUE(matched) << said;
+    EXPECT_NE(said.find("score " + both), std::string::npos) << said;
+    std::string error;
+    const auto travelled = replay::FromText(replay::ToText(r), error);
+    ASSERT_TRUE(travelled) << error;
+    EXPECT_EQ(travelled->result.scoreTwo, r.result.scoreTwo);
+
+    // Player two's score claimed higher: caught, and both are said.
+    replay::Replay claimed = r;
+    *claimed.result.scoreTwo += 500;
+    std::optional<common::Notice> panel;
+    said = PlayBack(claimed, matched, &panel);
+    EXPECT_FALSE(matched) << said;
+    ASSERT_TRUE(panel.has_value()) << said;
+    EXPECT_NE(panel->text.find("Recorded: " + std::to_string(r.result.score) + " and " +
+                               std::to_string(*r.result.scoreTwo + 500) + " points"),
+              std::string::npos)
+        << panel->text;
+    EXPECT_NE(panel->text.find("Played here: " + both + " points"), std::string::npos)
+        << panel->text;
+
+    // A replay of the first format kept player one's score alone: it is still written and read
+    // so, and judged by what it holds.
+    replay::Replay first = r;
+    first.result.scoreTwo.reset();
+    const std::vector<std::uint8_t> bytes = replay::Encode(first);
+    ASSERT_GT(bytes.size(), 3u);
+    EXPECT_EQ(bytes[3], replay::kFirstFormat);
+    const auto read = replay::Decode(bytes, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(*read, first);
+    said = PlayBack(*read, matched);
+    EXPECT_TRUE(matched) << said;
 }
 
 // The replays kept beside the tests (a game with no turns, a paused one, a puzzle level) play

@@ -140,6 +140,46 @@ async function screenReader(page) {
 
 // What makes the page an app a phone can install: the browser's own verdict, the manifest,
 // icons that are pictures of the sizes named, a favicon, and a service worker in control.
+// The controls page in the browser: a key pressed for a place arrives as the same key, by the
+// same name, as on the desktop (the browser's keys go through SDL too); Escape leaves a capture
+// without leaving the page, and RESET brings the defaults back.
+async function remap(page) {
+  const mirrored = () => page.evaluate(() => [...document.querySelectorAll('#mirror button')].map((b) => b.textContent));
+  const press = async (label) => {
+    const found = await page.evaluate((label) => {
+      const b = [...document.querySelectorAll('#mirror button')].find((x) => x.textContent == label);
+      if (b) b.click();
+      return !!b;
+    }, label);
+    await page.waitForTimeout(400);
+    return found;
+  };
+  const canvasKey = async (key) => {
+    await page.evaluate(() => document.getElementById('canvas').focus());
+    await page.keyboard.press(key);
+    await page.waitForTimeout(400);
+  };
+  check(await press('OPTIONS') && await press('CONTROLS'), 'OPTIONS, then CONTROLS open the controls page');
+  const shown = await mirrored();
+  check(shown.includes('up key 1: UP') && shown.includes('press key 1: SPACE') && shown.includes('pause pad: START'),
+    `the controls page shows each place's key by name (${shown.slice(0, 6).join(', ')})`);
+  await press('up key 1: UP');
+  await canvasKey('KeyI');
+  check((await mirrored()).includes('up key 1: I'), 'a key pressed for a place is given to it by name');
+  await page.screenshot({ path: path.join(shots, '6-controls-given.png') });
+  await press('down key 1: DOWN');
+  await canvasKey('Escape');
+  const left = await mirrored();
+  check(left.includes('down key 1: DOWN') && left.includes('RESET'),
+    'Escape leaves a capture as it was and the page stays');
+  await press('RESET');
+  check((await mirrored()).includes('up key 1: UP'), 'RESET brings the defaults back');
+  await canvasKey('Escape');
+  await canvasKey('Escape');
+  check((await page.evaluate(() => document.getElementById('announce').textContent)) === 'Home',
+    'Escape leaves the controls page, then the options page');
+}
+
 async function installable(page) {
   const cdp = await page.context().newCDPSession(page);
   const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
@@ -613,6 +653,7 @@ async function main() {
     // Puzzle mode logs a line every frame; the console gets it once, then only tallies.
     await page.reload();
     await waitFor(page, 'the home scene appears for puzzle mode', (s) => s.scene === 'GameMenu' && s.frames > 5 && s.shown >= 1, 60);
+    await remap(page);
     // RATE with the build's placeholder store address: a notice in the game, no dead page.
     const pagesBefore = page.context().pages().length;
     await tap(page, 270, 270);  // RATE: the home page's middle button, 130 below it

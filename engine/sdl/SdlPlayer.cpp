@@ -384,6 +384,7 @@ bool SdlPlayer::ReadEvents(Engine& engine) {
     if (options_.minimumTargetPoints > 0.0f) {
         input_->SetMinimumTarget(options_.minimumTargetPoints / layout.scale);
     }
+    input_->FollowGame(engine.input());
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         if (e.type == SDL_WINDOWEVENT && renderer_) {

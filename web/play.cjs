@@ -427,11 +427,12 @@ async function phone(args) {
     const keptStands = await standing('kept');
     await page.setViewportSize({ width: 391, height: 844 });
     await page.waitForTimeout(400);
-    // At the new size every picture is painted again, and the scene is held (nothing drawn)
-    // until they are: the frame drawn whole is the first one shown after that.
+    // At the new size every picture is painted again (a slice a frame), the scene held (nothing
+    // drawn) until those it shows at once are: the frame to compare is the one once all are.
     const shownBefore = (await state(page)).shown;
     await page.setViewportSize({ width: 390, height: 844 });
-    await waitFor(page, 'a frame is shown after the resize', (s) => s.shown > shownBefore, 10);
+    await waitFor(page, 'the pictures are painted again after the resize',
+      (s) => s.shown > shownBefore && !s.painting, 20);
     const wholeStands = await standing('whole');
     const redrawn = await look('whole', 'kept');
     check(keptAttributes === true && keptStands && wholeStands && redrawn.differ === 0,

@@ -312,7 +312,7 @@ int HeroWay(const engine::Scene* scene) {
 // What the page (and its test) can read of the game: the scene shown, the scores, the stored
 // best, how many frames have been drawn, whether the pause page shows, whether a level is in
 // play, what a notice or share sheet shows over it, whether progress is going unsaved, the
-// lives left and whether the sound has opened.
+// lives left, whether the sound has opened and whether pictures are still being painted.
 void PublishState(App& app, engine::Engine& eng) {
     const engine::Scene* scene = eng.activeScene();
     const engine::sdl::ShareSheet* sheet = app.player.shareSheet();
@@ -348,6 +348,9 @@ void PublishState(App& app, engine::Engine& eng) {
             s.sheetTitle = $12 ? UTF8ToString($12) : "";
             s.sheetText = $13 ? UTF8ToString($13) : "";
             s.notice = $14 != 0;
+            // Pictures or labels still being painted (a slice a frame), for a new scene or a new
+            // size of the screen.
+            s.painting = $15 != 0;
         },
         scene != nullptr ? scene->name().c_str() : "", game::State(eng).playerOneScore,
         eng.store().GetInt(game::keys::kHighScore), static_cast<int>(app.frames),
@@ -356,7 +359,8 @@ void PublishState(App& app, engine::Engine& eng) {
         HeroWay(scene), eng.store().savesFailing() ? 1 : 0,
         static_cast<int>(game::State(eng).nomletLives), static_cast<int>(app.player.framesShown()),
         app.player.soundSettled() ? 1 : 0, sheetShown ? sheet->title().c_str() : nullptr,
-        sheetShown ? sheet->text().c_str() : nullptr, sheetShown && sheet->notice() ? 1 : 0);
+        sheetShown ? sheet->text().c_str() : nullptr, sheetShown && sheet->notice() ? 1 : 0,
+        app.player.painting() ? 1 : 0);
 }
 
 // The page's mirror of the game for a screen reader: the title of the page shown and its

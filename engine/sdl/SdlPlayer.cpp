@@ -310,6 +310,10 @@ void SdlPlayer::EndOpening() {
     openingJob_ = OpeningJob{};
 }
 
+bool SdlPlayer::painting() const noexcept {
+    return renderer_ && renderer_->preparing();
+}
+
 bool SdlPlayer::soundSettled() const noexcept {
     return !clipsDue_ && !clips_.valid() && !opening_.valid() && !making_ && !loading_;
 }

@@ -117,6 +117,8 @@ class SdlPlayer {
     // Frames drawn and shown so far: a newly loaded scene is held back (the frame before stays
     // shown) for the few frames its pictures take to paint.
     [[nodiscard]] long framesShown() const noexcept { return framesShown_; }
+    // True while pictures or labels the scene shows, or may show, are still being made.
+    [[nodiscard]] bool painting() const noexcept;
     // How many gamepads are plugged in and open.
     [[nodiscard]] std::size_t gamepadCount() const noexcept;
 

@@ -140,6 +140,46 @@ async function screenReader(page) {
 
 // What makes the page an app a phone can install: the browser's own verdict, the manifest,
 // icons that are pictures of the sizes named, a favicon, and a service worker in control.
+// The controls page in the browser: a key pressed for a place arrives as the same key, by the
+// same name, as on the desktop (the browser's keys go through SDL too); Escape leaves a capture
+// without leaving the page, and RESET brings the defaults back.
+async function remap(page) {
+  const mirrored = () => page.evaluate(() => [...document.querySelectorAll('#mirror button')].map((b) => b.textContent));
+  const press = async (label) => {
+    const found = await page.evaluate((label) => {
+      const b = [...document.querySelectorAll('#mirror button')].find((x) => x.textContent == label);
+      if (b) b.click();
+      return !!b;
+    }, label);
+    await page.waitForTimeout(400);
+    return found;
+  };
+  const canvasKey = async (key) => {
+    await page.evaluate(() => document.getElementById('canvas').focus());
+    await page.keyboard.press(key);
+    await page.waitForTimeout(400);
+  };
+  check(await press('OPTIONS') && await press('CONTROLS'), 'OPTIONS, then CONTROLS open the controls page');
+  const shown = await mirrored();
+  check(shown.includes('up key 1: UP') && shown.includes('press key 1: SPACE') && shown.includes('pause pad: START'),
+    `the controls page shows each place's key by name (${shown.slice(0, 6).join(', ')})`);
+  await press('up key 1: UP');
+  await canvasKey('KeyI');
+  check((await mirrored()).includes('up key 1: I'), 'a key pressed for a place is given to it by name');
+  await page.screenshot({ path: path.join(shots, '6-controls-given.png') });
+  await press('down key 1: DOWN');
+  await canvasKey('Escape');
+  const left = await mirrored();
+  check(left.includes('down key 1: DOWN') && left.includes('RESET'),
+    'Escape leaves a capture as it was and the page stays');
+  await press('RESET');
+  check((await mirrored()).includes('up key 1: UP'), 'RESET brings the defaults back');
+  await canvasKey('Escape');
+  await canvasKey('Escape');
+  check((await page.evaluate(() => document.getElementById('announce').textContent)) === 'Home',
+    'Escape leaves the controls page, then the options page');
+}
+
 async function installable(page) {
   const cdp = await page.context().newCDPSession(page);
   const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
@@ -347,18 +387,20 @@ async function phone(args) {
     check(paused !== null, `the pause button takes taps 44 CSS pixels across (drawn ${Math.round(56 * pic.scale)})`);
     // The canvas keeps what it drew, and each frame of play drew only what changed over it:
     // what that left on screen is what a frame drawn whole shows (a resize draws one), with no
-    // trace of where the hero and the ghosts were. Each look is compared with the one before,
-    // and the pause page is first left to settle (its panel comes in over a moment).
-    const keptCanvas = () => page.evaluate(() => {
+    // trace of where the hero and the ghosts were. Each look is kept under a name and compared
+    // with another; a frame is taken as it stands once two looks a moment apart are the same
+    // (the pause page's panel comes in over a moment).
+    const look = (name, against) => page.evaluate(([name, against]) => {
       const c = Module.canvas;
       const copy = document.createElement('canvas');
       copy.width = c.width;
       copy.height = c.height;
       const g = copy.getContext('2d');
       g.drawImage(c, 0, 0);
-      const seen = window.orbivaleKeptSeen;
       const now = g.getImageData(0, 0, c.width, c.height).data;
-      window.orbivaleKeptSeen = now;
+      const looks = window.orbivaleLooks || (window.orbivaleLooks = {});
+      const seen = looks[against];
+      looks[name] = now;
       if (!seen || seen.length !== now.length) return { differ: -1 };
       let differ = 0, left = c.width, right = -1, top = c.height, bottom = -1;
       for (let i = 0; i < now.length; i += 4) {
@@ -372,21 +414,28 @@ async function phone(args) {
         }
       }
       return { differ, box: differ ? [left, top, right, bottom] : [] };
-    });
+    }, [name, against]);
+    const standing = async (name) => {
+      await look(name, '');
+      for (let i = 0; i < 20; i++) {
+        await page.waitForTimeout(250);
+        if ((await look(name, name)).differ === 0) return true;
+      }
+      return false;
+    };
     const keptAttributes = await page.evaluate(() => Module.ctx && Module.ctx.getContextAttributes().preserveDrawingBuffer);
-    await keptCanvas();
-    let settled = { differ: -1 };
-    for (let i = 0; i < 20 && settled.differ !== 0; i++) {
-      await page.waitForTimeout(250);
-      settled = await keptCanvas();
-    }
+    const keptStands = await standing('kept');
     await page.setViewportSize({ width: 391, height: 844 });
     await page.waitForTimeout(400);
+    // At the new size every picture is painted again, and the scene is held (nothing drawn)
+    // until they are: the frame drawn whole is the first one shown after that.
+    const shownBefore = (await state(page)).shown;
     await page.setViewportSize({ width: 390, height: 844 });
-    await page.waitForTimeout(600);
-    const redrawn = await keptCanvas();
-    check(keptAttributes === true && settled.differ === 0 && redrawn.differ === 0,
-      `the paused frame left by frames drawn in part is the frame drawn whole (${redrawn.differ} pixels differ ${JSON.stringify(redrawn.box)}; settled: ${settled.differ === 0}; canvas kept: ${keptAttributes})`);
+    await waitFor(page, 'a frame is shown after the resize', (s) => s.shown > shownBefore, 10);
+    const wholeStands = await standing('whole');
+    const redrawn = await look('whole', 'kept');
+    check(keptAttributes === true && keptStands && wholeStands && redrawn.differ === 0,
+      `the paused frame left by frames drawn in part is the frame drawn whole (${redrawn.differ} pixels differ ${JSON.stringify(redrawn.box)}; canvas kept: ${keptAttributes})`);
     await page.keyboard.press('Escape');
     await waitFor(page, 'Escape resumes', (s) => !s.paused && s.inPlay, 5);
 
@@ -604,6 +653,7 @@ async function main() {
     // Puzzle mode logs a line every frame; the console gets it once, then only tallies.
     await page.reload();
     await waitFor(page, 'the home scene appears for puzzle mode', (s) => s.scene === 'GameMenu' && s.frames > 5 && s.shown >= 1, 60);
+    await remap(page);
     // RATE with the build's placeholder store address: a notice in the game, no dead page.
     const pagesBefore = page.context().pages().length;
     await tap(page, 270, 270);  // RATE: the home page's middle button, 130 below it

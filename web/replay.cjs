@@ -37,7 +37,7 @@ async function play(context, fragment) {
 }
 
 // The bar's buttons, by their centre on the 540 x 960 canvas (y down), which fills the page.
-const bar = { pause: [57, 834], four: [274, 834], share: [481, 834] };
+const bar = { pause: [57, 834], two: [206, 834], four: [274, 834], share: [481, 834] };
 const sheetClose = [270, 800];
 
 async function state(page) {
@@ -89,6 +89,16 @@ async function watchBar(context, name) {
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => Module.orbivaleState.watchSpeed == 4, null, { timeout: 10000 });
   check(true, 'Escape again resumes at 4X');
+  await page.touchscreen.tap(...bar.two);
+  await page.waitForFunction(() => Module.orbivaleState.watchSpeed == 2, null, { timeout: 10000 })
+    .then(() => check(true, 'a tap on 2X plays at 2X'), () => check(false, 'a tap on 2X plays at 2X'));
+  // Keys reach the bar as any page's buttons: Shift+Tab walks back from the level's pause
+  // button along the bar (SHARE, NEXT LIFE, 4X) and Space presses the one it is on.
+  for (let i = 0; i < 4; i++) await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => Module.orbivaleState.watchSpeed == 4, null, { timeout: 10000 })
+    .then(() => check(true, 'Shift+Tab to 4X and Space play at 4X'),
+          () => check(false, 'Shift+Tab to 4X and Space play at 4X'));
 
   await page.mouse.click(...bar.share);
   await page.waitForFunction(() => Module.orbivaleState.sheet, null, { timeout: 10000 });
@@ -128,7 +138,8 @@ async function claimsMore(context) {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium', headless: true,
     args: ['--autoplay-policy=no-user-gesture-required'],
-    viewport: { width: 540, height: 960 }, ignoreDefaultArgs: ['--enable-automation'],
+    viewport: { width: 540, height: 960 }, hasTouch: true,
+    ignoreDefaultArgs: ['--enable-automation'],
   });
   try {
     const ends = {};

@@ -9,6 +9,7 @@
 #include "engine/FileSystem.hpp"
 #include "engine/store/SettingsStore.hpp"
 #include "game/GameState.hpp"
+#include "game/frontend/Options.hpp"
 
 namespace common {
 
@@ -71,6 +72,9 @@ SessionOptions ReplaySession(const replay::Replay& r, std::string data) {
         }
     }
     o.prepare = [r](game::GameState& state) {
+        // The first game's guide is for the one who plays; it holds nothing back, and over a
+        // replay it would offer a GOT IT that no one watching can press.
+        state.store->SetInt(game::keys::kGuideSeen, 1);
         for (const auto& [key, value] : r.options) {
             if (key != replay::kPlayersOption) {
                 state.store->SetInt(key, value);

@@ -19,6 +19,7 @@
 #include "game/GameState.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/frontend/BackKey.hpp"
+#include "game/frontend/Controls.hpp"
 #include "game/look/GameLook.hpp"
 
 namespace player {
@@ -141,13 +142,15 @@ bool StartRun(const Desktop& desk, bool attract, std::unique_ptr<Run>& run) {
     const auto& choices = desk.options.choices;
     r.session = std::make_unique<common::Session>(
         std::move(session), [&r, &path, &choices](const common::Session::Report& report) {
-            auto store =
-                std::make_unique<engine::FileSettingsStore>(path, [report](std::string_view line) {
-                    report(line);
-                    // To stderr too: the log lies in the same folder and may be lost with it.
-                    std::cerr << "orbivale: " << line << '\n';
-                });
+            const auto say = [report](std::string_view line) {
+                report(line);
+                // To stderr too: the log lies in the same folder and may be lost with it.
+                std::cerr << "orbivale: " << line << '\n';
+            };
+            auto store = std::make_unique<engine::FileSettingsStore>(path, say);
             store->Load();
+            // Keys and buttons given by hand that cannot be used are said once, at the start.
+            static_cast<void>(game::controls::Read(*store, say));
             for (const auto& [key, value] : choices) {
                 store->SetInt(key, value);
             }
@@ -210,7 +213,11 @@ std::optional<int> Watch(engine::sdl::SdlPlayer& window, const Desktop& desk,
     if (watching->Frame(window, desk.driver, eng, clock) == common::FrameDriver::Outcome::Ran) {
         // Held under a panel that no script closes, once every picture is taken: it ends.
         if (desk.driver.allShotsTaken() && window.shareSheetShown()) {
-            return watching->judged() && !watching->matched() ? 1 : desk.driver.status;
+            if (!watching->judged()) {
+                return desk.driver.status;
+            }
+            std::cerr << "orbivale: " << watching->playback().Verdict(eng) << '\n';
+            return watching->matched() ? desk.driver.status : 1;
         }
         return std::nullopt;
     }

@@ -22,6 +22,7 @@
 #include "engine/headless/Recorders.hpp"
 #include "engine/store/FileSettingsStore.hpp"
 #include "game/autopilot/Autopilot.hpp"
+#include "game/frontend/Controls.hpp"
 #include "game/play/GameBoard.hpp"
 
 namespace sim {
@@ -266,6 +267,7 @@ int Run(Options& o) {
     common::Session session(std::move(options), [&](const common::Session::Report& report) {
         auto store = std::make_unique<engine::FileSettingsStore>(path, report);
         store->Load();
+        static_cast<void>(game::controls::Read(*store, report));
         for (const auto& [k, v] : o.presets) {
             store->SetInt(k, v);
         }

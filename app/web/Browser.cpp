@@ -24,6 +24,7 @@
 #include "engine/store/SettingsStore.hpp"
 #include "game/GameState.hpp"
 #include "game/frontend/BackKey.hpp"
+#include "game/frontend/Controls.hpp"
 #include "game/frontend/Prefrence.hpp"
 #include "game/frontend/Spoken.hpp"
 #include "game/hero/Nomlet.hpp"
@@ -232,6 +233,7 @@ bool Start(App& app) {
         std::move(session), [&app](const common::Session::Report& report) {
             auto store = std::make_unique<PersistedStore>(report);
             store->Load();
+            static_cast<void>(game::controls::Read(*store, report));
             app.store = store.get();
             return store;
         });

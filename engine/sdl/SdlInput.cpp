@@ -245,6 +245,9 @@ void SdlInput::Press(Vec2 at, Pointer by, SDL_FingerID finger, const Scene* scen
     if (pointer_ != Pointer::None) {
         return;  // one finger only
     }
+    if (capture_ != CaptureKind::None) {
+        EndCapture({capture_, true, 0});  // the player went on by pointing
+    }
     pointer_ = by;
     finger_ = finger;
     start_ = at;
@@ -303,6 +306,50 @@ void SdlInput::Interrupt() {
     focusShown_ = false;
 }
 
+namespace {
+
+constexpr std::array<Vec2, 4> kWays{Vec2::Up(), Vec2::Down(), Vec2::Left(), Vec2::Right()};
+constexpr std::array<Key, 4> kWayKeys{Key::Up, Key::Down, Key::Left, Key::Right};
+
+bool IsBackKey(SDL_Scancode code) {
+    return code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK;
+}
+
+}  // namespace
+
+void SdlInput::EndCapture(Captured c) {
+    captured_ = c;
+    capture_ = CaptureKind::None;
+}
+
+bool SdlInput::CaptureKey(const SDL_KeyboardEvent& k) {
+    if (capture_ == CaptureKind::None || k.repeat != 0) {
+        return capture_ != CaptureKind::None;
+    }
+    const SDL_Scancode code = k.keysym.scancode;
+    // The key's release is no one's: it would otherwise go back, pause or steer.
+    swallowed_.insert(code);
+    if (IsBackKey(code) || capture_ != CaptureKind::Key) {
+        EndCapture({capture_, true, 0});
+    } else {
+        EndCapture({CaptureKind::Key, false, static_cast<std::int32_t>(code)});
+    }
+    return true;
+}
+
+bool SdlInput::CapturePad(const SDL_ControllerButtonEvent& b) {
+    if (capture_ == CaptureKind::None) {
+        return false;
+    }
+    if (b.button == SDL_CONTROLLER_BUTTON_B || b.button == SDL_CONTROLLER_BUTTON_BACK ||
+        capture_ != CaptureKind::Pad) {
+        EndCapture({capture_, true, 0});
+    } else {
+        EndCapture({CaptureKind::Pad, false, static_cast<std::int32_t>(b.button)});
+    }
+    return true;
+}
+
 void SdlInput::KeyDown(const SDL_KeyboardEvent& k, const Scene* scene, InputFrame& frame) {
     const SDL_Scancode code = k.keysym.scancode;
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
@@ -313,104 +360,76 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& k, const Scene* scene, InputFram
         }
         return;
     }
+    if (CaptureKey(k)) {
+        return;
+    }
     if (code == SDL_SCANCODE_TAB) {
         // Held down, Tab walks on through the buttons as text fields do.
         StepFocus(scene, (k.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1);
         return;
     }
-    if (k.repeat != 0) {
+    if (k.repeat != 0 || IsBackKey(code)) {
         return;
     }
-    Vec2 dir{};
-    switch (code) {
-        case SDL_SCANCODE_UP:
-        case SDL_SCANCODE_W:
-            dir = Vec2::Up();
-            break;
-        case SDL_SCANCODE_DOWN:
-        case SDL_SCANCODE_S:
-            dir = Vec2::Down();
-            break;
-        case SDL_SCANCODE_LEFT:
-        case SDL_SCANCODE_A:
-            dir = Vec2::Left();
-            break;
-        case SDL_SCANCODE_RIGHT:
-        case SDL_SCANCODE_D:
-            dir = Vec2::Right();
-            break;
-        case SDL_SCANCODE_SPACE:
-            PressFocus(scene, frame);
-            return;
-        default:
-            return;
+    const std::optional<Action> action = bindings_.KeyAction(static_cast<std::int32_t>(code));
+    if (!action) {
+        return;
     }
-    Steer(dir);
+    const auto a = static_cast<std::size_t>(*action);
+    if (a < kWays.size()) {
+        Steer(kWays[a]);
+    } else if (*action == Action::Press) {
+        PressFocus(scene, frame);
+    }
 }
 
 void SdlInput::KeyUp(const SDL_KeyboardEvent& k) {
-    const auto release = [this](Key key) { Release(key); };
-    switch (k.keysym.scancode) {
-        case SDL_SCANCODE_UP:
-        case SDL_SCANCODE_W:
-            release(Key::Up);
-            break;
-        case SDL_SCANCODE_DOWN:
-        case SDL_SCANCODE_S:
-            release(Key::Down);
-            break;
-        case SDL_SCANCODE_LEFT:
-        case SDL_SCANCODE_A:
-            release(Key::Left);
-            break;
-        case SDL_SCANCODE_RIGHT:
-        case SDL_SCANCODE_D:
-            release(Key::Right);
-            break;
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
-            if ((k.keysym.mod & KMOD_ALT) == 0) {
-                release(Key::Return);
-            }
-            break;
-        case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK:
-        case SDL_SCANCODE_P:
-            release(Key::Escape);
-            break;
-        default:
-            break;
+    const SDL_Scancode code = k.keysym.scancode;
+    if (IsBackKey(code)) {
+        Release(Key::Escape);
+        return;
+    }
+    if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
+        if ((k.keysym.mod & KMOD_ALT) == 0) {
+            Release(Key::Return);
+        }
+        return;
+    }
+    const std::optional<Action> action = bindings_.KeyAction(static_cast<std::int32_t>(code));
+    if (!action) {
+        return;
+    }
+    const auto a = static_cast<std::size_t>(*action);
+    if (a < kWayKeys.size()) {
+        Release(kWayKeys[a]);
+    } else if (*action == Action::Pause) {
+        Release(Key::Escape);  // the pause key goes back as Escape does
     }
 }
 
 void SdlInput::PadButton(const SDL_ControllerButtonEvent& b, const Scene* scene,
                          InputFrame& frame) {
-    switch (b.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            Direction(scene, Vec2::Up(), Key::Up);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            Direction(scene, Vec2::Down(), Key::Down);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            Direction(scene, Vec2::Left(), Key::Left);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            Direction(scene, Vec2::Right(), Key::Right);
-            break;
-        case SDL_CONTROLLER_BUTTON_A:
-            if (!InPlay(scene)) {
-                PressFocus(scene, frame);
-            }
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_START:
-            // Start pauses and resumes, B goes back: both as the phone's back key.
-            Release(Key::Escape);
-            break;
-        default:
-            break;
+    if (CapturePad(b)) {
+        return;
+    }
+    if (b.button == SDL_CONTROLLER_BUTTON_B || b.button == SDL_CONTROLLER_BUTTON_BACK) {
+        Release(Key::Escape);  // as the phone's back key
+        return;
+    }
+    const std::optional<Action> action = bindings_.PadAction(b.button);
+    if (!action) {
+        return;
+    }
+    const auto a = static_cast<std::size_t>(*action);
+    if (a < kWays.size()) {
+        Direction(scene, kWays[a], kWayKeys[a]);
+    } else if (*action == Action::Press) {
+        if (!InPlay(scene)) {
+            PressFocus(scene, frame);
+        }
+    } else {
+        // The pause button pauses and resumes, as the phone's back key.
+        Release(Key::Escape);
     }
 }
 
@@ -619,12 +638,17 @@ void SdlInput::Finish(Engine& engine) {
         }
     }
     released_.fill(false);
+    if (captured_) {
+        input.Capture(*captured_);
+        captured_.reset();
+    }
 }
 
 InputFrame SdlInput::Pump(Engine& engine, const CanvasLayout& window, int windowWidth,
                           int windowHeight) {
     InputFrame frame;
     const Scene* scene = engine.activeScene();
+    FollowGame(engine.input());
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         Handle(e, scene, window, windowWidth, windowHeight, frame);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -30,6 +31,12 @@ struct InputFrame {
 };
 
 // Turns SDL events into the engine's one-finger touches and key releases.
+//
+// Which key or pad button serves which way, the pause and the press is the engine input's
+// Bindings (the defaults are given below); Escape and the back key, Tab, Return, F11 and the
+// pad's B and Back keep their meanings whatever is bound. While the game asks for a capture,
+// the next key (or pad button) goes to the game as itself and its release to no one; Escape,
+// B, Back, the other kind of press, a click or a touch cancel it.
 //
 // The mouse (left button) and a real finger both drive the one touch: Began on press, Moved on
 // motion, Ended on release, each phase in a frame of its own. A press on a button that is
@@ -68,6 +75,14 @@ class SdlInput {
     // Tap targets smaller than this many canvas pixels across are hit as if they were this
     // big, so a small button stays easy to reach with a finger on a small screen.
     void SetMinimumTarget(float canvasPixels) { minimumTarget_ = canvasPixels; }
+    // The keys and buttons of each action, and a capture as the game asked for it (Finish hands
+    // back what came of it). Both are the engine input's, taken before each frame's events.
+    void SetBindings(const Bindings& b) { bindings_ = b; }
+    void WantCapture(CaptureKind kind) { capture_ = kind; }
+    void FollowGame(const Input& in) {
+        bindings_ = in.bindings();
+        capture_ = in.captureWanted();
+    }
     // Rumbles every open gamepad for `ms` milliseconds, where it can.
     void Rumble(int ms);
     // How many game controllers are open.
@@ -105,6 +120,10 @@ class SdlInput {
     void Queue(Touch t);
     void KeyDown(const SDL_KeyboardEvent& k, const Scene* scene, InputFrame& frame);
     void KeyUp(const SDL_KeyboardEvent& k);
+    // A key or pad button down while a capture is wanted; true when it went to the capture.
+    bool CaptureKey(const SDL_KeyboardEvent& k);
+    bool CapturePad(const SDL_ControllerButtonEvent& b);
+    void EndCapture(Captured c);
     void Steer(Vec2 dir);
     void Release(Key key) { released_[static_cast<std::size_t>(key)] = true; }
     [[nodiscard]] bool InPlay(const Scene* scene) const;
@@ -147,6 +166,9 @@ class SdlInput {
     std::map<SDL_JoystickID, Pad> pads_;
     std::set<SDL_Scancode> held_;       // keys down now
     std::set<SDL_Scancode> swallowed_;  // held at an Interrupt: their release is no one's
+    Bindings bindings_{Bindings::Defaults()};
+    CaptureKind capture_{CaptureKind::None};
+    std::optional<Captured> captured_;  // for the next Finish
 };
 
 }  // namespace engine::sdl

@@ -130,10 +130,12 @@ std::string FileSettingsStore::JournalPath(int which) const {
 bool FileSettingsStore::Parse(std::string_view text, const std::string& file, SettingsStore& into,
                               std::string& error) {
     Values parsed;
-    const Parsed result = settings_text::ParseFile(text, file, parsed, error);
+    settings_text::Lines lines;
+    const Parsed result = settings_text::ParseFile(text, file, parsed, error, &lines);
     for (const auto& [k, v] : parsed) {
         into.SetInt(k, v);
     }
+    into.ReadFrom(file, std::move(lines));
     return result == Parsed::Whole;
 }
 
@@ -294,6 +296,9 @@ FileSettingsStore::DiskState FileSettingsStore::ReadDisk(bool loading) {
 }
 
 void FileSettingsStore::ReadMain(DiskState& disk, bool loading) {
+    if (loading) {
+        ReadFrom(path_, {});
+    }
     if (!fs_->Exists(path_)) {
         return;
     }
@@ -306,7 +311,11 @@ void FileSettingsStore::ReadMain(DiskState& disk, bool loading) {
         }
         return;
     }
-    const Parsed parsed = settings_text::ParseFile(text, path_, disk.values, error);
+    settings_text::Lines lines;
+    const Parsed parsed = settings_text::ParseFile(text, path_, disk.values, error, &lines);
+    if (loading) {
+        ReadFrom(path_, std::move(lines));
+    }
     if (parsed == Parsed::Broken) {
         disk.mainBroken = true;
         disk.values.clear();

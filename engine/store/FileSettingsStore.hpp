@@ -92,6 +92,7 @@ class FileSettingsStore final : public SettingsStore {
     // Parses `text`; on failure returns false with "FILE:LINE: what is wrong" in `error`. A file
     // that is TOML but holds a value that is no 32-bit whole number still yields every good
     // value into `into`; one that is not TOML yields none.
+    // `into` learns the file and the line of each key (SettingsStore::Where).
     static bool Parse(std::string_view text, const std::string& file, SettingsStore& into,
                       std::string& error);
 

@@ -30,8 +30,19 @@ class SettingsStore {
         return values_;
     }
 
+    // Where `key` was read from, for a message about its value: "FILE:LINE" when the file the
+    // store opened held it, else that file alone ("settings" for a store that read none).
+    [[nodiscard]] std::string Where(std::string_view key) const;
+    using Lines = std::map<std::string, std::size_t, std::less<>>;
+    // The file the values were read from and the line of each key in it.
+    void ReadFrom(std::string file, Lines lines);
+
   protected:
     std::map<std::string, std::int32_t, std::less<>> values_;
+
+  private:
+    std::string origin_{"settings"};
+    Lines lines_;
 };
 
 }  // namespace engine

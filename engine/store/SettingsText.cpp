@@ -354,7 +354,8 @@ Parsed Salvage(std::string_view text, const std::string& file, Values& into, Bad
 
 }  // namespace
 
-Parsed ParseFile(std::string_view text, const std::string& file, Values& into, std::string& error) {
+Parsed ParseFile(std::string_view text, const std::string& file, Values& into, std::string& error,
+                 Lines* lines) {
     BadLines bad;
     toml::table table;
     // What the parser says of the whole file names the fault only when no line of it does.
@@ -388,6 +389,9 @@ Parsed ParseFile(std::string_view text, const std::string& file, Values& into, s
             continue;
         }
         into[std::string(key.str())] = static_cast<std::int32_t>(node.as_integer()->get());
+        if (lines != nullptr) {
+            (*lines)[std::string(key.str())] = line;
+        }
     }
     bad.Finish(error);
     return bad.count == 0 ? Parsed::Whole : Parsed::SomeBad;

@@ -24,7 +24,10 @@ enum class Parsed {
 };
 
 // Reads every good value of `text` into `into`; `error` names the first bad line as FILE:LINE.
-Parsed ParseFile(std::string_view text, const std::string& file, Values& into, std::string& error);
+// `lines`, if given, takes the line of each key read.
+using Lines = std::map<std::string, std::size_t, std::less<>>;
+Parsed ParseFile(std::string_view text, const std::string& file, Values& into, std::string& error,
+                 Lines* lines = nullptr);
 // The settings file for `values`: a comment line, then one `"key" = value` line a key. Files
 // written before toml++ wrote them read back the same, and mostly byte for byte.
 [[nodiscard]] std::string WriteFile(const Values& values);

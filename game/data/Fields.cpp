@@ -12,6 +12,7 @@
 #include "engine/Ui.hpp"
 #include "game/data/MazeLayout.hpp"
 #include "game/data/SceneLoader.hpp"
+#include "game/frontend/ControlsPage.hpp"
 #include "game/frontend/Decorations.hpp"
 #include "game/frontend/GameMenu.hpp"
 #include "game/frontend/LevelPage.hpp"
@@ -510,6 +511,8 @@ const std::vector<ComponentKind>& ComponentKinds() {
         k.push_back(GameMenuKind());
         k.push_back(LevelPageKind());
         k.push_back(OptionsPageKind());
+        k.push_back(
+            {"ControlsPage", AddOrGet<ControlsPage>, {ORBIVALE_FIELD(ControlsPage, statusText)}});
         k.push_back({"ScoresPage", AddOrGet<ScoresPage>, {ORBIVALE_FIELD(ScoresPage, shareText)}});
         k.push_back({"MainMenu", AddOrGet<MainMenu>, {ORBIVALE_FIELD(MainMenu, Loading)}});
         k.push_back({"BonusItem", AddOrGet<BonusItem>, {}});
@@ -554,6 +557,7 @@ const std::vector<Operation>& Operations() {
         Op("GameMenu.SheareIt", &GameMenu::SheareIt),
         Op("GameMenu.Sound", &GameMenu::Sound),
         Op("GameMenu.TransferToOptions", &GameMenu::TransferToOptions),
+        TextOp("GameMenu.ChoosePlayers", &GameMenu::ChoosePlayers),
         Op("MainMenu.Exit", &MainMenu::Exit),
         Operation{"MainMenu.LoadLevel", true,
                   [](const engine::SceneObject& target) {
@@ -574,6 +578,10 @@ const std::vector<Operation>& Operations() {
         Op("LevelPage.OnTouch9", &LevelPage::OnTouch9),
         TextOp("OptionsPage.Change", &OptionsPage::Change),
         Op("OptionsPage.Close", &OptionsPage::Close),
+        TextOp("ControlsPage.Open", &ControlsPage::Open),
+        TextOp("ControlsPage.Capture", &ControlsPage::Capture),
+        Op("ControlsPage.Reset", &ControlsPage::Reset),
+        Op("ControlsPage.Close", &ControlsPage::Close),
         TextOp("ScoresPage.Open", &ScoresPage::Open),
         TextOp("ScoresPage.Watch", &ScoresPage::Watch),
         TextOp("ScoresPage.Share", &ScoresPage::Share),

@@ -15,8 +15,9 @@ namespace {
 // What the back key does on each kind of page is what one of its buttons does: the buttons that
 // close a page, and the one that opens the pause page over a level in play.
 constexpr std::string_view kPauses = "GameBoard.TransferGamePlayToPausePage";
-constexpr std::string_view kCloses[] = {
-    "GameBoard.settingCnacle", "GameBoard.TransferPausePageToGamePlay", "OptionsPage.Close"};
+constexpr std::string_view kCloses[] = {"GameBoard.settingCnacle",
+                                        "GameBoard.TransferPausePageToGamePlay",
+                                        "OptionsPage.Close", "ControlsPage.Close"};
 
 bool GoesBack(std::string_view operation) {
     return operation == kPauses ||
@@ -56,7 +57,7 @@ void HandleBackKeyAndFocus(engine::Engine& engine, bool focusLost) {
 bool InPlay(const engine::Scene& scene) {
     return scene.Find("PauseButton") != nullptr && scene.Find("PausePage") == nullptr &&
            scene.Find("SettingPage") == nullptr && scene.Find("FailedPage") == nullptr &&
-           scene.Find("OptionsPage") == nullptr;
+           scene.Find("OptionsPage") == nullptr && scene.Find("ControlsPage") == nullptr;
 }
 
 }  // namespace game

@@ -57,18 +57,26 @@ void GameMenu::Click() {
     }
 }
 
+void GameMenu::ChooseOnePlayer(bool one) {
+    if (state().isOnePlayerGame != one) {
+        state().isOnePlayerGame = one;
+        MoveSelector(one ? playerText1 : playerText2);
+    }
+}
+
+void GameMenu::ChoosePlayers(const std::string& count) {
+    if (count == "1" || count == "2") {
+        Click();
+        ChooseOnePlayer(count == "1");
+    }
+}
+
 void GameMenu::Update() {
     const engine::Input& input = engine().input();
     if (input.GetKeyUp(engine::Key::Up)) {
-        if (!state().isOnePlayerGame) {
-            state().isOnePlayerGame = true;
-            MoveSelector(playerText1);
-        }
+        ChooseOnePlayer(true);
     } else if (input.GetKeyUp(engine::Key::Down)) {
-        if (state().isOnePlayerGame) {
-            state().isOnePlayerGame = false;
-            MoveSelector(playerText2);
-        }
+        ChooseOnePlayer(false);
     } else if (input.GetKeyUp(engine::Key::Return)) {
         // A game starts with a full set of lives, whatever the last one ended with (none, after
         // a game over); the mode and the difficulty stay as they are.
@@ -79,12 +87,24 @@ void GameMenu::Update() {
 }
 
 void GameMenu::MoveSelector(const engine::TextLabel* to) {
-    if (playerSelector == nullptr || to == nullptr) {
+    if (playerSelector == nullptr || playerText1 == nullptr || playerText2 == nullptr ||
+        to == nullptr) {
         return;
     }
     engine::SceneObject& selector = playerSelector->gameObject();
-    const engine::Vec3 own = selector.localPosition();
-    selector.SetLocalPosition({own.x, to->gameObject().localPosition().y, own.z});
+    if (!drawn_) {
+        const engine::Vec3 own = selector.localPosition();
+        const engine::Vec3 first = playerText1->gameObject().localPosition();
+        selectorOffset_ = {own.x - first.x, own.y - first.y, 0.0f};
+        chosen_ = playerText1->colour;
+        other_ = playerText2->colour;
+        drawn_ = true;
+    }
+    const engine::Vec3 at = to->gameObject().localPosition();
+    selector.SetLocalPosition(
+        {at.x + selectorOffset_.x, at.y + selectorOffset_.y, selector.localPosition().z});
+    playerText1->colour = to == playerText1 ? chosen_ : other_;
+    playerText2->colour = to == playerText2 ? chosen_ : other_;
 }
 
 void GameMenu::TransferToOptions() {

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/store/SettingsStore.hpp"
+#include "game/frontend/Controls.hpp"
 
 namespace game::options {
 
@@ -46,6 +47,7 @@ void Apply(engine::Engine& engine, bool inPlay) {
     engine.time().speed = inPlay ? static_cast<float>(c.speed) / 100.0f : 1.0f;
     engine.audioLevels() = {static_cast<float>(c.soundLevel) / 100.0f,
                             static_cast<float>(c.musicLevel) / 100.0f};
+    engine.input().SetBindings(controls::Read(engine.store()));
 }
 
 std::int32_t StartingLives(const engine::SettingsStore& store) {

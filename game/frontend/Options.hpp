@@ -45,8 +45,9 @@ struct Choices {
 
 [[nodiscard]] Choices Read(const engine::SettingsStore& store);
 
-// The game's pace and the sound levels as the store has them, handed to the engine; level
-// scenes play at the chosen speed, every other scene at full speed.
+// The game's pace, the sound levels and the keys and buttons of each action as the store has
+// them, handed to the engine; level scenes play at the chosen speed, every other scene at full
+// speed.
 void Apply(engine::Engine& engine, bool inPlay);
 
 // The number of lives a new game starts with.

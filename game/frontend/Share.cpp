@@ -34,7 +34,12 @@ std::string ReplayLink(const GameState& state, const replay::Replay& r) {
 }
 
 std::string ReplayShareText(const GameState& state, const replay::Replay& r) {
-    std::string text = "Watch my game of Orbivale: " + std::to_string(r.result.score) + " points";
+    std::string text = "Watch my game of Orbivale: " + std::to_string(r.result.score);
+    // Two players taking turns: both scores.
+    if (r.result.scoreTwo && *r.result.scoreTwo != 0) {
+        text += " and " + std::to_string(*r.result.scoreTwo);
+    }
+    text += " points";
     text += r.endless ? ", level " + std::to_string(r.result.level)
                       : " on puzzle level " + std::to_string(r.result.level);
     return text + ". " + ReplayLink(state, r);

@@ -15,7 +15,8 @@ namespace game {
 namespace {
 
 // The pages, topmost first: the one that lies over the others is said.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kPages{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kPages{{
+    {"ControlsPage", "Controls"},
     {"OptionsPage", "Options"},
     {"FailedPage", "Game over"},
     {"SettingPage", "Settings"},
@@ -56,6 +57,13 @@ std::string PageTitle(const engine::Scene& scene) {
 }
 
 std::string ButtonLabel(const engine::SceneObject& button) {
+    // A key's place on the controls page says whose key it is as well as the key.
+    if (const auto* label = button.GetComponent<engine::TextLabel>();
+        label != nullptr && button.name().starts_with("Controls") &&
+        button.GetComponent<engine::Button>() != nullptr &&
+        button.GetComponent<engine::Button>()->operation == "ControlsPage.Capture") {
+        return Words(std::string_view(button.name()).substr(8)) + ": " + label->text;
+    }
     // A label of signs alone ("<", ">") says nothing read aloud: the name says more.
     if (const auto* label = button.GetComponent<engine::TextLabel>();
         label != nullptr && std::any_of(label->text.begin(), label->text.end(), [](char c) {

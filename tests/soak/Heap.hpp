@@ -1,7 +1,8 @@
 #pragma once
 
 // Bytes the program holds on its heap right now, to the byte: what a memory check compares
-// over hours of play. Pages the allocator keeps but hands to no one do not count.
+// over hours of play. Pages the allocator keeps but hands to no one do not count, nor the slack
+// of a chunk larger than its request (see HeldBytes.hpp), where the program keeps that count.
 
 #include <cstddef>
 
@@ -18,6 +19,8 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
+
+#include "tests/soak/HeldBytes.hpp"
 #endif
 
 namespace soak {
@@ -26,6 +29,9 @@ inline std::size_t HeapInUse() {
 #if defined(ORBIVALE_HEAP_ASAN)
     return __sanitizer_get_current_allocated_bytes();
 #else
+    if (alloccount::holding.load(std::memory_order_relaxed)) {
+        return alloccount::heldBytes.load(std::memory_order_relaxed);
+    }
     const struct mallinfo2 m = ::mallinfo2();
     return m.uordblks + m.hblkhd;
 #endif

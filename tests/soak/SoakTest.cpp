@@ -271,14 +271,18 @@ TEST(Soak, RandomPlayerMashingButtonsPlaysPuzzle) {
 // of 1 KiB an hour of game time would add between them. Game time runs as fast as the machine
 // can play it: the hours of play take seconds.
 struct HeapTrend {
-    std::map<std::string, std::size_t> second;  // scene name, least bytes in use
+    static constexpr std::size_t kUnseen = ~std::size_t{0};
+    // Scene name, least bytes in use. Each scene has its place in both from its first load on,
+    // so the tables themselves take no more memory once the heap is read.
+    std::map<std::string, std::size_t> second;
     std::map<std::string, std::size_t> last;
     double hours{0.0};
     // The most any scene seen in both quarters grew, and which one.
     [[nodiscard]] std::pair<std::string, double> Growth() const {
         std::pair<std::string, double> most{"", -1e18};
         for (const auto& [scene, bytes] : last) {
-            if (const auto it = second.find(scene); it != second.end()) {
+            if (const auto it = second.find(scene);
+                bytes != kUnseen && it != second.end() && it->second != kUnseen) {
                 const double grew = static_cast<double>(bytes) - static_cast<double>(it->second);
                 if (grew > most.second) {
                     most = {scene, grew};
@@ -318,11 +322,15 @@ HeapTrend PlayForHours(double hours, const std::function<void()>& leak = {}) {
             leak();
         }
         const std::uint64_t quarter = frame * 4 / frames;
-        if (e.sceneChanged() && (quarter == 1 || quarter == 3)) {
-            auto& least = quarter == 1 ? trend.second : trend.last;
-            const std::size_t now = soak::HeapInUse();
-            const auto [it, fresh] = least.emplace(e.activeScene()->name(), now);
-            it->second = std::min(it->second, now);
+        if (!e.sceneChanged()) {
+            continue;
+        }
+        const std::string& scene = e.activeScene()->name();
+        trend.second.try_emplace(scene, HeapTrend::kUnseen);
+        trend.last.try_emplace(scene, HeapTrend::kUnseen);
+        if (quarter == 1 || quarter == 3) {
+            std::size_t& least = (quarter == 1 ? trend.second : trend.last)[scene];
+            least = std::min(least, soak::HeapInUse());
         }
     }
     return trend;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/engine/sdl/SdlTestSupport.hpp"
@@ -196,3 +197,47 @@ TEST(PlayerSmoke, TheDemoSaysSoAndAnyKeyEndsItOnTheHomePage) {
 }
 
 }  // namespace
+
+// `orbivale --replay FILE` plays a replay to its end and says how it came out: 0 for one that
+// came out as recorded; 1 for one that did not, whose panel holds the replay (a run for
+// pictures ends once they are taken).
+TEST(PlayerSmoke, AReplayFileIsWatchedToItsEndAndAMismatchHeldUnderItsPanel) {
+    if (!Have("xvfb-run")) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("orbivale-smoke-replay-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Case {
+        const char* file;
+        int status;
+        const char* says;
+    };
+    const std::string fixtures = ORBIVALE_TEST_FIXTURES;
+    const Case cases[] = {
+        {"/replays/endless-no-turns.txt", 0, "replay played to its recorded end"},
+        {"/replay-claims-more.txt", 1, "it recorded score 1040"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path shot = dir / "shot.png";
+        fs::remove(shot);
+        const std::string command =
+            "cd " + dir.string() +
+            " && env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+            "xvfb-run -a -s '-screen 0 1280x1024x24' " +
+            ORBIVALE_PLAYER + " --replay " + fixtures + c.file + " --screenshot 70 " +
+            shot.string() + " > player.log 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << "see " << (dir / "player.log");
+        std::ifstream log(dir / "player.log");
+        const std::string said{std::istreambuf_iterator<char>(log),
+                               std::istreambuf_iterator<char>()};
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        // The held one is still on screen when its picture is due, long after its game ended.
+        EXPECT_EQ(fs::exists(shot), c.status == 1);
+    }
+    fs::remove_all(dir);
+}

@@ -91,6 +91,10 @@ game::replay::Replay Fixture(const std::string& name) {
 TEST_F(WatchingTest, TheBarSetsTheSpeedPausesAndResumes) {
     Watch(Fixture("endless-no-turns.txt"));
     Frame();
+    const engine::SceneObject* guide = eng().activeScene()->FindAny("Guide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_FALSE(guide->activeInHierarchy())
+        << "the first game's guide is the player's, not a replay's";
     for (const char* name :
          {"WatchPause", "WatchOne", "WatchTwo", "WatchFour", "WatchSkip", "WatchShare"}) {
         engine::SceneObject* o = eng().activeScene()->FindAny(name);

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "SdlTestSupport.hpp"
+#include "engine/Bindings.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Ui.hpp"
 
@@ -444,6 +449,183 @@ TEST_F(SdlInputTest, ASmallButtonIsHitAsIfItWereTheMinimumTargetAcross) {
     // Canvas (470, 900) is window (940, 120).
     Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 940, 120)});
     EXPECT_EQ(Frame({MouseButton(SDL_MOUSEBUTTONUP, 940, 120)}).press, &small);
+}
+
+// Every key an action may take goes by the name SDL gives it (the name a settings file keeps),
+// both ways; the fixed keys and buttons have none, so no action can take them.
+TEST(Bindings, EveryBindableKeyAndButtonGoesBySdlsOwnNameAndTheFixedOnesByNone) {
+    for (const engine::NamedInput& k : engine::BindableKeys()) {
+        EXPECT_EQ(std::string_view(SDL_GetScancodeName(static_cast<SDL_Scancode>(k.code))), k.name);
+        EXPECT_EQ(SDL_GetScancodeFromName(std::string(k.name).c_str()), k.code) << k.name;
+        EXPECT_FALSE(k.words.empty()) << k.name;
+    }
+    for (const engine::NamedInput& b : engine::BindablePads()) {
+        const auto button = static_cast<SDL_GameControllerButton>(b.code);
+        EXPECT_EQ(std::string_view(SDL_GameControllerGetStringForButton(button)), b.name);
+        EXPECT_EQ(SDL_GameControllerGetButtonFromString(std::string(b.name).c_str()), button);
+    }
+    for (const SDL_Scancode fixed :
+         {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK, SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN,
+          SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_F11}) {
+        EXPECT_TRUE(engine::KeyName(fixed).empty()) << SDL_GetScancodeName(fixed);
+    }
+    for (const auto fixed :
+         {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_GUIDE}) {
+        EXPECT_TRUE(engine::PadName(fixed).empty());
+    }
+    EXPECT_EQ(engine::kKeyEscape, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(engine::kKeyTab, SDL_SCANCODE_TAB);
+    EXPECT_EQ(engine::kKeyReturn, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(engine::kPadB, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(engine::kPadBack, SDL_CONTROLLER_BUTTON_BACK);
+}
+
+// Given away, a key or button serves its new action alone, on the frame it arrives as before;
+// Escape, the back key, Return, B and Back keep their meanings whatever is bound.
+TEST_F(FocusTest, KeysAndButtonsServeTheActionsTheyAreGivenAndTheFixedOnesKeepTheirs) {
+    engine::Bindings b;
+    b.keys = {std::array{12, 0}, std::array{14, 0}, std::array{13, 0}, std::array{15, 0},
+              std::array{20, 0}, std::array{8, 0}};  // I, K, J, L; Q pauses; E presses
+    b.pads = {SDL_CONTROLLER_BUTTON_Y,
+              SDL_CONTROLLER_BUTTON_X,
+              SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+              SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+              SDL_CONTROLLER_BUTTON_A,
+              SDL_CONTROLLER_BUTTON_START};
+    input.SetBindings(b);
+    bool playing = true;
+    input.SetInPlay([&playing](const engine::Scene&) { return playing; });
+    struct KeyCase {
+        SDL_Scancode code;
+        Vec2 steer;
+        std::optional<Key> released;
+    };
+    for (const KeyCase& c : {KeyCase{SDL_SCANCODE_I, Vec2::Up(), Key::Up},
+                             KeyCase{SDL_SCANCODE_K, Vec2::Down(), Key::Down},
+                             KeyCase{SDL_SCANCODE_J, Vec2::Left(), Key::Left},
+                             KeyCase{SDL_SCANCODE_L, Vec2::Right(), Key::Right},
+                             KeyCase{SDL_SCANCODE_Q, Vec2::Zero(), Key::Escape},
+                             KeyCase{SDL_SCANCODE_UP, Vec2::Zero(), std::nullopt},
+                             KeyCase{SDL_SCANCODE_W, Vec2::Zero(), std::nullopt},
+                             KeyCase{SDL_SCANCODE_P, Vec2::Zero(), std::nullopt},
+                             KeyCase{SDL_SCANCODE_ESCAPE, Vec2::Zero(), Key::Escape},
+                             KeyCase{SDL_SCANCODE_RETURN, Vec2::Zero(), Key::Return}}) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.code));
+        Frame({KeyEvent(SDL_KEYDOWN, c.code), KeyEvent(SDL_KEYUP, c.code)});
+        EXPECT_EQ(SteerNow(), c.steer) << "on the frame the key arrives";
+        for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+            EXPECT_EQ(world.engine.input().GetKeyUp(static_cast<Key>(k)), c.released == Key(k))
+                << k;
+        }
+        Frame({});
+    }
+    struct PadCase {
+        Uint8 button;
+        Vec2 steer;
+        bool escape;
+    };
+    for (const PadCase& c : {PadCase{SDL_CONTROLLER_BUTTON_Y, Vec2::Up(), false},
+                             PadCase{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Vec2::Right(), false},
+                             PadCase{SDL_CONTROLLER_BUTTON_A, Vec2::Zero(), true},
+                             PadCase{SDL_CONTROLLER_BUTTON_DPAD_UP, Vec2::Zero(), false},
+                             PadCase{SDL_CONTROLLER_BUTTON_B, Vec2::Zero(), true},
+                             PadCase{SDL_CONTROLLER_BUTTON_BACK, Vec2::Zero(), true}}) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        Frame({Pad(SDL_CONTROLLERBUTTONDOWN, c.button)});
+        EXPECT_EQ(SteerNow(), c.steer);
+        EXPECT_EQ(world.engine.input().GetKeyUp(Key::Escape), c.escape);
+        Frame({});
+    }
+    // On a page the press key and the press button press the focused button; Space and A no
+    // longer do.
+    playing = false;
+    Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB)});
+    ASSERT_EQ(Focus(), left);
+    EXPECT_EQ(Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE)}).press, nullptr);
+    EXPECT_EQ(Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)}).press, nullptr);
+    EXPECT_EQ(Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_E)}).press, left);
+    EXPECT_EQ(Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START)}).press, left);
+    Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSHOULDER)});
+    EXPECT_EQ(Focus(), left) << "nothing lies left of it";
+    Frame({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)});
+    EXPECT_EQ(Focus(), right) << "on a page the pad's ways move the focus";
+}
+
+// A capture takes the next key (or pad button) as itself, and its release reaches no one; Escape,
+// the back key, B, Back, the other kind of press and a click leave it, so it never keeps the
+// player. Each answer ends the capture.
+TEST_F(FocusTest, ACaptureTakesTheNextKeyAsItselfAndEscapeBOrAClickLeaveIt) {
+    using engine::CaptureKind;
+    struct Case {
+        const char* what;
+        CaptureKind wanted;
+        std::vector<SDL_Event> events;
+        engine::Captured expected;
+    };
+    const std::vector<Case> cases = {
+        {"a key",
+         CaptureKind::Key,
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), KeyEvent(SDL_KEYUP, SDL_SCANCODE_W)},
+         {CaptureKind::Key, false, SDL_SCANCODE_W}},
+        {"the pause key",
+         CaptureKind::Key,
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_P), KeyEvent(SDL_KEYUP, SDL_SCANCODE_P)},
+         {CaptureKind::Key, false, SDL_SCANCODE_P}},
+        {"Tab, for the page to refuse",
+         CaptureKind::Key,
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB), KeyEvent(SDL_KEYUP, SDL_SCANCODE_TAB)},
+         {CaptureKind::Key, false, SDL_SCANCODE_TAB}},
+        {"Escape",
+         CaptureKind::Key,
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE), KeyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE)},
+         {CaptureKind::Key, true, 0}},
+        {"the back key",
+         CaptureKind::Pad,
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK), KeyEvent(SDL_KEYUP, SDL_SCANCODE_AC_BACK)},
+         {CaptureKind::Pad, true, 0}},
+        {"a pad button for a key",
+         CaptureKind::Key,
+         {Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)},
+         {CaptureKind::Key, true, 0}},
+        {"a pad button",
+         CaptureKind::Pad,
+         {Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y)},
+         {CaptureKind::Pad, false, SDL_CONTROLLER_BUTTON_Y}},
+        {"B",
+         CaptureKind::Pad,
+         {Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B)},
+         {CaptureKind::Pad, true, 0}},
+        {"a key for a pad button",
+         CaptureKind::Pad,
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_UP), KeyEvent(SDL_KEYUP, SDL_SCANCODE_UP)},
+         {CaptureKind::Pad, true, 0}},
+        {"a click",
+         CaptureKind::Key,
+         {MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)},
+         {CaptureKind::Key, true, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        input.WantCapture(c.wanted);
+        const InputFrame f = Frame(c.events);
+        const engine::Captured& got = world.engine.input().captured();
+        EXPECT_EQ(got.kind, c.expected.kind);
+        EXPECT_EQ(got.cancelled, c.expected.cancelled);
+        EXPECT_EQ(got.code, c.expected.code);
+        EXPECT_EQ(SteerNow(), Vec2::Zero());
+        for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+            EXPECT_FALSE(world.engine.input().GetKeyUp(static_cast<Key>(k))) << k;
+        }
+        EXPECT_EQ(f.press, nullptr);
+        EXPECT_EQ(Focus(), nullptr) << "Tab went to the capture";
+        Frame({MouseButton(SDL_MOUSEBUTTONUP, 10, 10)});
+        // Answered, the capture is over: the next key is its own again.
+        Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_UP), KeyEvent(SDL_KEYUP, SDL_SCANCODE_UP)});
+        EXPECT_EQ(SteerNow(), Vec2::Up());
+        static_cast<void>(world.engine.input().TakeCaptured());
+        Frame({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), KeyEvent(SDL_KEYUP, SDL_SCANCODE_W)});
+        EXPECT_EQ(world.engine.input().captured().kind, CaptureKind::None) << "no second answer";
+    }
 }
 
 TEST_F(SdlInputTest, AfterAnInterruptTheHeldKeysAndPressReachNoOne) {

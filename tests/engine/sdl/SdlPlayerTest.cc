@@ -12,6 +12,8 @@
 
 #include "SdlTestSupport.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Bindings.hpp"
+#include "engine/Input.hpp"
 #include "engine/Rendering.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Ui.hpp"
@@ -100,6 +102,30 @@ TEST_F(SdlPlayerTest, ATapOnAButtonPressesItInTheNextFrame) {
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(w.engine.input().touchCount(), 0);
     player.Present(w.engine);
+}
+
+// The window's events are read by the bindings and the capture the game set on its input, on
+// every frame: a key given to a way steers, and a capture takes the next key as itself.
+TEST_F(SdlPlayerTest, ThePumpFollowsTheBindingsAndTheCaptureTheGameSet) {
+    sdltest::World w(nullptr);
+    ASSERT_TRUE(Open());
+    engine::Input& in = w.engine.input();
+    engine::Bindings b = engine::Bindings::Defaults();
+    b.keys[0] = {SDL_SCANCODE_I, engine::Bindings::kNoKey};
+    in.SetBindings(b);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_I);
+    ASSERT_TRUE(player.PumpEvents(w.engine));
+    EXPECT_EQ(in.steer(), engine::Vec2::Up());
+    w.engine.RunFrame(1.0f / 60.0f);
+    in.WantCapture(engine::CaptureKind::Key);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_I);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_W);
+    ASSERT_TRUE(player.PumpEvents(w.engine));
+    EXPECT_TRUE(in.GetKeyUp(engine::Key::Up));
+    EXPECT_EQ(in.captured().kind, engine::CaptureKind::Key);
+    EXPECT_EQ(in.captured().code, SDL_SCANCODE_W);
+    EXPECT_EQ(in.captureWanted(), engine::CaptureKind::None);
+    EXPECT_EQ(in.steer(), engine::Vec2::Zero()) << "a captured key steers nowhere";
 }
 
 // The backend has no pictures of its own: a program that forgets the game's look is told so.

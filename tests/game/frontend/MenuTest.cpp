@@ -1,7 +1,12 @@
 // The home menu: the endless start, the puzzle level page and the share button; the back key.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/Audio.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Ui.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/frontend/LevelPage.hpp"
 #include "game/frontend/Prefrence.hpp"
@@ -118,14 +123,17 @@ TEST(ReplayShare, TheGameOverAndScoresPagesShareTheLastGamesLink) {
     struct Case {
         std::string page;      // what the program gave
         std::string linkPage;  // what the link opens
+        std::optional<std::int32_t> scoreTwo;
+        std::string says;
     };
     const Case cases[] = {
-        {"", game::settings::kWebUrl},
+        {"", game::settings::kWebUrl, std::nullopt, "1230 points, level 3"},
         {"https://play.example.org/orbivale/index.html#replay=old",
-         "https://play.example.org/orbivale/index.html"},
+         "https://play.example.org/orbivale/index.html", 220, "1230 and 220 points, level 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
+        last.result.scoreTwo = c.scoreTwo;
         FlowWorld w;
         w.state().linkPage = c.page;
         game::scores::Table(w.eng.store()).Enter(last, 20270103);
@@ -141,7 +149,7 @@ TEST(ReplayShare, TheGameOverAndScoresPagesShareTheLastGamesLink) {
         w.board().ShareLast();
         const std::string fromGameOver = SharedText(w, seen);
         for (const std::string& text : {fromScores, fromGameOver}) {
-            EXPECT_NE(text.find("1230 points, level 3"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.says), std::string::npos) << text;
             const auto at = text.find(c.linkPage + std::string(game::replay::kLinkFragment));
             ASSERT_NE(at, std::string::npos) << text;
             std::string error;
@@ -211,6 +219,50 @@ TEST_F(MenuFixture, TheSelectorShowsTheChosenPlayerCountAfterAReload) {
     w.eng.RunFrame(FlowWorld::kFrame);
     w.Load("GameMenu");
     EXPECT_EQ(selectorY(), labelY("OnePlayerText"));
+}
+
+// Phones have no arrow keys: the two counts are buttons, pressed as any button is (a tap, a
+// click, Space or the pad on the focus), and they and the keys move the same choice.
+TEST_F(MenuFixture, ThePlayerCountIsChosenByItsButtonsAndByTheArrowKeys) {
+    engine::Scene& scene = w.scene();
+    const auto place = [&scene](const char* name) { return scene.FindAny(name)->localPosition(); };
+    const auto colour = [&scene](const char* name) {
+        return scene.FindAny(name)->GetComponent<engine::TextLabel>()->colour;
+    };
+    // As the scene file draws them, one player chosen.
+    const engine::Colour chosen = colour("OnePlayerText");
+    const engine::Colour other = colour("TwoPlayerText");
+    const float besideX = place("PlayerSelector").x - place("OnePlayerText").x;
+    struct Step {
+        const char* what;  // a button to press, or "up" / "down" for a key
+        bool onePlayer;
+    };
+    const Step steps[] = {
+        {"TwoPlayerText", false}, {"TwoPlayerText", false}, {"up", true},
+        {"down", false},          {"OnePlayerText", true},  {"OnePlayerText", true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::string what = step.what;
+        if (what == "up" || what == "down") {
+            w.eng.input().ReleaseKey(what == "up" ? engine::Key::Up : engine::Key::Down);
+        } else {
+            ASSERT_TRUE(w.eng.QueuePress(what));
+        }
+        w.eng.RunFrame(FlowWorld::kFrame);
+        EXPECT_EQ(w.state().isOnePlayerGame, step.onePlayer);
+        const char* shown = step.onePlayer ? "OnePlayerText" : "TwoPlayerText";
+        const char* notShown = step.onePlayer ? "TwoPlayerText" : "OnePlayerText";
+        EXPECT_FLOAT_EQ(place("PlayerSelector").x, place(shown).x + besideX);
+        EXPECT_FLOAT_EQ(place("PlayerSelector").y, place(shown).y);
+        EXPECT_FLOAT_EQ(colour(shown).b, chosen.b);
+        EXPECT_FLOAT_EQ(colour(notShown).b, other.b);
+    }
+    // The choice carries into the game PLAY then ENDLESS start.
+    ASSERT_TRUE(w.eng.QueuePress("TwoPlayerText"));
+    w.eng.RunFrame(FlowWorld::kFrame);
+    Menu().SelectToEndless();
+    w.eng.RunFrame(FlowWorld::kFrame);
+    EXPECT_FALSE(w.state().isOnePlayerGame);
 }
 
 // ---------------------------------------------------------------- the back key in a level

@@ -387,18 +387,20 @@ async function phone(args) {
     check(paused !== null, `the pause button takes taps 44 CSS pixels across (drawn ${Math.round(56 * pic.scale)})`);
     // The canvas keeps what it drew, and each frame of play drew only what changed over it:
     // what that left on screen is what a frame drawn whole shows (a resize draws one), with no
-    // trace of where the hero and the ghosts were. Each look is compared with the one before,
-    // and the pause page is first left to settle (its panel comes in over a moment).
-    const keptCanvas = () => page.evaluate(() => {
+    // trace of where the hero and the ghosts were. Each look is kept under a name and compared
+    // with another; a frame is taken as it stands once two looks a moment apart are the same
+    // (the pause page's panel comes in over a moment).
+    const look = (name, against) => page.evaluate(([name, against]) => {
       const c = Module.canvas;
       const copy = document.createElement('canvas');
       copy.width = c.width;
       copy.height = c.height;
       const g = copy.getContext('2d');
       g.drawImage(c, 0, 0);
-      const seen = window.orbivaleKeptSeen;
       const now = g.getImageData(0, 0, c.width, c.height).data;
-      window.orbivaleKeptSeen = now;
+      const looks = window.orbivaleLooks || (window.orbivaleLooks = {});
+      const seen = looks[against];
+      looks[name] = now;
       if (!seen || seen.length !== now.length) return { differ: -1 };
       let differ = 0, left = c.width, right = -1, top = c.height, bottom = -1;
       for (let i = 0; i < now.length; i += 4) {
@@ -412,21 +414,28 @@ async function phone(args) {
         }
       }
       return { differ, box: differ ? [left, top, right, bottom] : [] };
-    });
+    }, [name, against]);
+    const standing = async (name) => {
+      await look(name, '');
+      for (let i = 0; i < 20; i++) {
+        await page.waitForTimeout(250);
+        if ((await look(name, name)).differ === 0) return true;
+      }
+      return false;
+    };
     const keptAttributes = await page.evaluate(() => Module.ctx && Module.ctx.getContextAttributes().preserveDrawingBuffer);
-    await keptCanvas();
-    let settled = { differ: -1 };
-    for (let i = 0; i < 20 && settled.differ !== 0; i++) {
-      await page.waitForTimeout(250);
-      settled = await keptCanvas();
-    }
+    const keptStands = await standing('kept');
     await page.setViewportSize({ width: 391, height: 844 });
     await page.waitForTimeout(400);
+    // At the new size every picture is painted again, and the scene is held (nothing drawn)
+    // until they are: the frame drawn whole is the first one shown after that.
+    const shownBefore = (await state(page)).shown;
     await page.setViewportSize({ width: 390, height: 844 });
-    await page.waitForTimeout(600);
-    const redrawn = await keptCanvas();
-    check(keptAttributes === true && settled.differ === 0 && redrawn.differ === 0,
-      `the paused frame left by frames drawn in part is the frame drawn whole (${redrawn.differ} pixels differ ${JSON.stringify(redrawn.box)}; settled: ${settled.differ === 0}; canvas kept: ${keptAttributes})`);
+    await waitFor(page, 'a frame is shown after the resize', (s) => s.shown > shownBefore, 10);
+    const wholeStands = await standing('whole');
+    const redrawn = await look('whole', 'kept');
+    check(keptAttributes === true && keptStands && wholeStands && redrawn.differ === 0,
+      `the paused frame left by frames drawn in part is the frame drawn whole (${redrawn.differ} pixels differ ${JSON.stringify(redrawn.box)}; canvas kept: ${keptAttributes})`);
     await page.keyboard.press('Escape');
     await waitFor(page, 'Escape resumes', (s) => !s.paused && s.inPlay, 5);
 

@@ -47,6 +47,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The labels' font is the system's, found through fontconfig.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-league-spartan")
+# The labels' font is the system's, found through fontconfig. The sound mixer is opened when
+# the sound is, so the library scan does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-league-spartan, libsdl2-mixer-2.0-0")
 include(CPack)

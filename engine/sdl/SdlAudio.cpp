@@ -49,12 +49,17 @@ bool SdlAudio::OpenDevice(const Clips& bank, const Report& report) {
         return fail(std::string("no sound system (") + SDL_GetError() + ")");
     }
     audioStarted_ = true;
-    if (Mix_OpenAudio(bank.sampleRate(), AUDIO_S16SYS, 2, 1024) != 0) {
-        return fail(std::string("no sound device (") + Mix_GetError() + ")");
+    std::string missing;
+    mixer_ = Mixer::Load(missing);
+    if (mixer_ == nullptr) {
+        return fail("no sound mixer: " + missing);
+    }
+    if (mixer_->OpenAudio(bank.sampleRate(), AUDIO_S16SYS, 2, 1024) != 0) {
+        return fail(std::string("no sound device (") + SDL_GetError() + ")");
     }
     open_ = true;
-    Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(kSourceChannels);
+    mixer_->AllocateChannels(kChannels);
+    mixer_->ReserveChannels(kSourceChannels);
     clipsLoaded_ = 0;
     return true;
 }
@@ -66,7 +71,7 @@ bool SdlAudio::LoadClip(const Clips& bank) {
     const std::string& name = bank.names()[clipsLoaded_++];
     const auto* wav = bank.Wav(name);
     Mix_Chunk* chunk =
-        Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
+        mixer_->LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
     if (chunk != nullptr) {
         chunks_[name] = chunk;
     }
@@ -75,11 +80,11 @@ bool SdlAudio::LoadClip(const Clips& bank) {
 
 void SdlAudio::Close() {
     if (open_) {
-        Mix_HaltChannel(-1);
+        mixer_->HaltChannel(-1);
         for (auto& [name, chunk] : chunks_) {
-            Mix_FreeChunk(chunk);
+            mixer_->FreeChunk(chunk);
         }
-        Mix_CloseAudio();
+        mixer_->CloseAudio();
         open_ = false;
     }
     chunks_.clear();
@@ -130,9 +135,9 @@ void SdlAudio::PlayOnce(const SoundEvent& e) {
         return;
     }
     for (int ch = kSourceChannels; ch < kChannels; ++ch) {
-        if (Mix_Playing(ch) == 0) {
-            Mix_Volume(ch, Heard(e.volume, e.music));
-            Mix_PlayChannel(ch, chunk, 0);
+        if (mixer_->Playing(ch) == 0) {
+            mixer_->Volume(ch, Heard(e.volume, e.music));
+            mixer_->PlayChannelTimed(ch, chunk, 0, -1);
             break;
         }
     }
@@ -158,10 +163,10 @@ void SdlAudio::PlayOn(Channel& c, const SoundEvent& e) {
         c.loop = e.source->loop;
     }
     if (c.index >= 0) {
-        Mix_HaltChannel(c.index);
-        Mix_Volume(c.index, Heard(e.volume, e.music));
+        mixer_->HaltChannel(c.index);
+        mixer_->Volume(c.index, Heard(e.volume, e.music));
         if (chunk != nullptr) {
-            Mix_PlayChannel(c.index, chunk, loop ? -1 : 0);
+            mixer_->PlayChannelTimed(c.index, chunk, loop ? -1 : 0, -1);
         }
     }
 }
@@ -175,7 +180,7 @@ void SdlAudio::Apply(Channel& c, const SoundEvent& e) {
         case SoundEvent::Kind::Pause:
             c.paused = c.active;
             if (c.index >= 0) {
-                Mix_Pause(c.index);
+                mixer_->Pause(c.index);
             }
             break;
         case SoundEvent::Kind::Stop:
@@ -183,14 +188,14 @@ void SdlAudio::Apply(Channel& c, const SoundEvent& e) {
             c.paused = false;
             if (c.index >= 0) {
                 // A few milliseconds of fade: a wave cut where it stands clicks.
-                Mix_FadeOutChannel(c.index, kStopFadeMs);
+                mixer_->FadeOutChannel(c.index, kStopFadeMs);
             }
             break;
         case SoundEvent::Kind::Volume:
             c.volume = e.volume;
             c.music = e.music;
             if (c.index >= 0) {
-                Mix_Volume(c.index, Heard(e.volume, e.music));
+                mixer_->Volume(c.index, Heard(e.volume, e.music));
             }
             break;
         case SoundEvent::Kind::PlayOnce:
@@ -216,7 +221,8 @@ void SdlAudio::Update(const Scene& scene, float dt) {
     for (auto& [source, c] : channels_) {
         if (c.active && !c.paused && !c.loop) {
             c.remaining -= dt;
-            anyOver = anyOver || (c.index >= 0 ? Mix_Playing(c.index) == 0 : c.remaining <= 0.0);
+            anyOver =
+                anyOver || (c.index >= 0 ? mixer_->Playing(c.index) == 0 : c.remaining <= 0.0);
         }
     }
     // The sources are found through the scene, which hands them out for change; the events
@@ -234,7 +240,7 @@ void SdlAudio::Update(const Scene& scene, float dt) {
             continue;
         }
         Channel& c = it->second;
-        const bool over = c.index >= 0 ? Mix_Playing(c.index) == 0 : c.remaining <= 0.0;
+        const bool over = c.index >= 0 ? mixer_->Playing(c.index) == 0 : c.remaining <= 0.0;
         if (over) {
             c.active = false;
             source->MarkFinished();
@@ -258,10 +264,10 @@ void SdlAudio::TakeSources(SdlAudio& before) {
         c.remaining = 0.0;  // a clip played once was heard by now, or never will be
         Mix_Chunk* chunk = loop ? Chunk(c.clip) : nullptr;
         if (c.index >= 0 && chunk != nullptr) {
-            Mix_Volume(c.index, Heard(c.volume, c.music));
-            Mix_PlayChannel(c.index, chunk, -1);
+            mixer_->Volume(c.index, Heard(c.volume, c.music));
+            mixer_->PlayChannelTimed(c.index, chunk, -1, -1);
             if (c.paused) {
-                Mix_Pause(c.index);
+                mixer_->Pause(c.index);
             }
         }
     }
@@ -275,14 +281,14 @@ void SdlAudio::SetLevels(AudioLevels levels) {
     levels_ = levels;
     for (const auto& [source, c] : channels_) {
         if (c.index >= 0) {
-            Mix_Volume(c.index, Heard(c.volume, c.music));
+            mixer_->Volume(c.index, Heard(c.volume, c.music));
         }
     }
 }
 
 void SdlAudio::StopAll() {
     if (open_) {
-        Mix_HaltChannel(-1);
+        mixer_->HaltChannel(-1);
     }
     channels_.clear();
     std::fill(taken_.begin(), taken_.end(), false);

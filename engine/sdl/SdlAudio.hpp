@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Audio.hpp"
+#include "engine/sdl/Mixer.hpp"
 
 namespace engine {
 class Scene;
@@ -93,6 +94,7 @@ class SdlAudio {
     std::unordered_map<const SoundSource*, Channel> channels_;
     std::vector<bool> taken_ = std::vector<bool>(kSourceChannels, false);
     AudioLevels levels_{};
+    const Mixer* mixer_{nullptr};  // set when the device opens
     bool open_{false};
     bool audioStarted_{false};
     std::size_t clipsLoaded_{0};  // of the bank's names, in order

@@ -61,6 +61,8 @@ void SendFrameMark(int& fd) {
     fd = -1;
 }
 
+constexpr int kIconSide = 64;  // pixels
+
 SdlWindowOptions WindowOptionsOf(const SdlPlayerOptions& options) {
     SdlWindowOptions w;
     w.title = options.title;
@@ -70,13 +72,6 @@ SdlWindowOptions WindowOptionsOf(const SdlPlayerOptions& options) {
     w.vsync = options.vsync;
     w.softwareRenderer = options.softwareRenderer;
     w.fitToDisplay = options.fitToDisplay;
-#ifndef __EMSCRIPTEN__  // the page's favicon is the browser's icon
-    // The same icon as the installed one, painted here rather than read from a file.
-    if (options.look != nullptr) {
-        w.iconSize = 64;
-        w.icon = options.look->Icon(w.iconSize);
-    }
-#endif
     if (!options.dataFolder.empty()) {
         w.rendererMemory = options.dataFolder + "renderer.txt";
     }
@@ -112,11 +107,8 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     fontsUsed_ = true;
     frameMarkFd_ = BenchFd("ORBIVALE_FRAME_MARK_FD");    // hears of the first frame shown
     frameTimesFd_ = BenchFd("ORBIVALE_FRAME_TIMES_FD");  // hears each frame's work
-    // The font is looked up while the window opens: both wait on other processes.
-    std::string fontError;
-    auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
-    // The sounds are synthesised meanwhile too, and the sound opens once they are made, a few
-    // frames in: the first frame waits for neither.
+    // The sounds are made once the first frame is shown, and the sound opens once they are
+    // made: the first frame waits for neither, nor shares the processor with them.
 #ifdef __EMSCRIPTEN__
     // A page has no thread to make them aside on, and plays no sound before the player's first
     // tap or key anyway: they are made a few milliseconds a frame from the second frame on.
@@ -124,17 +116,10 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
         making_ = options.look->StartClips();
     }
 #else
-    if (options.sound) {
-        clips_ = RunAside([look = options.look] { return look->MakeClips(); });
-    }
+    clipsDue_ = options.sound;
 #endif
-    window_ = std::make_unique<SdlWindow>();
-    const bool opened = window_->Open(WindowOptionsOf(options), error);
-    const std::string fontFile = font.get();
-    if (opened && fontFile.empty()) {
-        error = fontError;
-    }
-    if (!opened || fontFile.empty()) {
+    std::string fontFile;
+    if (!OpenWindow(options, fontFile, error)) {
         Close();
         return false;
     }
@@ -153,6 +138,31 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
     sheet_ = std::make_unique<ShareSheet>();
     SetPace(options);
     return true;
+}
+
+// The window, and the label font's file in `fontFile`; false with the reason in `error`.
+bool SdlPlayer::OpenWindow(const SdlPlayerOptions& options, std::string& fontFile,
+                           std::string& error) {
+    // The font is looked up while the window opens: both wait on other processes.
+    std::string fontError;
+    auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
+#ifdef __EMSCRIPTEN__
+    std::future<std::vector<std::uint8_t>> icon;  // the page's favicon is the browser's icon
+#else
+    // The same icon as the installed one, painted aside rather than read from a file, and
+    // given to the window once it is open.
+    auto icon = RunAside([look = options.look] { return look->Icon(kIconSide); });
+#endif
+    window_ = std::make_unique<SdlWindow>();
+    const bool opened = window_->Open(WindowOptionsOf(options), error);
+    if (opened && icon.valid()) {
+        window_->SetIcon(icon.get(), kIconSide);
+    }
+    fontFile = font.get();
+    if (opened && fontFile.empty()) {
+        error = fontError;
+    }
+    return opened && !fontFile.empty();
 }
 
 void SdlPlayer::SetPace([[maybe_unused]] const SdlPlayerOptions& options) {
@@ -257,10 +267,20 @@ void SdlPlayer::AdvanceSound() {
         }
     }
 #else
+    MakeAndOpenAside();
+#endif
+}
+
+#ifndef __EMSCRIPTEN__
+void SdlPlayer::MakeAndOpenAside() {
     // Opening the device may wait on the sound server: done aside too, after the first frame,
     // when no other part of SDL is being started.
     // On a thread of SDL's own: SDL keeps a little per thread (its error text), which it frees
     // only when one of its threads ends.
+    if (clipsDue_) {
+        clipsDue_ = false;
+        clips_ = RunAside([look = options_.look] { return look->MakeClips(); });
+    }
     if (Ready(clips_)) {
         opening_ = openingJob_.promise.get_future();
         openingJob_.bank = clips_.get();
@@ -273,8 +293,8 @@ void SdlPlayer::AdvanceSound() {
         EndOpening();
         UseSound(opening_.get());
     }
-#endif
 }
+#endif
 
 int SdlPlayer::OpenAside(void* job) {
     auto& opening = *static_cast<OpeningJob*>(job);
@@ -291,7 +311,7 @@ void SdlPlayer::EndOpening() {
 }
 
 bool SdlPlayer::soundSettled() const noexcept {
-    return !clips_.valid() && !opening_.valid() && !making_ && !loading_;
+    return !clipsDue_ && !clips_.valid() && !opening_.valid() && !making_ && !loading_;
 }
 
 void SdlPlayer::Pace() {
@@ -320,6 +340,7 @@ void SdlPlayer::Close() {
     EndOpening();
     opening_ = {};
     clips_ = {};
+    clipsDue_ = false;
     making_.reset();
     loading_.reset();
     sheet_.reset();
@@ -415,9 +436,6 @@ void SdlPlayer::Present(Engine& engine) {
     const bool drew = Show();
     presentedOnce_ = presentedOnce_ || drew;
     Buzz(engine);
-    if (drew) {
-        SendFrameMark(frameMarkFd_);
-    }
     double worked = Now() - workFrom_;
     Wait(drew);
     const double paced = Now();
@@ -440,6 +458,7 @@ bool SdlPlayer::Show() {
     }
     DrawFrame();
     renderer_->Present();
+    SendFrameMark(frameMarkFd_);  // shown now
     // The pictures of the pages the scene may show next, a little each frame.
     renderer_->Prepared(Share(kPreparingSeconds));
     ++framesShown_;

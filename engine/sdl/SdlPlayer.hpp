@@ -149,6 +149,7 @@ class SdlPlayer {
     // fast machine does not spin its cores drawing frames nobody sees.
     void Pace();
     // Holds frames to the display's rate where the renderer may not wait for it.
+    bool OpenWindow(const SdlPlayerOptions& options, std::string& fontFile, std::string& error);
     void SetPace(const SdlPlayerOptions& options);
     double framePeriod_{0.0};  // seconds; 0: not held
     double nextFrame_{0.0};
@@ -174,7 +175,11 @@ class SdlPlayer {
     // Plays through `opened` from now on, carrying on what the silent player had started.
     void UseSound(OpenedSound opened);
     // The sound's next step, once a frame from the second on.
+    // The desktop's clips made on a thread once the first frame is shown, then the device opened
+    // on another.
+    void MakeAndOpenAside();
     void AdvanceSound();
+    bool clipsDue_{false};  // to be synthesised once the first frame is shown
     std::future<std::unique_ptr<const Clips>> clips_;  // being synthesised on another thread
     std::future<OpenedSound> opening_;                 // the device being opened aside
     struct OpeningJob {

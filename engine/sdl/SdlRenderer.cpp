@@ -409,6 +409,7 @@ void SdlRenderer::Draw(const Scene& scene) {
     }
     if (engine.scenes().loadCount() != preparedLoads_) {
         PrepareScene(scene);
+        shownPrepared_ = true;  // drawn with no frame held for it: shown now
     }
     const double now = engine.time().unscaledTime;
     // A death shakes the world a few pixels; the score line and the pages stay still.

@@ -297,6 +297,7 @@ class SdlRenderer {
     template <class Want>
     void PrepareWorld(const Scene& scene, bool shown, const Want& want);
     void PrepareLabels(const Scene& scene);
+    void ListLabels(const Scene& scene, bool shown);
     // A picture a prepared scene shows at once.
     struct Needed {
         std::string name;
@@ -305,7 +306,8 @@ class SdlRenderer {
         float world{0.0f};
     };
     std::vector<Needed> needed_;
-    std::string neededGrid_;  // the scene's traced backdrop, if it has one
+    std::vector<Needed> hidden_;  // the hidden pages' pictures, painted once the scene shows
+    std::string neededGrid_;      // the scene's traced backdrop, if it has one
     float neededGridScale_{0.0f};
     int heldFrames_{0};          // frames the prepared scene was held back
     double holdingSince_{0.0};   // seconds on the performance counter
@@ -321,6 +323,7 @@ class SdlRenderer {
     };
     std::vector<LabelToPrepare> labelsToPrepare_;
     int preparedLoads_{-1};  // the scene load last prepared
+    int shownLoads_{-1};     // and the one last asked to be shown
 
     SdlWindow* window_;
     SDL_Renderer* renderer_;

@@ -28,14 +28,11 @@ void SdlRenderer::PrepareScene(const Scene& scene) {
     heldFrames_ = 0;
     shownPrepared_ = false;
     preparedLoads_ = scene.engine().scenes().loadCount();
+    hidden_.clear();
     const auto want = [this](std::string_view name, int w, int h, float world, bool shown) {
-        art_->Prepare(name, w, h, world, shown);
-        if (shown) {
-            needed_.push_back(Needed{std::string(name), w, h, world});
-        }
+        (shown ? needed_ : hidden_).push_back(Needed{std::string(name), w, h, world});
     };
-    // What shows at once goes first: the painting threads take the pictures in this order.
-    for (const bool shown : {true, false}) {
+    const auto list = [&](bool shown) {
         for (const Scene::InterfaceDrawing& d : scene.interfaceDrawings()) {
             const SceneObject& o = *d.object;
             if (o.activeInHierarchy() != shown || d.image == nullptr || !d.image->sprite) {
@@ -49,6 +46,16 @@ void SdlRenderer::PrepareScene(const Scene& scene) {
             }
         }
         PrepareWorld(scene, shown, want);
+    };
+    // What shows at once goes first: the painting threads take the pictures in this order. Of
+    // those, the largest first (a sky the size of the screen): the scene is ready about when
+    // that one is, the other threads painting the small ones meanwhile.
+    list(true);
+    std::stable_sort(needed_.begin(), needed_.end(), [](const Needed& a, const Needed& b) {
+        return static_cast<long>(a.width) * a.height > static_cast<long>(b.width) * b.height;
+    });
+    for (const Needed& n : needed_) {
+        art_->Prepare(n.name, n.width, n.height, n.world, true);
     }
     if (GridText(scene) != nullptr) {
         const float orthographic = std::max(scene.camera().orthographicSize, 1e-3f);
@@ -57,6 +64,9 @@ void SdlRenderer::PrepareScene(const Scene& scene) {
         art_->PrepareGrid(neededGrid_, neededGridScale_);
     }
     art_->StartPainting();
+    // The hidden pages' pictures once the scene is shown (see Prepared): until then the threads
+    // painting them would take the processor from what the scene shows at once.
+    list(false);
     PrepareLabels(scene);
 }
 
@@ -98,11 +108,19 @@ void SdlRenderer::PrepareWorld(const Scene& scene, bool shown, const Want& want)
     }
 }
 
-// Labels are set on this thread (the font is not shared): a few each frame from the next one.
+// Labels are set on this thread (the font is not shared): a few each frame from the next one,
+// taken from the back of the list. Those shown at once are last, so a frame held for the
+// scene's pictures sets them while the threads paint, and its first frame has them all.
 void SdlRenderer::PrepareLabels(const Scene& scene) {
     labelsToPrepare_.clear();
+    for (const bool shown : {false, true}) {
+        ListLabels(scene, shown);
+    }
+}
+
+void SdlRenderer::ListLabels(const Scene& scene, bool shown) {
     for (const Scene::InterfaceDrawing& d : scene.interfaceDrawings()) {
-        if (d.label == nullptr || d.label->text.empty() || d.object->activeInHierarchy()) {
+        if (d.label == nullptr || d.label->text.empty() || d.object->activeInHierarchy() != shown) {
             continue;
         }
         const SceneObject& o = *d.object;
@@ -119,6 +137,13 @@ void SdlRenderer::PrepareLabels(const Scene& scene) {
 }
 
 void SdlRenderer::Prepared(double seconds) {
+    if (!hidden_.empty() && shownPrepared_) {
+        for (const Needed& n : hidden_) {
+            art_->Prepare(n.name, n.width, n.height, n.world, false);
+        }
+        hidden_.clear();
+        art_->StartPainting();
+    }
     const std::uint64_t start = SDL_GetPerformanceCounter();
     art_->Collect(seconds);
     const auto left = [&] {
@@ -139,13 +164,19 @@ bool SdlRenderer::Holding(const Scene& scene) {
     const double kMostHeldSeconds = art_->onOneThread() ? 1.0 : 0.33;
     TakeLayout();
     if (scene.engine().scenes().loadCount() != preparedLoads_) {
+        // Prepared again at a new display scale: a scene already on the screen goes on being
+        // drawn, what it shows painted as it is drawn. Held back, the screen would keep the old
+        // scale's frame over a canvas that no longer holds it.
+        const bool shown = shownPrepared_ && shownLoads_ == scene.engine().scenes().loadCount();
         PrepareScene(scene);
+        shownPrepared_ = shown;
     }
     const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
     if (heldFrames_ == 0) {
         holdingSince_ = now;
     }
+    shownLoads_ = scene.engine().scenes().loadCount();
     if (shownPrepared_ || now - holdingSince_ > kMostHeldSeconds) {
         shownPrepared_ = true;
         return false;
@@ -164,7 +195,7 @@ bool SdlRenderer::Holding(const Scene& scene) {
 }
 
 bool SdlRenderer::preparing() const noexcept {
-    return art_->preparing() || !labelsToPrepare_.empty();
+    return art_->preparing() || !hidden_.empty() || !labelsToPrepare_.empty();
 }
 
 }  // namespace engine::sdl

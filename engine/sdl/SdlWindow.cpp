@@ -141,20 +141,25 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::SetIcon(const SdlWindowOptions& options) {
+    SetIcon(options.icon, options.iconSize);
+}
+
+void SdlWindow::SetIcon(const std::vector<std::uint8_t>& rgba, int side) {
 #ifndef __EMSCRIPTEN__  // the page's favicon is the browser's icon
-    // SDL wants pixels it may write.
-    std::vector<std::uint8_t> icon = options.icon;
-    const int side = options.iconSize;
-    if (side <= 0 || icon.size() != static_cast<std::size_t>(side) * side * 4) {
+    if (window_ == nullptr || side <= 0 ||
+        rgba.size() != static_cast<std::size_t>(side) * side * 4) {
         return;
     }
+    // SDL wants pixels it may write.
+    std::vector<std::uint8_t> icon = rgba;
     if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
             icon.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_RGBA32)) {
         SDL_SetWindowIcon(window_, picture);
         SDL_FreeSurface(picture);
     }
 #else
-    static_cast<void>(options);
+    static_cast<void>(rgba);
+    static_cast<void>(side);
 #endif
 }
 

@@ -57,6 +57,10 @@ class SdlWindow {
     [[nodiscard]] SDL_Renderer* renderer() const noexcept { return renderer_; }
     [[nodiscard]] bool isOpen() const noexcept { return renderer_ != nullptr; }
 
+    // The window's icon, `side` x `side` RGBA pixels (the window may be shown already); any
+    // other size is left out.
+    void SetIcon(const std::vector<std::uint8_t>& rgba, int side);
+
     void ToggleFullscreen();
     [[nodiscard]] bool fullscreen() const noexcept;
 

@@ -1,19 +1,22 @@
 // orbivale-bench-steer N: the frames a key press waits before the hero turns, over N presses
-// in play on Level1, through the desktop's own input path (SDL's event queue, SdlInput).
-// Each press asks the hero to turn back, which it may do anywhere in a corridor: the frame it
-// arrives in is frame 0, and the figure is how many frames later the hero's way changed.
-// Prints the largest and the mean delay in frames.
+// in play on Level1, through the desktop's own input path (SDL's event queue, SdlInput) and
+// its frame (the window driver, its clock that of a 60 Hz display whose frames come up to 4 ms
+// early or late). Each press asks the hero to turn back, which it may do anywhere in a
+// corridor: the shown frame it arrives in is frame 0, and the figure is how many shown frames
+// later the hero's way changed. Prints the largest and the mean delay in frames.
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "engine/sdl/CanvasLayout.hpp"
-#include "engine/sdl/SdlInput.hpp"
+#include "app/common/WindowDriver.hpp"
+#include "engine/sdl/SdlPlayer.hpp"
 #include "game/hero/Nomlet.hpp"
+#include "game/look/GameLook.hpp"
 #include "tests/soak/PlayRun.hpp"
 
 namespace {
@@ -41,26 +44,55 @@ game::Nomlet* Hero(engine::Engine& eng) {
     return o != nullptr ? o->GetComponent<game::Nomlet>() : nullptr;
 }
 
+// The game in a window of SDL's dummy driver, its shown frames those of a 60 Hz display whose
+// frames come up to 4 ms early or late: where each falls against the display's beat.
+class Display {
+  public:
+    bool Open(std::string& error) {
+        engine::sdl::SdlPlayerOptions open;
+        open.look = &look_;
+        open.softwareRenderer = true;
+        open.fitToDisplay = false;
+        open.vsync = false;
+        open.sound = false;
+        if (!window_.Open(open, error)) {
+            return false;
+        }
+        driver_.clock = [this] { return now_; };
+        driver_.StartClock();
+        return true;
+    }
+    // One shown frame: the events read, the frames the clock made due run.
+    void Frame(engine::Engine& eng) {
+        ++shown_;
+        now_ += 1.0 / 60.0 + Off(shown_) - Off(shown_ - 1);
+        (void)window_.ReadEvents(eng);
+        driver_.RunFrames(eng, driver_.DueFrames(eng));
+    }
+    void Close() { window_.Close(); }
+
+  private:
+    static double Off(long i) { return 0.004 * std::sin(static_cast<double>(i) * 12.9898); }
+
+    game::look::GameLook look_;
+    engine::sdl::SdlPlayer window_;
+    common::WindowDriver driver_{window_, false};
+    double now_{0.0};
+    long shown_{0};
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const long presses = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 147;
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "%s\n", SDL_GetError());
-        return 1;
-    }
+    Display display;
     soak::PlayRun run;
     std::string error;
-    if (!run.Start(soak::Mode::Endless, error)) {
+    if (!display.Open(error) || !run.Start(soak::Mode::Endless, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    engine::sdl::SdlInput input;
-    const auto layout = engine::sdl::CanvasLayout::Fit(540, 960);
-    const auto frame = [&] {
-        (void)input.Pump(*run.eng, layout, 540, 960);
-        run.eng->RunFrame(soak::kFrame);
-    };
+    const auto frame = [&] { display.Frame(*run.eng); };
     for (int i = 0; i < soak::kOpeningFrames; ++i) {
         frame();
     }
@@ -88,7 +120,7 @@ int main(int argc, char** argv) {
             frame();  // a short walk between presses
         }
     }
-    SDL_Quit();
+    display.Close();
     if (counted == 0) {
         std::fprintf(stderr, "no press was answered\n");
         return 1;

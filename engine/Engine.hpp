@@ -75,6 +75,10 @@ class Engine {
     [[nodiscard]] AudioLevels& audioLevels() noexcept { return audioLevels_; }
     // Whether the last frame ended by loading another scene.
     [[nodiscard]] bool sceneChanged() const noexcept { return sceneChanged_; }
+    // True once the scene's frame that builds the scenes it may load next has run.
+    [[nodiscard]] bool builtAhead() const noexcept {
+        return framesOfLoad_ == scenes_.loadCount() && framesInScene_ >= kPrepareAfterFrames;
+    }
 
     // Presses the button on `object` during the next frame, if it is active then.
     void QueuePress(SceneObject& object);

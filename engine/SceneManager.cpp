@@ -37,6 +37,7 @@ bool SceneManager::LoadNow(std::string_view name, std::string& error) {
         }
     }
     prepared_.clear();  // built for the scene that goes now
+    triedAhead_.clear();
     if (!scene) {
         scene = source_->Build(name, BuildIndexOf(name), *engine_, error);
     }
@@ -51,7 +52,7 @@ bool SceneManager::LoadNow(std::string_view name, std::string& error) {
 }
 
 void SceneManager::PrepareAhead() {
-    if (source_ == nullptr || !source_->BuildsAhead() || active_ == nullptr || !prepared_.empty()) {
+    if (source_ == nullptr || !source_->BuildsAhead() || active_ == nullptr) {
         return;
     }
     std::vector<std::string> next{active_->name()};
@@ -59,10 +60,36 @@ void SceneManager::PrepareAhead() {
         next.push_back(buildOrder_.front());
     }
     for (const std::string& name : next) {
-        std::string error;  // a scene that fails is told of when it is loaded, as ever
-        if (auto scene = source_->Build(name, BuildIndexOf(name), *engine_, error)) {
-            prepared_.push_back(std::move(scene));
+        if (!Prepared(name)) {
+            BuildAhead(name);
         }
+    }
+}
+
+bool SceneManager::PrepareMore() {
+    if (source_ == nullptr || !source_->BuildsAhead() || active_ == nullptr) {
+        return false;
+    }
+    for (const std::string& name : source_->NextOf(*active_)) {
+        if (std::find(triedAhead_.begin(), triedAhead_.end(), name) == triedAhead_.end() &&
+            !Prepared(name)) {
+            triedAhead_.push_back(name);  // once: one that fails is not built again and again
+            BuildAhead(name);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SceneManager::Prepared(std::string_view name) const {
+    return std::any_of(prepared_.begin(), prepared_.end(),
+                       [name](const std::unique_ptr<Scene>& s) { return s && s->name() == name; });
+}
+
+void SceneManager::BuildAhead(const std::string& name) {
+    std::string error;  // a scene that fails is told of when it is loaded, as ever
+    if (auto scene = source_->Build(name, BuildIndexOf(name), *engine_, error)) {
+        prepared_.push_back(std::move(scene));
     }
 }
 

@@ -27,6 +27,12 @@ class SceneSource {
         (void)scene;
         return false;
     }
+    // Besides a restart and home, the scenes the game's rules may load after `active`, most
+    // likely first: built ahead too, in frames with time to spare.
+    [[nodiscard]] virtual std::vector<std::string> NextOf(const Scene& active) const {
+        (void)active;
+        return {};
+    }
 };
 
 // The build order of the scenes and the one active scene. A load asked for during a frame takes
@@ -61,6 +67,9 @@ class SceneManager {
     // build order (home). The load itself still happens when it is asked for, and takes a
     // scene built ahead only while its source says it is current.
     void PrepareAhead();
+    // Builds ahead one more of the scenes the source says may follow the active one (NextOf),
+    // for a frame with time to spare; false once there is none left to build.
+    bool PrepareMore();
 
     [[nodiscard]] Scene* active() const noexcept { return active_.get(); }
     void Quit() noexcept { quitRequested_ = true; }
@@ -73,6 +82,9 @@ class SceneManager {
     std::vector<std::string> buildOrder_;
     std::unique_ptr<Scene> active_;
     std::vector<std::unique_ptr<Scene>> prepared_;  // built ahead for the active scene's next
+    std::vector<std::string> triedAhead_;           // by PrepareMore, for the active scene
+    [[nodiscard]] bool Prepared(std::string_view name) const;
+    void BuildAhead(const std::string& name);
     std::optional<std::variant<std::string, int>> pending_;
     bool quitRequested_{false};
     int loadCount_{0};

@@ -192,7 +192,9 @@ void KeepDrawnFrames() {
     });
 }
 
-bool Start(App& app) {
+// The window, its renderer and the font: the first half of the start, a frame of its own, so
+// that neither half makes a frame that long.
+bool OpenPlayer(App& app) {
     KeepDrawnFrames();
     engine::sdl::SdlPlayerOptions options;
     options.look = &app.look;
@@ -223,6 +225,12 @@ bool Start(App& app) {
         Fail(app, error);
         return false;
     }
+    return true;
+}
+
+// The game, its stored settings and its first scene: the other half, the frame after.
+bool StartSession(App& app) {
+    std::string error;
     common::SessionOptions session;
     session.data = kScenes;
     session.services = app.driver.services();
@@ -434,9 +442,11 @@ void RunFrame(App& app) {
             return;
         }
         app.started = true;
-        if (!Start(app)) {
-            return;
-        }
+        OpenPlayer(app);
+        return;
+    }
+    if (!app.session && !StartSession(app)) {
+        return;
     }
     if (auto& asked = game::State(app.session->engine()).watch; asked && !app.watch) {
         const game::replay::Replay r = std::move(*asked);

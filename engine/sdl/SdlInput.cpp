@@ -456,6 +456,11 @@ void SdlInput::PadAxis(const SDL_ControllerAxisEvent& a, const Scene* scene) {
         return;
     }
     pad.pushed = true;
+    if (capture_ != CaptureKind::None) {
+        // The stick is no button a capture can take: pushed, it leaves the capture.
+        EndCapture({capture_, true, 0});
+        return;
+    }
     // The stronger axis says the way; the stick's y grows downward.
     if (ax > ay) {
         Direction(scene, pad.x > 0 ? Vec2::Right() : Vec2::Left(),

@@ -36,7 +36,7 @@ struct InputFrame {
 // Bindings (the defaults are given below); Escape and the back key, Tab, Return, F11 and the
 // pad's B and Back keep their meanings whatever is bound. While the game asks for a capture,
 // the next key (or pad button) goes to the game as itself and its release to no one; Escape,
-// B, Back, the other kind of press, a click or a touch cancel it.
+// B, Back, the other kind of press, a push of the stick, a click or a touch cancel it.
 //
 // The mouse (left button) and a real finger both drive the one touch: Began on press, Moved on
 // motion, Ended on release, each phase in a frame of its own. A press on a button that is

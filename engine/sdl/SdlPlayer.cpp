@@ -440,6 +440,9 @@ void SdlPlayer::Present(Engine& engine) {
     const bool drew = Show();
     presentedOnce_ = presentedOnce_ || drew;
     Buzz(engine);
+    if (drew) {
+        BuildAhead(engine);
+    }
     double worked = Now() - workFrom_;
     Wait(drew);
     const double paced = Now();
@@ -450,6 +453,20 @@ void SdlPlayer::Present(Engine& engine) {
     }
     worked += Now() - paced;
     TellFrameTime(worked, scene);
+}
+
+// One more scene the game may load next, once the scene's own were built ahead and its
+// pictures are made, in a frame with time to spare: the frame that asks for it then loads it at
+// once.
+void SdlPlayer::BuildAhead(Engine& engine) {
+    const int loads = engine.scenes().loadCount();
+    if (builtAheadFor_ == loads || !engine.builtAhead() || renderer_->preparing() ||
+        Share(kPreparingSeconds) < kPreparingSeconds) {
+        return;
+    }
+    if (!engine.scenes().PrepareMore()) {
+        builtAheadFor_ = loads;
+    }
 }
 
 bool SdlPlayer::Show() {

@@ -166,6 +166,8 @@ class SdlPlayer {
     // What of `seconds` this frame may spend on pictures made ahead: all of it, unless on one
     // thread the frame's work is near its share.
     [[nodiscard]] double Share(double seconds) const;
+    void BuildAhead(Engine& engine);
+    int builtAheadFor_{-1};  // the scene load whose next scenes are all built ahead
     void TellFrameTime(double seconds, const Scene* scene);
     // The sound device opened with a bank's clips, or silent play with the reason in `reports`.
     struct OpenedSound {

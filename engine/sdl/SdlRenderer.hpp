@@ -323,6 +323,7 @@ class SdlRenderer {
     };
     std::vector<LabelToPrepare> labelsToPrepare_;
     int preparedLoads_{-1};  // the scene load last prepared
+    int shownLoads_{-1};     // and the one last asked to be shown
 
     SdlWindow* window_;
     SDL_Renderer* renderer_;

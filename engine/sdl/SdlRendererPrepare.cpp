@@ -164,13 +164,19 @@ bool SdlRenderer::Holding(const Scene& scene) {
     const double kMostHeldSeconds = art_->onOneThread() ? 1.0 : 0.33;
     TakeLayout();
     if (scene.engine().scenes().loadCount() != preparedLoads_) {
+        // Prepared again at a new display scale: a scene already on the screen goes on being
+        // drawn, what it shows painted as it is drawn. Held back, the screen would keep the old
+        // scale's frame over a canvas that no longer holds it.
+        const bool shown = shownPrepared_ && shownLoads_ == scene.engine().scenes().loadCount();
         PrepareScene(scene);
+        shownPrepared_ = shown;
     }
     const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
     if (heldFrames_ == 0) {
         holdingSince_ = now;
     }
+    shownLoads_ = scene.engine().scenes().loadCount();
     if (shownPrepared_ || now - holdingSince_ > kMostHeldSeconds) {
         shownPrepared_ = true;
         return false;

@@ -114,6 +114,12 @@ std::string Joined(const std::vector<std::string>& lines, std::size_t count) {
     return out;
 }
 
+// The box width handed to the label maker for lines wrapped here already: so wide that it
+// breaks them only at their line breaks. Given the box's own width it would wrap them again
+// by its own measure, and a line that fits by one measure and not the other came out as a
+// piece and an empty line.
+constexpr int kWrapped = 1 << 20;
+
 // Draws `text` centred in `box`, at the largest of `sizes` (canvas pixels) whose lines fit its
 // height, wrapped to its width. A text too long even for the smallest keeps the lines that fit
 // and ends in an ellipsis, so no line is ever drawn in half; it is all on the clipboard anyway.
@@ -128,7 +134,7 @@ void Label(SDL_Renderer* renderer, const CanvasLayout& layout, LabelCache& label
     for (const float size : sizes) {
         pixels = Pixels(layout, size);
         lines = WrapLines(labels, text, pixels, w);
-        drawn = labels.Get(Joined(lines, lines.size()), pixels, colour, w, h, 0);
+        drawn = labels.Get(Joined(lines, lines.size()), pixels, colour, kWrapped, h, 0);
         if (drawn == nullptr || drawn->height <= h) {
             break;
         }
@@ -145,7 +151,8 @@ void Label(SDL_Renderer* renderer, const CanvasLayout& layout, LabelCache& label
                 last.pop_back();
             }
             last += "\xE2\x80\xA6";
-            const LabelCache::Text* t = labels.Get(Joined(cut, keep), pixels, colour, w, h, 0);
+            const LabelCache::Text* t =
+                labels.Get(Joined(cut, keep), pixels, colour, kWrapped, h, 0);
             if (t != nullptr && t->height <= h) {
                 drawn = t;
                 break;

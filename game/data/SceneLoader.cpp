@@ -484,6 +484,22 @@ bool SceneFiles::StillCurrent(const engine::Scene& scene) {
     return true;
 }
 
+std::vector<std::string> SceneFiles::NextOf(const engine::Scene& active) const {
+    std::vector<std::string> next{std::string(kEndlessScene)};
+    const int level = LevelNumberOf(active.name());
+    if (active.name() == kEndlessScene) {
+        next.emplace_back("GameMenu2");
+    } else if (level >= kFirstPuzzleLevel) {
+        const auto index = static_cast<std::size_t>(active.buildIndex()) + 1;
+        if (active.buildIndex() >= 0 && index < std::size(kSceneTable) &&
+            LevelNumberOf(kSceneTable[index]) > level) {
+            next.emplace_back(kSceneTable[index]);
+        }
+        next.emplace_back("GameMenu1");
+    }
+    return next;
+}
+
 void UseSceneTable(engine::SceneManager& scenes) {
     scenes.SetBuildOrder(std::vector<std::string>(std::begin(kSceneTable), std::end(kSceneTable)));
 }

@@ -81,6 +81,9 @@ class SceneFiles final : public engine::SceneSource {
     // it was built from reads as it did.
     [[nodiscard]] bool BuildsAhead() const override { return true; }
     bool StillCurrent(const engine::Scene& scene) override;
+    // Endless play from anywhere; after a puzzle level the next one and its game-over page,
+    // after endless play its game-over page.
+    [[nodiscard]] std::vector<std::string> NextOf(const engine::Scene& active) const override;
     // Reads NAME.toml of the data folder into a new scene, unchecked.
     LoadResult Load(std::string_view name, int buildIndex, engine::Engine& engine);
     // The same for a file at any path, the scene named after it.

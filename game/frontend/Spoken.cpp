@@ -9,6 +9,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Ui.hpp"
+#include "game/GameState.hpp"
 
 namespace game {
 
@@ -57,6 +58,15 @@ std::string PageTitle(const engine::Scene& scene) {
 }
 
 std::string ButtonLabel(const engine::SceneObject& button) {
+    // The player count's buttons say which one is chosen, which their colours show.
+    if (const auto* label = button.GetComponent<engine::TextLabel>();
+        label != nullptr && button.GetComponent<engine::Button>() != nullptr &&
+        button.GetComponent<engine::Button>()->operation == "GameMenu.ChoosePlayers" &&
+        button.scene().engine().game() != nullptr) {
+        const bool one = State(button.scene().engine()).isOnePlayerGame;
+        const bool chosen = label->text.starts_with('1') == one;
+        return label->text + (chosen ? ", chosen" : "");
+    }
     // A key's place on the controls page says whose key it is as well as the key.
     if (const auto* label = button.GetComponent<engine::TextLabel>();
         label != nullptr && button.name().starts_with("Controls") &&

@@ -16,8 +16,11 @@ class CountingSource final : public engine::SceneSource {
   public:
     std::unique_ptr<engine::Scene> Build(std::string_view name, int buildIndex,
                                          engine::Engine& engine, std::string& error) override {
-        (void)error;
         builds.emplace_back(name);
+        if (name == "Missing") {
+            error = "Missing: no such scene";
+            return nullptr;
+        }
         auto scene = std::make_unique<engine::Scene>(std::string(name), buildIndex, engine);
         scene->CreateObject("Thing");
         return scene;
@@ -27,7 +30,11 @@ class CountingSource final : public engine::SceneSource {
         (void)scene;
         return current;
     }
+    [[nodiscard]] std::vector<std::string> NextOf(const engine::Scene& active) const override {
+        return active.name() == "Level" ? next : std::vector<std::string>{};
+    }
     std::vector<std::string> builds;
+    std::vector<std::string> next;  // after "Level"
     bool ahead{true};
     bool current{true};
 };
@@ -65,6 +72,31 @@ TEST(SceneAhead, TheSceneAndHomeAreBuiltHalfASecondInAndALoadOfEitherTakesItsFra
         EXPECT_EQ(w.eng.activeScene()->name(), next);
         EXPECT_EQ(w.source.builds.size(), 3u) << next << " was built again";
     }
+}
+
+// The other scenes the rules may load next are built one a call, once the scene and home are,
+// each once (one that fails is not tried again), and a load of one takes its frame no build.
+TEST(SceneAhead, TheScenesTheRulesMayLoadNextAreBuiltOneACallAndTakenAtTheirLoad) {
+    AheadWorld w;
+    w.source.next = {"Home", "Over", "Missing", "Next"};
+    EXPECT_FALSE(w.eng.builtAhead());
+    w.Frames(30);
+    ASSERT_TRUE(w.eng.builtAhead());
+    ASSERT_EQ(w.source.builds.size(), 3u);
+    // "Home" is built already; "Missing" builds nothing.
+    w.source.builds.clear();
+    EXPECT_TRUE(w.eng.scenes().PrepareMore());
+    EXPECT_EQ(w.source.builds, (std::vector<std::string>{"Over"}));
+    EXPECT_TRUE(w.eng.scenes().PrepareMore());
+    EXPECT_TRUE(w.eng.scenes().PrepareMore());
+    EXPECT_FALSE(w.eng.scenes().PrepareMore()) << "nothing left to build";
+    EXPECT_FALSE(w.eng.scenes().PrepareMore());
+    EXPECT_EQ(w.source.builds, (std::vector<std::string>{"Over", "Missing", "Next"}));
+    w.eng.scenes().LoadScene("Next");
+    w.eng.RunFrame(kFrame);
+    ASSERT_EQ(w.eng.activeScene()->name(), "Next");
+    EXPECT_EQ(w.source.builds.size(), 3u) << "the load took the scene built ahead";
+    EXPECT_FALSE(w.eng.builtAhead()) << "a new scene builds its own next ones";
 }
 
 TEST(SceneAhead, AScenesNoLongerCurrentOrASourceThatCannotTellBuildsOnLoad) {

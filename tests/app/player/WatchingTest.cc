@@ -199,4 +199,43 @@ TEST_F(WatchingTest, NextLifeShareAndAMismatchHeldUnderItsPanel) {
     }
 }
 
+// The sheet shows a replay's share text, a link with no spaces among words, line by line with
+// no empty line left where a piece of the link broke (its lines are broken once, not twice).
+TEST_F(WatchingTest, AReplaysShareTextWrapsWithNoEmptyLine) {
+    using Sheet = engine::sdl::ShareSheet;
+    Watch(Fixture("endless-no-turns.txt"));
+    Frame();
+    Press("WatchShare");
+    ASSERT_TRUE(player.shareSheetShown());
+    const std::string path = ::testing::TempDir() + "/sheet-replay.png";
+    ASSERT_TRUE(player.Screenshot(path));
+    const auto pic = sdltest::ReadPng(sdltest::ReadFile(path));
+    const auto inked = [&pic](int y) {
+        for (int x = 40; x < 500; ++x) {
+            const std::uint8_t* p = pic.At(x, y);
+            if (p[0] > 150 && p[1] > 150) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const int top = 960 - static_cast<int>(Sheet::kText.centre.y + 0.5f * Sheet::kText.size.y);
+    const int bottom = 960 - static_cast<int>(Sheet::kText.centre.y - 0.5f * Sheet::kText.size.y);
+    int first = -1, last = -1, gap = 0, widest = 0;
+    for (int y = top; y < bottom; ++y) {
+        if (!inked(y)) {
+            ++gap;
+            continue;
+        }
+        if (first >= 0) {
+            widest = std::max(widest, gap);
+        }
+        first = first < 0 ? y : first;
+        last = y;
+        gap = 0;
+    }
+    ASSERT_GT(last - first, 60) << "the text is written over several lines";
+    EXPECT_LT(widest, 10) << "an empty line between the lines of writing";
+}
+
 }  // namespace

@@ -435,6 +435,41 @@ TEST_F(SdlInputTest, TheStickSwipesOncePerPushAndOnlyPastItsDeadZone) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+// The stick can be given to no action: pushed while a capture waits, it leaves the capture and
+// steers nowhere; pushed again, it steers.
+TEST_F(SdlInputTest, AStickPushLeavesACapture) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    added.cdevice.which = index;
+    Frame({added});
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    const auto axisY = [id](float v) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = id;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+        e.caxis.value = static_cast<Sint16>(v * 32767.0f);
+        return e;
+    };
+    input.WantCapture(engine::CaptureKind::Pad);
+    Frame({axisY(-0.9f)});
+    EXPECT_EQ(world.engine.input().captured().kind, engine::CaptureKind::Pad);
+    EXPECT_TRUE(world.engine.input().captured().cancelled);
+    EXPECT_EQ(SteerNow(), Vec2::Zero());
+    Frame({axisY(0.0f), axisY(-0.9f)});
+    EXPECT_EQ(SteerNow(), Vec2::Up());
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = id;
+    Frame({removed});
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 TEST_F(SdlInputTest, ASmallButtonIsHitAsIfItWereTheMinimumTargetAcross) {
     auto& small = world.scene().CreateObject("Small");
     small.SetPosition(engine::Vec3{500.0f, 900.0f, 0.0f});

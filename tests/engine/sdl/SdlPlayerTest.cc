@@ -298,6 +298,28 @@ TEST_F(SdlPlayerTest, ANewSceneIsShownOnceItsPicturesArePaintedAndWithinAMoment)
     EXPECT_LT(sky[1], 90);
 }
 
+// A scene already on the screen is drawn on when the display scale changes, its pictures
+// made again at the new size as they are drawn: held back, the screen would keep a frame of the
+// old size.
+TEST_F(SdlPlayerTest, AShownSceneIsNotHeldBackWhenTheWindowChangesSize) {
+    sdltest::World w([](engine::Scene& s) {
+        auto& sky = s.CreateObject("Sky").AddComponent<engine::Image>();
+        sky.sprite = engine::Sprite("background");
+        sky.rect = engine::UiRect{{0.5f, 0.5f}, {0.5f, 0.5f}, {540.0f, 960.0f}};
+    });
+    ASSERT_TRUE(Open());
+    const double start = SdlPlayer::Now();
+    while (player.framesShown() == 0 && SdlPlayer::Now() - start < 5.0) {
+        Frame(w.engine);
+    }
+    ASSERT_EQ(player.framesShown(), 1);
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 270, 480);
+    Frame(w.engine);
+    EXPECT_EQ(player.framesShown(), 2) << "the frame after the change is drawn";
+}
+
 // Plays a clip and asks for another scene in the same frame tick.
 class LeaveWithAClick final : public engine::Behaviour {
   public:

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.hpp"
 #include "engine/FileSystem.hpp"
@@ -118,6 +119,30 @@ TEST(SceneFiles, AMissingFileOrAFolderIsRefusedAtItsPath) {
         EXPECT_EQ(r.scene, nullptr) << c.scene;
         ASSERT_FALSE(r.errors.empty()) << c.scene;
         EXPECT_EQ(r.errors.front(), c.fault);
+    }
+}
+
+// What the game's rules may load after each kind of scene: endless play from anywhere; after a
+// puzzle level the next one (none after the last) and its game-over page; after endless play its
+// own game-over page.
+TEST(SceneFiles, TheScenesBuiltAheadAreTheOnesTheRulesMayLoadNext) {
+    const struct {
+        const char* active;
+        int buildIndex;
+        std::vector<std::string> next;
+    } cases[] = {
+        {"GameMenu", 0, {"Level1"}},
+        {"Level1", 10, {"Level1", "GameMenu2"}},
+        {"Level14", 1, {"Level1", "Level15", "GameMenu1"}},
+        {"Level21", 8, {"Level1", "Level22", "GameMenu1"}},
+        {"Level22", 9, {"Level1", "GameMenu1"}},
+        {"GameMenu1", 11, {"Level1"}},
+    };
+    engine::Engine eng{engine::Services{}};
+    const game::SceneFiles files("scenes", /*check=*/false);
+    for (const auto& c : cases) {
+        const engine::Scene scene(c.active, c.buildIndex, eng);
+        EXPECT_EQ(files.NextOf(scene), c.next) << c.active;
     }
 }
 

@@ -39,4 +39,19 @@ TEST(Spoken, ThePageOnTopAndEveryButtonHaveWords) {
     EXPECT_EQ(Label(w, "MusicButton"), "music, on");
 }
 
+// The player count's buttons are told apart by colour on screen; read aloud, the chosen one
+// says so.
+TEST(Spoken, ThePlayerCountsButtonsSayWhichIsChosen) {
+    FlowWorld w;
+    w.Load("GameMenu");
+    game::GameMenu& menu = *w.scene().Find("Menu")->GetComponent<game::GameMenu>();
+    for (const char* count : {"1", "2", "1"}) {
+        SCOPED_TRACE(count);
+        menu.ChoosePlayers(count);
+        const bool one = std::string(count) == "1";
+        EXPECT_EQ(Label(w, "OnePlayerText"), one ? "1 PLAYER, chosen" : "1 PLAYER");
+        EXPECT_EQ(Label(w, "TwoPlayerText"), one ? "2 PLAYERS" : "2 PLAYERS, chosen");
+    }
+}
+
 }  // namespace

@@ -338,6 +338,10 @@ void SdlRenderer::TakeLayout() {
         DropBackdrops();
         lastScale_ = layout_.scale;
         preparedLoads_ = -1;
+        // The remembered drawings name the textures just freed, and new ones may take their
+        // addresses: none is taken again as it was, even if the scale comes back to the one
+        // they were drawn at before any frame is drawn at this one.
+        rememberedWidth_ = -1;
     }
 }
 

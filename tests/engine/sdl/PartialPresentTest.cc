@@ -130,4 +130,56 @@ TEST(PartialPresent, TheDisplayAlwaysHoldsTheWholeFrame) {
     SDL_Quit();
 }
 
+// The display scale changes and changes back before a frame is drawn at the passing one (a
+// phone turned and turned back while the scene is held for its pictures): every picture was
+// made again meanwhile, so the drawings that had stood still are drawn afresh, not from
+// remembered pictures that are gone (or whose place a label has taken since).
+TEST(PartialPresent, AScaleThatComesBackUndrawnDrawsTheWholeFrame) {
+    sdltest::UseHeadlessDrivers();
+    std::string error;
+    const std::string font = engine::sdl::FontLocator::Find("DejaVu Sans:style=Bold", error);
+    ASSERT_FALSE(font.empty()) << error;
+    Screen partly, whole;
+    ASSERT_NO_FATAL_FAILURE(partly.Open(font));
+    ASSERT_NO_FATAL_FAILURE(whole.Open(font));
+
+    engine::SettingsStore store;
+    engine::Engine eng(engine::Services{&store, nullptr, nullptr, nullptr});
+    game::SceneFiles files(ORBIVALE_SCENES_DIR);
+    game::Game fresh(eng, files);
+    fresh.state().endlessMode = true;
+    ASSERT_TRUE(eng.scenes().LoadNow("Level1", error)) << error;
+    for (int frame = 0; frame < 30; ++frame) {  // the pellets settle into the still layer
+        eng.RunFrame(1.0f / 60.0f);
+        partly.renderer->Draw(*eng.activeScene());
+        partly.renderer->Present();
+    }
+    SDL_SetWindowSize(partly.window.window(), kWidth / 2, kHeight / 2);
+    SDL_PumpEvents();
+    // A frame held at the passing scale: its pictures and labels made, nothing drawn.
+    static_cast<void>(partly.renderer->Holding(*eng.activeScene()));
+    partly.renderer->Prepared(0.5);
+    SDL_SetWindowSize(partly.window.window(), kWidth, kHeight);
+    SDL_PumpEvents();
+    partly.renderer->RepaintAll();  // as the player does when the window changes size
+    partly.renderer->Draw(*eng.activeScene());
+    partly.renderer->Present();
+    whole.renderer->Draw(*eng.activeScene());
+    whole.renderer->Present();
+    const std::vector<std::uint32_t> drawn = partly.Read();
+    const std::vector<std::uint32_t> expected = whole.Read();
+    ASSERT_EQ(drawn.size(), expected.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        differ += drawn[i] != expected[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differ, 0u) << "pixels differ from the frame drawn whole";
+    partly.renderer.reset();
+    whole.renderer.reset();
+    partly.window.Close();
+    whole.window.Close();
+    engine::sdl::FontLocator::Shutdown();
+    SDL_Quit();
+}
+
 }  // namespace

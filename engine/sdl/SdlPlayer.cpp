@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <future>
 #include <string_view>
+#include <thread>
 
 #ifndef __EMSCRIPTEN__
 #include <unistd.h>
@@ -471,10 +472,7 @@ void SdlPlayer::BuildAhead(Engine& engine) {
 
 bool SdlPlayer::Show() {
     Scene* scene = lastPresented_->activeScene();
-    if (scene != nullptr && renderer_->Holding(*scene)) {
-        // A new scene whose pictures are still being painted: the last frame stays shown, and
-        // this one makes pictures instead of drawing.
-        renderer_->Prepared(Share(kHoldingSeconds));
+    if (scene != nullptr && Held(*scene)) {
         return false;
     }
     DrawFrame();
@@ -484,6 +482,32 @@ bool SdlPlayer::Show() {
     renderer_->Prepared(Share(kPreparingSeconds));
     ++framesShown_;
     return true;
+}
+
+// A new scene whose pictures are still being painted: the last frame stays shown, and this one
+// makes pictures instead of drawing. On the desktop, where threads paint them, it makes them a
+// little at a time and looks again between, so the scene is drawn in this very frame once it
+// can be rather than a held frame later.
+bool SdlPlayer::Held(const Scene& scene) {
+#ifdef __EMSCRIPTEN__
+    if (!renderer_->Holding(scene)) {
+        return false;
+    }
+    renderer_->Prepared(Share(kHoldingSeconds));
+    return true;
+#else
+    constexpr double kStepSeconds = 0.0005;
+    const double until = Now() + kHoldingSeconds;
+    while (renderer_->Holding(scene)) {
+        if (Now() >= until) {
+            return true;
+        }
+        renderer_->Prepared(kStepSeconds);
+        // A moment's rest between looks: the threads painting want the processor more.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+#endif
 }
 
 void SdlPlayer::Wait(bool drew) {

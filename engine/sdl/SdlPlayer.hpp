@@ -181,6 +181,7 @@ class SdlPlayer {
     // The sound's next step, once a frame from the second on.
     // The desktop's clips made on a thread once the first frame is shown, then the device opened
     // on another.
+    [[nodiscard]] bool Held(const Scene& scene);
     void MakeAndOpenAside();
     void AdvanceSound();
     bool clipsDue_{false};  // to be synthesised once the first frame is shown

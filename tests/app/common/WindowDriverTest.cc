@@ -21,6 +21,7 @@
 #include "game/GameState.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/hero/Nomlet.hpp"
+#include "tests/engine/sdl/SdlCanvas.hpp"
 #include "tests/engine/sdl/SdlTestSupport.hpp"
 
 namespace {
@@ -135,11 +136,7 @@ class WindowDriverInput : public ::testing::Test {
   protected:
     void SetUp() override {
         sdltest::UseHeadlessDrivers();
-        engine::sdl::SdlPlayerOptions o;
-        o.look = &sdltest::Look();
-        o.softwareRenderer = true;
-        o.fitToDisplay = false;
-        o.vsync = false;
+        engine::sdl::SdlPlayerOptions o = sdltest::PlayerOptions();
         o.sound = false;
         std::string error;
         ASSERT_TRUE(shown.player.Open(o, error)) << error;

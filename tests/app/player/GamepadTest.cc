@@ -19,6 +19,7 @@
 #include "game/data/SceneLoader.hpp"
 #include "game/frontend/BackKey.hpp"
 #include "game/play/GameBoard.hpp"
+#include "tests/engine/sdl/SdlCanvas.hpp"
 #include "tests/engine/sdl/SdlTestSupport.hpp"
 
 namespace {
@@ -34,11 +35,7 @@ class Gamepad : public ::testing::Test {
             // driver's window never has it; a real display gives it focus as it opens.
             SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         }
-        engine::sdl::SdlPlayerOptions o;
-        o.look = &sdltest::Look();
-        o.softwareRenderer = true;
-        o.fitToDisplay = false;
-        o.vsync = false;
+        engine::sdl::SdlPlayerOptions o = sdltest::PlayerOptions();
         o.sound = false;
         o.inPlay = [](const engine::Scene& s) { return game::InPlay(s); };
         std::string error;

@@ -18,6 +18,7 @@
 #include "engine/sdl/ShareSheet.hpp"
 #include "engine/store/SettingsStore.hpp"
 #include "game/GameState.hpp"
+#include "tests/engine/sdl/SdlCanvas.hpp"
 #include "tests/engine/sdl/SdlTestSupport.hpp"
 
 namespace {
@@ -26,11 +27,7 @@ class WatchingTest : public ::testing::Test {
   protected:
     void SetUp() override {
         sdltest::UseHeadlessDrivers();
-        engine::sdl::SdlPlayerOptions o;
-        o.look = &sdltest::Look();
-        o.softwareRenderer = true;
-        o.fitToDisplay = false;
-        o.vsync = false;
+        engine::sdl::SdlPlayerOptions o = sdltest::PlayerOptions();
         o.report = [](std::string_view) {};
         std::string error;
         ASSERT_TRUE(player.Open(o, error)) << error;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SdlCanvas.hpp"
 #include "SdlTestSupport.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
@@ -36,21 +37,10 @@ class Feel : public ::testing::Test {
     void SetUp() override {
         sdltest::UseHeadlessDrivers();
         std::string error;
-        font_ = engine::sdl::FontLocator::Find("DejaVu Sans:style=Bold", error);
-        ASSERT_FALSE(font_.empty()) << error;
-        engine::sdl::SdlWindowOptions o;
-        o.width = 900;
-        o.height = 600;
-        o.softwareRenderer = true;
-        o.fitToDisplay = false;
-        ASSERT_TRUE(window_.Open(o, error)) << error;
-        renderer_ =
-            std::make_unique<engine::sdl::SdlRenderer>(window_, font_, sdltest::Look().pictures());
-        ASSERT_TRUE(renderer_->Open(error)) << error;
+        ASSERT_TRUE(canvas_.Open(900, 600, error)) << error;
     }
     void TearDown() override {
-        renderer_.reset();
-        window_.Close();
+        canvas_.Close();
         engine::sdl::FontLocator::Shutdown();
         SDL_Quit();
     }
@@ -62,10 +52,10 @@ class Feel : public ::testing::Test {
     };
     Light Measure() {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(window_.renderer(), &w, &h);
+        SDL_GetRendererOutputSize(canvas_.window.renderer(), &w, &h);
         const auto mean = [&](SDL_Rect r) {
             std::vector<std::uint8_t> px(static_cast<std::size_t>(r.w) * r.h * 4);
-            EXPECT_EQ(SDL_RenderReadPixels(window_.renderer(), &r, SDL_PIXELFORMAT_RGBA32,
+            EXPECT_EQ(SDL_RenderReadPixels(canvas_.window.renderer(), &r, SDL_PIXELFORMAT_RGBA32,
                                            px.data(), r.w * 4),
                       0);
             double sum = 0.0;
@@ -78,9 +68,7 @@ class Feel : public ::testing::Test {
         return Light{mean(SDL_Rect{4, 4, 120, h - 8}), mean(SDL_Rect{w / 2 - 20, 4, 40, 8})};
     }
 
-    std::string font_;
-    engine::sdl::SdlWindow window_;
-    std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
+    sdltest::Canvas canvas_;
 };
 
 struct Level {
@@ -102,21 +90,21 @@ TEST_F(Feel, EveryPageDimsTheWholeWindowBarsAndAll) {
     const auto run = [&](float seconds) {
         for (float t = 0.0f; t < seconds; t += kFrame) {
             level.eng.RunFrame(kFrame);
-            renderer_->Draw(level.scene());
-            renderer_->Present();
+            canvas_.renderer->Draw(level.scene());
+            canvas_.renderer->Present();
         }
     };
     run(4.5f);
-    renderer_->Draw(level.scene());
+    canvas_.renderer->Draw(level.scene());
     const Light open = Measure();
     ASSERT_GT(open.bar, 4.0) << "the bars show the night sky";
     const auto expectDimmed = [&](const char* page) {
         SCOPED_TRACE(page);
-        renderer_->Draw(level.scene());
+        canvas_.renderer->Draw(level.scene());
         const Light now = Measure();
         EXPECT_LT(now.bar, 0.55 * open.bar) << "the bar beside the canvas is not dimmed";
         EXPECT_LT(now.canvas, 0.55 * open.canvas) << "the canvas is not dimmed";
-        renderer_->Present();
+        canvas_.renderer->Present();
     };
     ASSERT_TRUE(level.eng.QueuePress("PauseButton"));
     run(1.0f);
@@ -129,9 +117,9 @@ TEST_F(Feel, EveryPageDimsTheWholeWindowBarsAndAll) {
     expectDimmed("pause again");
     ASSERT_TRUE(level.eng.QueuePress("ResumeButton"));
     run(0.5f);
-    renderer_->Draw(level.scene());
+    canvas_.renderer->Draw(level.scene());
     EXPECT_NEAR(Measure().bar, open.bar, 0.5) << "the dim went with the last page";
-    renderer_->Present();
+    canvas_.renderer->Present();
     // The game-over page, as the game shows it.
     level.scene().FindAny("FailedPage")->SetActive(true);
     run(0.5f);
@@ -141,11 +129,11 @@ TEST_F(Feel, EveryPageDimsTheWholeWindowBarsAndAll) {
     // The share sheet and the notices are drawn over the frame with the same dim.
     engine::sdl::ShareSheet sheet;
     sheet.Show("Share Via", "Orbivale", "text");
-    renderer_->Draw(level.scene());
-    renderer_->DrawSheet(sheet);
+    canvas_.renderer->Draw(level.scene());
+    canvas_.renderer->DrawSheet(sheet);
     const Light shared = Measure();
     EXPECT_LT(shared.bar, 0.55 * open.bar) << "the share sheet leaves the bars bright";
-    renderer_->Present();
+    canvas_.renderer->Present();
 }
 
 // Only the page on top is drawn: with the settings page open, nothing of the pause panel shows
@@ -155,8 +143,8 @@ TEST_F(Feel, TheSettingsPageReplacesThePausePanelsLook) {
     const auto run = [&](float seconds) {
         for (float t = 0.0f; t < seconds; t += kFrame) {
             level.eng.RunFrame(kFrame);
-            renderer_->Draw(level.scene());
-            renderer_->Present();
+            canvas_.renderer->Draw(level.scene());
+            canvas_.renderer->Present();
         }
     };
     run(4.5f);
@@ -164,26 +152,26 @@ TEST_F(Feel, TheSettingsPageReplacesThePausePanelsLook) {
     run(1.0f);
     ASSERT_TRUE(level.eng.QueuePress("SettingsButton"));
     run(0.5f);
-    renderer_->Draw(level.scene());
+    canvas_.renderer->Draw(level.scene());
     const Light both = Measure();
-    renderer_->Present();
+    canvas_.renderer->Present();
     // The same frame with the pause page taken away is the same picture.
     level.scene().FindAny("PausePage")->SetActive(false);
-    renderer_->Draw(level.scene());
+    canvas_.renderer->Draw(level.scene());
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(window_.renderer(), &w, &h);
+    SDL_GetRendererOutputSize(canvas_.window.renderer(), &w, &h);
     std::vector<std::uint8_t> alone(static_cast<std::size_t>(w) * h * 4);
-    ASSERT_EQ(SDL_RenderReadPixels(window_.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+    ASSERT_EQ(SDL_RenderReadPixels(canvas_.window.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
                                    alone.data(), w * 4),
               0);
-    renderer_->Present();
+    canvas_.renderer->Present();
     level.scene().FindAny("PausePage")->SetActive(true);
-    renderer_->Draw(level.scene());
+    canvas_.renderer->Draw(level.scene());
     std::vector<std::uint8_t> over(alone.size());
-    ASSERT_EQ(SDL_RenderReadPixels(window_.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, over.data(),
-                                   w * 4),
+    ASSERT_EQ(SDL_RenderReadPixels(canvas_.window.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                                   over.data(), w * 4),
               0);
-    renderer_->Present();
+    canvas_.renderer->Present();
     EXPECT_EQ(over, alone) << "the pause panel shows round the settings page";
     EXPECT_LT(both.bar, 60.0);
 }
@@ -238,8 +226,8 @@ TEST_F(Feel, DrawingTransitionsMovesNoStepOfTheRules) {
             eng.RunFrame(kFrame);
             steps.push_back(Step(eng));
             if (drawn) {
-                renderer_->Draw(*eng.activeScene());
-                renderer_->Present();
+                canvas_.renderer->Draw(*eng.activeScene());
+                canvas_.renderer->Present();
             }
         }
         return steps;
@@ -275,14 +263,15 @@ TEST_F(Feel, TheFocusRingIsRounded) {
     const engine::SceneObject& play = *eng.activeScene()->FindAny("PlayButton");
     const engine::sdl::CanvasRect button =
         engine::sdl::PlaceOnCanvas(play, play.GetComponent<engine::Button>()->rect);
-    renderer_->Draw(*eng.activeScene());
-    renderer_->DrawFocus(button);
-    const engine::sdl::CanvasLayout layout = window_.OutputLayout();
+    canvas_.renderer->Draw(*eng.activeScene());
+    canvas_.renderer->DrawFocus(button);
+    const engine::sdl::CanvasLayout layout = canvas_.window.OutputLayout();
     const auto gold = [&](engine::Vec2 canvas) {
         const engine::Vec2 at = layout.ToSurface(canvas);
         SDL_Rect r{static_cast<int>(at.x), static_cast<int>(at.y), 1, 1};
         std::uint8_t px[4] = {};
-        EXPECT_EQ(SDL_RenderReadPixels(window_.renderer(), &r, SDL_PIXELFORMAT_RGBA32, px, 4), 0);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(canvas_.window.renderer(), &r, SDL_PIXELFORMAT_RGBA32, px, 4), 0);
         return px[0] > 200 && px[1] > 170 && px[2] < 140;
     };
     // Gold somewhere in the few pixels just outside each side's middle.
@@ -302,7 +291,7 @@ TEST_F(Feel, TheFocusRingIsRounded) {
     for (float d = 0.0f; d <= 6.0f; d += 1.0f) {
         EXPECT_FALSE(gold({c.x - half.x - d, c.y + half.y + d})) << "a square corner, " << d;
     }
-    renderer_->Present();
+    canvas_.renderer->Present();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "SdlCanvas.hpp"
 #include "SdlTestSupport.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
@@ -58,21 +59,10 @@ class Flash : public ::testing::Test {
     void SetUp() override {
         sdltest::UseHeadlessDrivers();
         std::string error;
-        font_ = engine::sdl::FontLocator::Find("DejaVu Sans:style=Bold", error);
-        ASSERT_FALSE(font_.empty()) << error;
-        engine::sdl::SdlWindowOptions o;
-        o.width = 540;
-        o.height = 960;
-        o.softwareRenderer = true;
-        o.fitToDisplay = false;
-        ASSERT_TRUE(window_.Open(o, error)) << error;
-        renderer_ =
-            std::make_unique<engine::sdl::SdlRenderer>(window_, font_, sdltest::Look().pictures());
-        ASSERT_TRUE(renderer_->Open(error)) << error;
+        ASSERT_TRUE(canvas_.Open(540, 960, error)) << error;
     }
     void TearDown() override {
-        renderer_.reset();
-        window_.Close();
+        canvas_.Close();
         engine::sdl::FontLocator::Shutdown();
         SDL_Quit();
     }
@@ -98,9 +88,10 @@ class Flash : public ::testing::Test {
             return;
         }
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(window_.renderer(), &w, &h);
+        SDL_GetRendererOutputSize(canvas_.window.renderer(), &w, &h);
         std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-        SDL_RenderReadPixels(window_.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
+        SDL_RenderReadPixels(canvas_.window.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(),
+                             w * 4);
         std::string error;
         engine::sdl::PngWriter::Write(
             std::string(prefix) + shotName_ + "-" + std::to_string(tenth) + ".png", w, h, px.data(),
@@ -110,9 +101,9 @@ class Flash : public ::testing::Test {
 
     std::vector<float> Frame() {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(window_.renderer(), &w, &h);
+        SDL_GetRendererOutputSize(canvas_.window.renderer(), &w, &h);
         std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-        EXPECT_EQ(SDL_RenderReadPixels(window_.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+        EXPECT_EQ(SDL_RenderReadPixels(canvas_.window.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
                                        px.data(), w * 4),
                   0);
         std::vector<float> lum;
@@ -135,10 +126,10 @@ class Flash : public ::testing::Test {
         std::deque<std::pair<float, int>> flips;    // and of each change over `seen`
         for (float t = 0.0f; t < seconds; t += kFrame) {
             level.eng.RunFrame(kFrame);
-            renderer_->Draw(level.scene());
+            canvas_.renderer->Draw(level.scene());
             std::vector<float> now = Frame();
             Photograph(t);
-            renderer_->Present();
+            canvas_.renderer->Present();
             if (!last.empty()) {
                 std::size_t up = 0, down = 0;
                 for (std::size_t i = 0; i < now.size(); ++i) {
@@ -163,9 +154,7 @@ class Flash : public ::testing::Test {
         return out;
     }
 
-    std::string font_;
-    engine::sdl::SdlWindow window_;
-    std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
+    sdltest::Canvas canvas_;
 };
 
 struct Level {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "SdlCanvas.hpp"
 #include "SdlTestSupport.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Bindings.hpp"
@@ -31,10 +32,7 @@ class SdlPlayerTest : public ::testing::Test {
     bool vsync{false};  // most tests present as fast as they can
 
     bool Open(std::vector<std::string>* lines = nullptr) {
-        SdlPlayerOptions o;
-        o.look = &sdltest::Look();
-        o.softwareRenderer = true;
-        o.fitToDisplay = false;
+        SdlPlayerOptions o = sdltest::PlayerOptions();
         o.vsync = vsync;
         o.report = [lines](std::string_view l) {
             if (lines != nullptr) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "SdlCanvas.hpp"
 #include "SdlTestSupport.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Rendering.hpp"
@@ -76,22 +77,12 @@ class WonLevel : public ::testing::Test {
     void SetUp() override {
         sdltest::UseHeadlessDrivers();
         std::string error;
-        font_ = engine::sdl::FontLocator::Find("DejaVu Sans:style=Bold", error);
-        ASSERT_FALSE(font_.empty()) << error;
-        engine::sdl::SdlWindowOptions o;
-        o.width = 540;
-        o.height = 960;
-        o.softwareRenderer = true;
-        o.fitToDisplay = false;
-        ASSERT_TRUE(window_.Open(o, error)) << error;
-        renderer_ = std::make_unique<engine::sdl::SdlRenderer>(window_, font_, pictures_);
-        ASSERT_TRUE(renderer_->Open(error)) << error;
+        ASSERT_TRUE(canvas_.Open(540, 960, error, pictures_)) << error;
         game_.state().endlessMode = true;
         ASSERT_TRUE(eng_.scenes().LoadNow("Level1", error)) << error;
     }
     void TearDown() override {
-        renderer_.reset();
-        window_.Close();
+        canvas_.Close();
         engine::sdl::FontLocator::Shutdown();
         SDL_Quit();
     }
@@ -99,8 +90,8 @@ class WonLevel : public ::testing::Test {
     void Play(float seconds) {
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
             eng_.RunFrame(1.0f / 60.0f);
-            renderer_->Draw(*eng_.activeScene());
-            renderer_->Present();
+            canvas_.renderer->Draw(*eng_.activeScene());
+            canvas_.renderer->Present();
         }
     }
     game::GameBoard& Board() {
@@ -108,9 +99,7 @@ class WonLevel : public ::testing::Test {
     }
 
     Noting pictures_{sdltest::Look().pictures()};
-    std::string font_;
-    engine::sdl::SdlWindow window_;
-    std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
+    sdltest::Canvas canvas_;
     engine::SettingsStore store_;
     engine::Engine eng_{engine::Services{&store_, nullptr, nullptr, nullptr}};
     game::SceneFiles files_{ORBIVALE_SCENES_DIR};

@@ -426,6 +426,23 @@ async function phone(args) {
     const keptAttributes = await page.evaluate(() => Module.ctx && Module.ctx.getContextAttributes().preserveDrawingBuffer);
     const keptStands = await standing('kept');
     await page.setViewportSize({ width: 391, height: 844 });
+    // The resize clears the canvas and the scene is held while its pictures are painted again:
+    // the page shows the last frame meanwhile (or the new one), never a black screen.
+    const dark = await page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(0, 0, c.width, c.height).data;
+      let black = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] < 6) black++;
+      return black / (d.length / 4);
+    }, (await page.screenshot()).toString('base64'));
+    check(dark < 0.2, `right after a resize the page shows a frame, not a black canvas (${Math.round(dark * 100)} % black)`);
     await page.waitForTimeout(400);
     // At the new size every picture is painted again (a slice a frame), the scene held (nothing
     // drawn) until those it shows at once are: the frame to compare is the one once all are.

@@ -160,16 +160,20 @@ void SdlRenderer::Prepared(double seconds) {
 bool SdlRenderer::Holding(const Scene& scene) {
     // A scene is held back a third of a second at most, whatever is left to paint: the
     // threads paint it in less. On one thread it is held until painted (every held frame paints
-    // a share of it, so that is soon), a second at most.
-    const double kMostHeldSeconds = art_->onOneThread() ? 1.0 : 0.33;
+    // a share of it, so that is soon), two seconds at most: a phone's screen at a new size
+    // takes about one, and what is left when the hold ends is painted whole in one long frame.
+    const double kMostHeldSeconds = art_->onOneThread() ? 2.0 : 0.33;
     TakeLayout();
     if (scene.engine().scenes().loadCount() != preparedLoads_) {
-        // Prepared again at a new display scale: a scene already on the screen goes on being
-        // drawn, what it shows painted as it is drawn. Held back, the screen would keep the old
-        // scale's frame over a canvas that no longer holds it.
+        // Prepared again at a new display scale. Where threads paint, a scene already on the
+        // screen goes on being drawn, what it shows painted as it is drawn: held back, the window
+        // would keep the old scale's frame over a canvas that no longer holds it. On one thread
+        // that drawing would paint every picture whole in one long frame, so the scene is held
+        // as a new one is, its pictures painted a band a frame (the page keeps the last frame
+        // on show meanwhile).
         const bool shown = shownPrepared_ && shownLoads_ == scene.engine().scenes().loadCount();
         PrepareScene(scene);
-        shownPrepared_ = shown;
+        shownPrepared_ = shown && !art_->onOneThread();
     }
     const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
                        static_cast<double>(SDL_GetPerformanceFrequency());

@@ -41,8 +41,6 @@ class Feel : public ::testing::Test {
     }
     void TearDown() override {
         canvas_.Close();
-        engine::sdl::FontLocator::Shutdown();
-        SDL_Quit();
     }
 
     // The mean brightness of the left bar, and of a patch of canvas, as last drawn.

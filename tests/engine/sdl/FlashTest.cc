@@ -63,8 +63,6 @@ class Flash : public ::testing::Test {
     }
     void TearDown() override {
         canvas_.Close();
-        engine::sdl::FontLocator::Shutdown();
-        SDL_Quit();
     }
 
     // Keeps the changes of the last second, a change of the same sign as the one before counting

@@ -4,6 +4,8 @@
 // both with software drawing at the window's own size, so every machine reads back the same
 // pixels. Call UseHeadlessDrivers first.
 
+#include <SDL.h>
+
 #include <memory>
 #include <string>
 
@@ -51,9 +53,12 @@ struct Canvas {
         return renderer->Open(error);
     }
 
+    // Closes the window and ends SDL and its fonts, as each test's tear-down must.
     void Close() {
         renderer.reset();
         window.Close();
+        engine::sdl::FontLocator::Shutdown();
+        SDL_Quit();
     }
 };
 

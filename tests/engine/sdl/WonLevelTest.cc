@@ -83,8 +83,6 @@ class WonLevel : public ::testing::Test {
     }
     void TearDown() override {
         canvas_.Close();
-        engine::sdl::FontLocator::Shutdown();
-        SDL_Quit();
     }
     // Plays and draws, as the player does, for `seconds`.
     void Play(float seconds) {

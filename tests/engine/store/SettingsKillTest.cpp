@@ -1,5 +1,3 @@
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +7,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -19,6 +16,7 @@
 
 #include "SettingsFiles.hpp"
 #include "engine/store/FileSettingsStore.hpp"
+#include "tests/tools/KillChild.hpp"
 
 namespace {
 
@@ -38,60 +36,7 @@ int KillCount() {
     return n > 0 ? n : kKills;
 }
 
-// A child saving in a tight loop, and the pipe on which it acknowledges each save.
-struct Child {
-    pid_t pid{-1};
-    int acks{-1};
-};
-
-Child Start(const std::string& path) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        return {};
-    }
-    // Spawned rather than forked: a fork copies the test process's page tables every time.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    // What the child reports (a line dropped by the last kill) is checked on reopening.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string program = ORBIVALE_SETTINGS_CHILD;
-    std::string file = path;
-    char* argv[] = {program.data(), file.data(), nullptr};
-    pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (failed != 0) {
-        ::close(fds[0]);
-        return {};
-    }
-    return {pid, fds[0]};
-}
-
-// Reads acknowledgements until `want` whole ones have come or the pipe is closed, and returns
-// how many came; `last` is the last whole one. Bytes of a number not yet whole wait in `pending`.
-std::size_t ReadAcks(int fd, std::size_t want, std::string& pending, std::int32_t& last) {
-    std::vector<char> buffer(std::size_t{64} * 1024);
-    std::size_t whole = 0;
-    while (whole < want) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        pending.append(buffer.data(), static_cast<std::size_t>(n));
-        const std::size_t complete = pending.size() / sizeof last;
-        if (complete > 0) {
-            std::memcpy(&last, pending.data() + (complete - 1) * sizeof last, sizeof last);
-            pending.erase(0, complete * sizeof last);
-            whole += complete;
-        }
-    }
-    return whole;
-}
+using killtest::ReadAcks;
 
 TEST(SettingsKill, EveryAcknowledgedValueSurvivesAKillAtAnyInstant) {
     std::string pattern = testing::TempDir() + "orbivale-kill-XXXXXX";
@@ -115,7 +60,7 @@ TEST(SettingsKill, EveryAcknowledgedValueSurvivesAKillAtAnyInstant) {
     int done = 0;
     settings_test::ReadOnlyFileSystem readOnly;
     for (; done < kills; ++done) {
-        const Child child = Start(path);
+        const killtest::Child child = killtest::Start(ORBIVALE_SETTINGS_CHILD, path, true);
         ASSERT_GE(child.pid, 0) << "could not start " << ORBIVALE_SETTINGS_CHILD;
         // Most kills land once saving is under way; some land while the child is still opening
         // the store (and replaying what the last one left).

@@ -2,8 +2,6 @@
 // replay, kept on the settings store so that a kill at any instant loses no entry.
 #include "game/scores/Scores.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +9,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -21,6 +18,7 @@
 
 #include "engine/store/FileSettingsStore.hpp"
 #include "engine/store/SettingsStore.hpp"
+#include "tests/tools/KillChild.hpp"
 
 namespace {
 
@@ -100,55 +98,6 @@ TEST(ScoreTable, EachGameTakesItsPlaceAndKeepsItsOwnReplay) {
     EXPECT_EQ(scores::TimeText(125), "2:05");
 }
 
-// A child entering games until killed; the pipe on which it acknowledges each entry.
-struct Child {
-    pid_t pid{-1};
-    int acks{-1};
-};
-
-Child Start(const std::string& path) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    std::string program = ORBIVALE_SCORES_CHILD;
-    std::string file = path;
-    char* argv[] = {program.data(), file.data(), nullptr};
-    pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (failed != 0) {
-        ::close(fds[0]);
-        return {};
-    }
-    return {pid, fds[0]};
-}
-
-// The last score the child acknowledged, reading until it is gone.
-std::int32_t LastAck(int fd, std::int32_t last) {
-    std::string pending;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return last;
-        }
-        pending.append(buffer, static_cast<std::size_t>(n));
-        const std::size_t whole = pending.size() / sizeof last;
-        if (whole > 0) {
-            std::memcpy(&last, pending.data() + (whole - 1) * sizeof last, sizeof last);
-            pending.erase(0, whole * sizeof last);
-        }
-    }
-}
-
 TEST(ScoreTableKill, AnEntryWhoseSaveReturnedSurvivesAKillAtAnyInstant) {
     std::string pattern = testing::TempDir() + "orbivale-scores-kill-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -166,16 +115,22 @@ TEST(ScoreTableKill, AnEntryWhoseSaveReturnedSurvivesAKillAtAnyInstant) {
     std::int32_t acknowledged = 0;
     constexpr int kKills = 60;
     for (int kill = 0; kill < kKills; ++kill) {
-        const Child child = Start(path);
+        const killtest::Child child = killtest::Start(ORBIVALE_SCORES_CHILD, path, false);
         ASSERT_GE(child.pid, 0) << "could not start " << ORBIVALE_SCORES_CHILD;
-        // Until a first entry has landed the child is given time to start (a sanitized build
-        // starts slowly); after that the kills land anywhere in its saves.
-        const int startup = acknowledged == 0 ? 300000 : 0;
-        std::this_thread::sleep_for(std::chrono::microseconds(startup + delayMicros(random)));
+        // Until a first entry has landed the kill waits for one (a sanitized build starts
+        // slowly); after that the kills land anywhere in its saves.
+        std::string pending;
+        std::int32_t last = acknowledged;
+        if (acknowledged == 0 && killtest::ReadAcks(child.acks, 1, pending, last) > 0) {
+            acknowledged = last;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(child.pid, SIGKILL);
         int status = 0;
         ::waitpid(child.pid, &status, 0);
-        acknowledged = LastAck(child.acks, acknowledged);
+        if (killtest::ReadAcks(child.acks, SIZE_MAX, pending, last) > 0) {
+            acknowledged = last;
+        }
         ::close(child.acks);
 
         // Reopened as the game would: the best is at least the last acknowledged entry, the

@@ -39,9 +39,7 @@ class Feel : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(canvas_.Open(900, 600, error)) << error;
     }
-    void TearDown() override {
-        canvas_.Close();
-    }
+    void TearDown() override { canvas_.Close(); }
 
     // The mean brightness of the left bar, and of a patch of canvas, as last drawn.
     struct Light {

@@ -61,9 +61,7 @@ class Flash : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(canvas_.Open(540, 960, error)) << error;
     }
-    void TearDown() override {
-        canvas_.Close();
-    }
+    void TearDown() override { canvas_.Close(); }
 
     // Keeps the changes of the last second, a change of the same sign as the one before counting
     // with it.

@@ -81,9 +81,7 @@ class WonLevel : public ::testing::Test {
         game_.state().endlessMode = true;
         ASSERT_TRUE(eng_.scenes().LoadNow("Level1", error)) << error;
     }
-    void TearDown() override {
-        canvas_.Close();
-    }
+    void TearDown() override { canvas_.Close(); }
     // Plays and draws, as the player does, for `seconds`.
     void Play(float seconds) {
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {

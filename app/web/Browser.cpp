@@ -60,7 +60,8 @@ struct App {
     std::string spoken;
     std::vector<engine::SceneObject*> mirrored;
     int mirroredLoads{-1};
-    bool started{false};
+    bool opening{false};  // the player being opened, a step a frame
+    bool opened{false};
     bool failed{false};
 };
 
@@ -174,10 +175,11 @@ void WatchLink(App& app) {
     }
 }
 
-// The canvas's WebGL is made here, before SDL asks for it (and is handed this one), so that
-// it keeps what was drawn from one frame to the next: a frame then draws only what changed.
-// Redrawn whole, the home page's sky alone costs a phone-sized canvas most of its frame; kept,
-// a moving picture costs its own few pixels. SDL's renderer uses no depth or stencil buffer.
+// The canvas's WebGL is made before SDL asks for it (and is handed this one), so that it keeps
+// what was drawn from one frame to the next: a frame then draws only what changed. Redrawn
+// whole, the home page's sky alone costs a phone-sized canvas most of its frame; kept, a moving
+// picture costs its own few pixels. SDL's renderer uses no depth or stencil buffer. The page
+// makes it so while the program compiles (web/index.html); this is for a page that did not.
 void KeepDrawnFrames() {
     EM_ASM({
         if (Module.canvas && Module.canvas.getContext) {
@@ -192,10 +194,7 @@ void KeepDrawnFrames() {
     });
 }
 
-// The window, its renderer and the font: the first half of the start, a frame of its own, so
-// that neither half makes a frame that long.
-bool OpenPlayer(App& app) {
-    KeepDrawnFrames();
+engine::sdl::SdlPlayerOptions PlayerOptions(App& app) {
     engine::sdl::SdlPlayerOptions options;
     options.look = &app.look;
     // The page sizes the canvas; the game letterboxes its 540x960 points inside it.
@@ -217,18 +216,35 @@ bool OpenPlayer(App& app) {
             },
             ms);
     };
-    // The browser itself keeps gamepads from a page out of sight; SDL need not hold their
-    // events back as well while the canvas lacks the keyboard's focus.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    std::string error;
-    if (!app.player.Open(options, error)) {
-        Fail(app, error);
-        return false;
-    }
-    return true;
+    return options;
 }
 
-// The game, its stored settings and its first scene: the other half, the frame after.
+// The window, its renderer, the font and the rest of the player, a step a frame (see
+// SdlPlayer::OpenStep), before the session starts in a frame of its own: together they would
+// make one frame of the start some 20 ms long. The stored settings come in meanwhile.
+void OpenPlayer(App& app) {
+    if (!app.opening) {
+        app.opening = true;
+        KeepDrawnFrames();
+        // The browser itself keeps gamepads from a page out of sight; SDL need not hold their
+        // events back as well while the canvas lacks the keyboard's focus.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        app.player.StartOpening(PlayerOptions(app));
+    }
+    std::string error;
+    switch (app.player.OpenStep(error)) {
+        case engine::sdl::SdlPlayer::Opening::More:
+            break;
+        case engine::sdl::SdlPlayer::Opening::Open:
+            app.opened = true;
+            break;
+        case engine::sdl::SdlPlayer::Opening::Failed:
+            Fail(app, error);
+            break;
+    }
+}
+
+// The game, its stored settings and its first scene, in the frame after the player is open.
 bool StartSession(App& app) {
     std::string error;
     common::SessionOptions session;
@@ -436,17 +452,15 @@ void RunFrame(App& app) {
     if (app.failed) {
         return;
     }
-    if (!app.started) {
-        // The stored settings come in from IndexedDB asynchronously; play waits for them.
-        if (EM_ASM_INT({ return Module.orbivaleStoreReady ? 1 : 0; }) == 0) {
-            return;
-        }
-        app.started = true;
+    if (!app.opened) {
         OpenPlayer(app);
         return;
     }
-    if (!app.session && !StartSession(app)) {
-        return;
+    if (!app.session) {
+        // The stored settings come in from IndexedDB asynchronously; play waits for them.
+        if (EM_ASM_INT({ return Module.orbivaleStoreReady ? 1 : 0; }) == 0 || !StartSession(app)) {
+            return;
+        }
     }
     if (auto& asked = game::State(app.session->engine()).watch; asked && !app.watch) {
         const game::replay::Replay r = std::move(*asked);

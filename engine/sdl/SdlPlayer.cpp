@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -94,9 +95,47 @@ void SdlPlayer::Report(std::string_view line) const {
 }
 
 bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
+    StartOpening(options);
+    Opening step = Opening::More;
+    while (step == Opening::More) {
+        step = OpenStep(error);
+    }
+    return step == Opening::Open;
+}
+
+void SdlPlayer::StartOpening(const SdlPlayerOptions& options) {
     Close();
     options_ = options;
-    if (options.look == nullptr) {
+    openStep_ = 0;
+}
+
+SdlPlayer::Opening SdlPlayer::OpenStep(std::string& error) {
+    // In a page each is a few milliseconds, about a third of the whole: the window; the
+    // renderer, which takes up the page's WebGL and compiles its shaders; the label font and
+    // the rest.
+    using Step = bool (SdlPlayer::*)(std::string&);
+    static constexpr std::array<Step, 3> kSteps{&SdlPlayer::OpenWindow, &SdlPlayer::OpenRenderer,
+                                                &SdlPlayer::OpenTheRest};
+    if (openStep_ < 0 || openStep_ >= static_cast<int>(kSteps.size())) {
+        error = "the player is not being opened";
+        return Opening::Failed;
+    }
+    if (!(this->*kSteps[static_cast<std::size_t>(openStep_)])(error)) {
+        Close();
+        openStep_ = -1;
+        return Opening::Failed;
+    }
+    ++openStep_;
+    if (openStep_ < static_cast<int>(kSteps.size())) {
+        return Opening::More;
+    }
+    openStep_ = -1;
+    return Opening::Open;
+}
+
+// SDL and the window; the font is looked up meanwhile.
+bool SdlPlayer::OpenWindow(std::string& error) {
+    if (options_.look == nullptr) {
         error = "no pictures or sounds to show: the program gave the player no look";
         return false;
     }
@@ -113,20 +152,43 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
 #ifdef __EMSCRIPTEN__
     // A page has no thread to make them aside on, and plays no sound before the player's first
     // tap or key anyway: they are made a few milliseconds a frame from the second frame on.
-    if (options.sound) {
-        making_ = options.look->StartClips();
+    if (options_.sound) {
+        making_ = options_.look->StartClips();
     }
 #else
-    clipsDue_ = options.sound;
+    clipsDue_ = options_.sound;
 #endif
-    std::string fontFile;
-    if (!OpenWindow(options, fontFile, error)) {
-        Close();
+    // The font is looked up while the window opens: both wait on other processes.
+    fontError_.clear();
+    fontLookup_ = RunAside([this] { return FontLocator::Find(options_.font, fontError_); });
+#ifndef __EMSCRIPTEN__  // the page's favicon is the browser's icon
+    // The same icon as the installed one, painted aside rather than read from a file, and
+    // given to the window once it is open.
+    icon_ = RunAside([look = options_.look] { return look->Icon(kIconSide); });
+#endif
+    window_ = std::make_unique<SdlWindow>();
+    return window_->OpenWindow(WindowOptionsOf(options_), error);
+}
+
+// The window's renderer, its icon, and the label font's file.
+bool SdlPlayer::OpenRenderer(std::string& error) {
+    if (!window_->OpenRenderer(error)) {
         return false;
     }
-    renderer_ = std::make_unique<SdlRenderer>(*window_, fontFile, options.look->pictures());
+    if (icon_.valid()) {
+        window_->SetIcon(icon_.get(), kIconSide);
+    }
+    fontPath_ = fontLookup_.get();
+    if (fontPath_.empty()) {
+        error = fontError_;
+        return false;
+    }
+    return true;
+}
+
+bool SdlPlayer::OpenTheRest(std::string& error) {
+    renderer_ = std::make_unique<SdlRenderer>(*window_, fontPath_, options_.look->pictures());
     if (!renderer_->Open(error)) {
-        Close();
         return false;
     }
     audio_ = std::make_unique<SdlAudio>();  // silent until the clips are made
@@ -135,35 +197,10 @@ bool SdlPlayer::Open(const SdlPlayerOptions& options, std::string& error) {
         Report(std::string("no gamepads: ") + SDL_GetError());
     }
     input_ = std::make_unique<SdlInput>();
-    input_->SetInPlay(options.inPlay);
+    input_->SetInPlay(options_.inPlay);
     sheet_ = std::make_unique<ShareSheet>();
-    SetPace(options);
+    SetPace(options_);
     return true;
-}
-
-// The window, and the label font's file in `fontFile`; false with the reason in `error`.
-bool SdlPlayer::OpenWindow(const SdlPlayerOptions& options, std::string& fontFile,
-                           std::string& error) {
-    // The font is looked up while the window opens: both wait on other processes.
-    std::string fontError;
-    auto font = RunAside([&] { return FontLocator::Find(options.font, fontError); });
-#ifdef __EMSCRIPTEN__
-    std::future<std::vector<std::uint8_t>> icon;  // the page's favicon is the browser's icon
-#else
-    // The same icon as the installed one, painted aside rather than read from a file, and
-    // given to the window once it is open.
-    auto icon = RunAside([look = options.look] { return look->Icon(kIconSide); });
-#endif
-    window_ = std::make_unique<SdlWindow>();
-    const bool opened = window_->Open(WindowOptionsOf(options), error);
-    if (opened && icon.valid()) {
-        window_->SetIcon(icon.get(), kIconSide);
-    }
-    fontFile = font.get();
-    if (opened && fontFile.empty()) {
-        error = fontError;
-    }
-    return opened && !fontFile.empty();
 }
 
 void SdlPlayer::SetPace([[maybe_unused]] const SdlPlayerOptions& options) {
@@ -348,6 +385,9 @@ double SdlPlayer::Share(double seconds) const {
 }
 
 void SdlPlayer::Close() {
+    // An opening under way: the font's look-up and the icon's painting are waited for.
+    fontLookup_ = {};
+    icon_ = {};
     // The clips and the device being made aside are waited for: SDL stops below.
     EndOpening();
     opening_ = {};

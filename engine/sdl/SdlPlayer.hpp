@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -70,6 +71,12 @@ class SdlPlayer {
     // False with the reason in `error` when the window or the font cannot be had. A missing
     // sound device is no error: it is reported once and the game plays silently.
     bool Open(const SdlPlayerOptions& options, std::string& error);
+    // The same a step at a time, for a page, whose every frame must stay short: StartOpening
+    // takes the options, then each OpenStep does the next step of Open's work, More until the
+    // last, which gives Open; or Failed, with the reason in `error`, the player closed again.
+    enum class Opening { More, Open, Failed };
+    void StartOpening(const SdlPlayerOptions& options);
+    [[nodiscard]] Opening OpenStep(std::string& error);
     // Reads the waiting events into the engine's input for its next frame and queues any button
     // press. False once the window is closed or the game asked to quit.
     bool PumpEvents(Engine& engine);
@@ -150,8 +157,16 @@ class SdlPlayer {
     // Frames are held to the display's rate even when the renderer does not wait for it, so a
     // fast machine does not spin its cores drawing frames nobody sees.
     void Pace();
+    // Open's steps, each false with the reason in `error`.
+    bool OpenWindow(std::string& error);
+    bool OpenRenderer(std::string& error);
+    bool OpenTheRest(std::string& error);
+    int openStep_{-1};                             // the next of Open's steps; -1: none under way
+    std::future<std::string> fontLookup_;          // the label font being looked up
+    std::string fontError_;                        // why it was not found
+    std::string fontPath_;                         // the label font's file
+    std::future<std::vector<std::uint8_t>> icon_;  // the window's icon being painted
     // Holds frames to the display's rate where the renderer may not wait for it.
-    bool OpenWindow(const SdlPlayerOptions& options, std::string& fontFile, std::string& error);
     void SetPace(const SdlPlayerOptions& options);
     double framePeriod_{0.0};  // seconds; 0: not held
     double nextFrame_{0.0};

@@ -164,6 +164,10 @@ void SdlWindow::SetIcon(const std::vector<std::uint8_t>& rgba, int side) {
 }
 
 bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
+    return OpenWindow(options, error) && OpenRenderer(error);
+}
+
+bool SdlWindow::OpenWindow(const SdlWindowOptions& options, std::string& error) {
     Close();
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -175,21 +179,32 @@ bool SdlWindow::Open(const SdlWindowOptions& options, std::string& error) {
         return false;
     }
     videoStarted_ = true;
-    int width = std::max(options.width, 1);
-    int height = std::max(options.height, 1);
+    options_ = options;
+    width_ = std::max(options.width, 1);
+    height_ = std::max(options.height, 1);
     if (options.fitToDisplay) {
-        FitToDisplay(width, height);
+        FitToDisplay(width_, height_);
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags_ = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        flags_ |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    if (!MakeWindow(options, width, height, flags)) {
+#ifdef __EMSCRIPTEN__
+    // A page's only renderer draws with WebGL: made without it, the window would be made
+    // again as the renderer takes it up (the canvas resized twice more, its handlers taken
+    // off and put back), some 4 ms.
+    flags_ |= SDL_WINDOW_OPENGL;
+#endif
+    if (!MakeWindow(options, width_, height_, flags_)) {
         error = std::string("the window did not open: ") + SDL_GetError();
         Close();
         return false;
     }
-    MakeRenderer(options, width, height, flags);
+    return true;
+}
+
+bool SdlWindow::OpenRenderer(std::string& error) {
+    MakeRenderer(options_, width_, height_, flags_);
     if (window_ == nullptr) {
         error = std::string("the window did not open: ") + SDL_GetError();
         Close();

@@ -51,6 +51,11 @@ class SdlWindow {
 
     // Starts SDL's video and opens the window; false with the reason in `error`.
     bool Open(const SdlWindowOptions& options, std::string& error);
+    // The same in two steps, for a page whose every frame must stay short: the window, then its
+    // renderer (the page's WebGL taken up). Each is false with the reason in `error`, the
+    // window closed again.
+    bool OpenWindow(const SdlWindowOptions& options, std::string& error);
+    bool OpenRenderer(std::string& error);
     void Close();
 
     [[nodiscard]] SDL_Window* window() const noexcept { return window_; }
@@ -79,6 +84,11 @@ class SdlWindow {
     SDL_Window* window_{nullptr};
     SDL_Renderer* renderer_{nullptr};
     bool videoStarted_{false};
+    // What OpenWindow made the window with, for OpenRenderer (which may have to make it again).
+    SdlWindowOptions options_;
+    int width_{0};  // screen points
+    int height_{0};
+    Uint32 flags_{0};
 };
 
 }  // namespace engine::sdl

@@ -137,6 +137,62 @@ TEST_F(SdlPlayerTest, APlayerWithoutTheGamesLookDoesNotOpen) {
     EXPECT_FALSE(player.PumpEvents(w.engine));
 }
 
+// A page opens the player a step a frame. The player it ends with draws what one opened whole
+// draws; one left half-open, or whose step failed, is closed, and opens again afterwards.
+TEST_F(SdlPlayerTest, OpenedAStepAtATimeItIsThePlayerOpenedWhole) {
+    sdltest::World w([](engine::Scene& s) {
+        s.camera().orthographicSize = 1.5f;
+        s.camera().position = {0.0f, 0.0f};
+        s.CreateObject("Hero").AddComponent<engine::SpriteRenderer>().sprite =
+            engine::Sprite("heroIdle");
+        auto& label = s.CreateObject("Ready").AddComponent<engine::TextLabel>();
+        label.text = "READY!";
+        label.rect = engine::UiRect{{0.5f, 0.8f}, {0.5f, 0.8f}, {300.0f, 60.0f}};
+    });
+    const auto shot = [&](const std::string& name) {
+        Frame(w.engine);
+        const std::string path = ::testing::TempDir() + "/" + name + ".png";
+        EXPECT_TRUE(player.Screenshot(path));
+        return sdltest::ReadPng(sdltest::ReadFile(path));
+    };
+    ASSERT_TRUE(Open());
+    const sdltest::Picture whole = shot("whole");
+    SdlPlayerOptions o = sdltest::PlayerOptions();
+    o.vsync = false;
+    std::string error;
+    EXPECT_EQ(player.OpenStep(error), SdlPlayer::Opening::Failed) << "nothing is being opened";
+    EXPECT_TRUE(player.PumpEvents(w.engine)) << "and the open player stays open";
+
+    // Half-open, then closed: what was started aside is waited for, and SDL is let go.
+    player.StartOpening(o);
+    EXPECT_FALSE(player.PumpEvents(w.engine));
+    ASSERT_EQ(player.OpenStep(error), SdlPlayer::Opening::More) << error;
+    player.Close();
+    EXPECT_FALSE(player.PumpEvents(w.engine));
+
+    player.StartOpening(o);
+    int steps = 1;
+    SdlPlayer::Opening step = player.OpenStep(error);
+    for (; step == SdlPlayer::Opening::More && steps < 10; ++steps) {
+        step = player.OpenStep(error);
+    }
+    ASSERT_EQ(step, SdlPlayer::Opening::Open) << error;
+    EXPECT_GE(steps, 3) << "the window, its renderer and the rest, each a step";
+    EXPECT_EQ(player.OpenStep(error), SdlPlayer::Opening::Failed) << "open already";
+    const sdltest::Picture stepped = shot("stepped");
+    ASSERT_EQ(stepped.width, whole.width);
+    ASSERT_EQ(stepped.height, whole.height);
+    EXPECT_TRUE(stepped.rgba == whole.rgba);
+
+    SdlPlayerOptions lookless = o;
+    lookless.look = nullptr;
+    player.StartOpening(lookless);
+    EXPECT_EQ(player.OpenStep(error), SdlPlayer::Opening::Failed);
+    EXPECT_NE(error.find("look"), std::string::npos) << error;
+    EXPECT_FALSE(player.PumpEvents(w.engine));
+    EXPECT_EQ(player.OpenStep(error), SdlPlayer::Opening::Failed) << "a failed opening is over";
+}
+
 TEST_F(SdlPlayerTest, QuitEndsThePumpAndSoDoesTheGameAskingToQuit) {
     sdltest::World w(nullptr);
     ASSERT_TRUE(Open());

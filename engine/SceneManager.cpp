@@ -77,6 +77,7 @@ bool SceneManager::LoadNow(std::string_view name, std::string& error) {
     }
     prepared_.clear();  // built for the scene that goes now
     triedAhead_.clear();
+    dueAhead_.clear();
     building_.reset();
     if (!scene) {
         scene = source_->Build(name, BuildIndexOf(name), *engine_, error);
@@ -100,10 +101,23 @@ void SceneManager::PrepareAhead() {
         next.push_back(buildOrder_.front());
     }
     for (const std::string& name : next) {
-        if (!Prepared(name)) {
+        if (Prepared(name)) {
+            continue;
+        }
+        if (!aheadInSteps_) {
             BuildAhead(name);
+        } else if (std::find(dueAhead_.begin(), dueAhead_.end(), name) == dueAhead_.end()) {
+            dueAhead_.push_back(name);
         }
     }
+}
+
+std::vector<std::string> SceneManager::MoreAhead() const {
+    std::vector<std::string> more = dueAhead_;
+    for (std::string& name : source_->NextOf(*active_)) {
+        more.push_back(std::move(name));
+    }
+    return more;
 }
 
 bool SceneManager::PrepareMore() {
@@ -117,7 +131,7 @@ bool SceneManager::PrepareMore() {
     if (source_ == nullptr || !source_->BuildsAhead() || active_ == nullptr) {
         return false;
     }
-    for (const std::string& name : source_->NextOf(*active_)) {
+    for (const std::string& name : MoreAhead()) {
         if (!Tried(name) && !Prepared(name)) {
             triedAhead_.push_back(name);  // once: one that fails is not built again and again
             BuildAhead(name);
@@ -132,7 +146,7 @@ bool SceneManager::PrepareMoreStep() {
         if (source_ == nullptr || !source_->BuildsAhead() || active_ == nullptr) {
             return false;
         }
-        const std::vector<std::string> next = source_->NextOf(*active_);
+        const std::vector<std::string> next = MoreAhead();
         const auto name = std::find_if(next.begin(), next.end(), [this](const std::string& n) {
             return !Tried(n) && !Prepared(n);
         });

@@ -85,6 +85,9 @@ class SceneManager {
     // build order (home). The load itself still happens when it is asked for, and takes a
     // scene built ahead only while its source says it is current.
     void PrepareAhead();
+    // For a program whose frames must stay short: PrepareAhead leaves the scenes it names to
+    // PrepareMoreStep, which builds them a step at a time before the others.
+    void BuildAheadInSteps(bool inSteps) noexcept { aheadInSteps_ = inSteps; }
     // Builds ahead one more of the scenes the source says may follow the active one (NextOf),
     // for a frame with time to spare; false once there is none left to build.
     bool PrepareMore();
@@ -108,6 +111,10 @@ class SceneManager {
     std::unique_ptr<Scene> active_;
     std::vector<std::unique_ptr<Scene>> prepared_;  // built ahead for the active scene's next
     std::vector<std::string> triedAhead_;           // by PrepareMore, for the active scene
+    std::vector<std::string> dueAhead_;  // named by PrepareAhead, left to PrepareMoreStep
+    bool aheadInSteps_{false};
+    // What PrepareMore builds: what PrepareAhead left, then the source's next scenes.
+    [[nodiscard]] std::vector<std::string> MoreAhead() const;
     // The scene being built ahead a step at a time, if any.
     struct Building {
         std::string name;

@@ -128,6 +128,7 @@ bool StartWatch(App& app, const game::replay::Replay& r) {
     app.watch = std::make_unique<common::Session>(std::move(o), [](const common::Session::Report&) {
         return std::make_unique<engine::SettingsStore>();
     });
+    app.watch->engine().scenes().BuildAheadInSteps(true);
     app.driver.script = app.watching->Script(/*linger=*/90);
     ForgetMirror(app);
     std::string error;
@@ -262,6 +263,9 @@ void MakeSession(App& app) {
             app.store = store.get();
             return store;
         });
+    // A scene and home, built again half a second into it, are built a step at a time too:
+    // built whole, they made that frame some 12 ms longer.
+    app.session->engine().scenes().BuildAheadInSteps(true);
 }
 
 // Then the first scene, built a few milliseconds a frame (a file parsed, a part of the scene

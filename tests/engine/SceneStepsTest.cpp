@@ -150,4 +150,31 @@ TEST(SceneSteps, ALoadOvertakesABuildInStepsAndAWholeBuildFinishesIt) {
     EXPECT_EQ(w.source.builds, std::vector<std::string>{"Missing"});
 }
 
+// Told to, the engine's half-second build of the scene and home is left to the steps too, and
+// those two come first; a restart then takes the scene built so.
+TEST(SceneSteps, TheSceneAndHomeCanBeLeftToTheStepsAndComeFirst) {
+    World w;
+    w.eng.scenes().BuildAheadInSteps(true);
+    std::string error;
+    ASSERT_TRUE(w.eng.scenes().LoadNow("Level", error)) << error;
+    w.source.builds.clear();
+    for (int i = 0; i < 30; ++i) {
+        w.eng.RunFrame(kFrame);
+    }
+    ASSERT_TRUE(w.eng.builtAhead());
+    EXPECT_TRUE(w.source.builds.empty()) << "nothing built whole in the frame";
+    while (w.eng.scenes().PrepareMoreStep()) {
+        ASSERT_LT(w.source.steps.size(), 100u);
+    }
+    std::vector<std::string> built;
+    for (std::size_t i = 0; i < w.source.steps.size(); i += 3) {
+        built.push_back(w.source.steps[i]);
+    }
+    EXPECT_EQ(built, (std::vector<std::string>{"Level", "Home", "Over", "Missing", "Next"}));
+    w.eng.scenes().LoadScene("Level");
+    w.eng.RunFrame(kFrame);
+    EXPECT_TRUE(w.eng.sceneChanged());
+    EXPECT_TRUE(w.source.builds.empty()) << "the restart took the scene built in steps";
+}
+
 }  // namespace

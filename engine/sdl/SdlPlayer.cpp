@@ -110,12 +110,13 @@ void SdlPlayer::StartOpening(const SdlPlayerOptions& options) {
 }
 
 SdlPlayer::Opening SdlPlayer::OpenStep(std::string& error) {
-    // In a page each is a few milliseconds, about a third of the whole: the window; the
-    // renderer, which takes up the page's WebGL and compiles its shaders; the label font and
-    // the rest.
+    // In a page each is a few milliseconds: the window; the renderer, which takes up the page's
+    // WebGL and compiles its shaders; the label font, the rest and the renderer's program for
+    // fills; its program for pictures.
     using Step = bool (SdlPlayer::*)(std::string&);
-    static constexpr std::array<Step, 3> kSteps{&SdlPlayer::OpenWindow, &SdlPlayer::OpenRenderer,
-                                                &SdlPlayer::OpenTheRest};
+    static constexpr std::array<Step, 4> kSteps{&SdlPlayer::OpenWindow, &SdlPlayer::OpenRenderer,
+                                                &SdlPlayer::OpenTheRest,
+                                                &SdlPlayer::WarmUpPictures};
     if (openStep_ < 0 || openStep_ >= static_cast<int>(kSteps.size())) {
         error = "the player is not being opened";
         return Opening::Failed;
@@ -200,6 +201,18 @@ bool SdlPlayer::OpenTheRest(std::string& error) {
     input_->SetInPlay(options_.inPlay);
     sheet_ = std::make_unique<ShareSheet>();
     SetPace(options_);
+#ifdef __EMSCRIPTEN__
+    renderer_->WarmUp(false);  // see WarmUpPictures
+#endif
+    return true;
+}
+
+// In a page, WebGL links the renderer's programs at their first use, 2-4 ms each: done while
+// opening, the first frame shown need not. The desktop opens as it did.
+bool SdlPlayer::WarmUpPictures(std::string& /*error*/) {
+#ifdef __EMSCRIPTEN__
+    renderer_->WarmUp(true);
+#endif
     return true;
 }
 

@@ -113,6 +113,40 @@ bool SdlRenderer::Open(std::string& error) {
     return labels_->Open(error);
 }
 
+void SdlRenderer::WarmUp(bool picture) {
+    // The format the frames draw: the art book's and the labels' pictures are ARGB.
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    SDL_Texture* source = picture ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_STATIC, 1, 1)
+                                  : nullptr;
+    if (target != nullptr && (source != nullptr || !picture)) {
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+        if (SDL_SetRenderTarget(renderer_, target) == 0) {
+            const SDL_Rect pixel{0, 0, 1, 1};
+            if (source != nullptr) {
+                const Uint32 white = 0xffffffff;
+                SDL_UpdateTexture(source, nullptr, &white, 4);
+                SDL_RenderCopy(renderer_, source, nullptr, &pixel);
+            } else {
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                SDL_RenderFillRect(renderer_, &pixel);
+            }
+            SDL_RenderFlush(renderer_);
+            SDL_SetRenderTarget(renderer_, before);
+        }
+        SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    }
+    if (source != nullptr) {
+        SDL_DestroyTexture(source);
+    }
+    if (target != nullptr) {
+        SDL_DestroyTexture(target);
+    }
+}
+
 // Draws `texture` (its own pixel size) centred on `centre`, posed; an unturned picture lands on
 // whole pixels so it stays as sharp as it was painted.
 void SdlRenderer::Blit(SDL_Texture* texture, SDL_FPoint centre, float w, float h,

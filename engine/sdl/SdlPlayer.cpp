@@ -11,6 +11,7 @@
 #include <future>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #ifndef __EMSCRIPTEN__
 #include <unistd.h>
@@ -110,13 +111,13 @@ void SdlPlayer::StartOpening(const SdlPlayerOptions& options) {
 }
 
 SdlPlayer::Opening SdlPlayer::OpenStep(std::string& error) {
-    // In a page each is a few milliseconds: the window; the renderer, which takes up the page's
-    // WebGL and compiles its shaders; the label font, the rest and the renderer's program for
-    // fills; its program for pictures.
+    // In a page each is some 5-9 ms, a frame's share: SDL and the window; the renderer, which
+    // takes up the page's WebGL and compiles its shaders, and the label font; the rest; the
+    // renderer's programs linked. Every step more is a frame more before the first scene.
     using Step = bool (SdlPlayer::*)(std::string&);
     static constexpr std::array<Step, 4> kSteps{&SdlPlayer::OpenWindow, &SdlPlayer::OpenRenderer,
                                                 &SdlPlayer::OpenTheRest,
-                                                &SdlPlayer::WarmUpPictures};
+                                                &SdlPlayer::WarmUpRenderer};
     if (openStep_ < 0 || openStep_ >= static_cast<int>(kSteps.size())) {
         error = "the player is not being opened";
         return Opening::Failed;
@@ -171,7 +172,7 @@ bool SdlPlayer::OpenWindow(std::string& error) {
     return window_->OpenWindow(WindowOptionsOf(options_), error);
 }
 
-// The window's renderer, its icon, and the label font's file.
+// The window's renderer, its icon, and the label font.
 bool SdlPlayer::OpenRenderer(std::string& error) {
     if (!window_->OpenRenderer(error)) {
         return false;
@@ -179,19 +180,17 @@ bool SdlPlayer::OpenRenderer(std::string& error) {
     if (icon_.valid()) {
         window_->SetIcon(icon_.get(), kIconSide);
     }
-    fontPath_ = fontLookup_.get();
-    if (fontPath_.empty()) {
+    std::string fontFile = fontLookup_.get();
+    if (fontFile.empty()) {
         error = fontError_;
         return false;
     }
-    return true;
+    renderer_ =
+        std::make_unique<SdlRenderer>(*window_, std::move(fontFile), options_.look->pictures());
+    return renderer_->Open(error);
 }
 
-bool SdlPlayer::OpenTheRest(std::string& error) {
-    renderer_ = std::make_unique<SdlRenderer>(*window_, fontPath_, options_.look->pictures());
-    if (!renderer_->Open(error)) {
-        return false;
-    }
+bool SdlPlayer::OpenTheRest(std::string& /*error*/) {
     audio_ = std::make_unique<SdlAudio>();  // silent until the clips are made
     // Gamepads are a nicety: without the controller layer the game plays on as before.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -201,17 +200,14 @@ bool SdlPlayer::OpenTheRest(std::string& error) {
     input_->SetInPlay(options_.inPlay);
     sheet_ = std::make_unique<ShareSheet>();
     SetPace(options_);
-#ifdef __EMSCRIPTEN__
-    renderer_->WarmUp(false);  // see WarmUpPictures
-#endif
     return true;
 }
 
-// In a page, WebGL links the renderer's programs at their first use, 2-4 ms each: done while
-// opening, the first frame shown need not. The desktop opens as it did.
-bool SdlPlayer::WarmUpPictures(std::string& /*error*/) {
+// In a page, WebGL links the renderer's programs at their first use, 1-3 ms each: linked here,
+// the first frame shown need not. The desktop opens as it did.
+bool SdlPlayer::WarmUpRenderer(std::string& /*error*/) {
 #ifdef __EMSCRIPTEN__
-    renderer_->WarmUp(true);
+    renderer_->WarmUp();
 #endif
     return true;
 }

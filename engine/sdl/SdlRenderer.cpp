@@ -113,37 +113,56 @@ bool SdlRenderer::Open(std::string& error) {
     return labels_->Open(error);
 }
 
-void SdlRenderer::WarmUp(bool picture) {
-    // The format the frames draw: the art book's and the labels' pictures are ARGB.
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
-    SDL_Texture* source = picture ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                      SDL_TEXTUREACCESS_STATIC, 1, 1)
-                                  : nullptr;
-    if (target != nullptr && (source != nullptr || !picture)) {
-        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-        Uint8 r = 0, g = 0, b = 0, a = 0;
-        SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
-        if (SDL_SetRenderTarget(renderer_, target) == 0) {
-            const SDL_Rect pixel{0, 0, 1, 1};
-            if (source != nullptr) {
-                const Uint32 white = 0xffffffff;
-                SDL_UpdateTexture(source, nullptr, &white, 4);
-                SDL_RenderCopy(renderer_, source, nullptr, &pixel);
-            } else {
-                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-                SDL_RenderFillRect(renderer_, &pixel);
-            }
-            SDL_RenderFlush(renderer_);
-            SDL_SetRenderTarget(renderer_, before);
+void SdlRenderer::WarmUp() {
+    // The drawings the frames make: fills, the art book's and the labels' ARGB pictures, and
+    // the still layer's backdrops in the window's own format; onto the window, and into a
+    // backdrop. A program is had for each pairing of a picture's format and the target's.
+    Uint32 own = SDL_GetWindowPixelFormat(window_->window());
+    if (own == SDL_PIXELFORMAT_UNKNOWN) {
+        own = SDL_PIXELFORMAT_ARGB8888;
+    }
+    std::vector<SDL_Texture*> pictures;
+    for (const Uint32 format : {static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), own}) {
+        if (!pictures.empty() && format == SDL_PIXELFORMAT_ARGB8888) {
+            break;
         }
-        SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+        if (SDL_Texture* p = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+            const Uint32 white = 0xffffffff;
+            SDL_UpdateTexture(p, nullptr, &white, 4);
+            SDL_SetTextureBlendMode(p, SDL_BLENDMODE_BLEND);
+            pictures.push_back(p);
+        }
     }
-    if (source != nullptr) {
-        SDL_DestroyTexture(source);
+    SDL_Texture* backdrop = SDL_CreateTexture(renderer_, own, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer_, &blend);
+    const SDL_Rect pixel{0, 0, 1, 1};
+    // Onto the window wholly transparent, blended: not a pixel of it changes.
+    for (SDL_Texture* target : {before, backdrop}) {
+        if (target != before &&
+            (target == nullptr || SDL_SetRenderTarget(renderer_, target) != 0)) {
+            continue;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderFillRect(renderer_, &pixel);
+        for (SDL_Texture* p : pictures) {
+            SDL_SetTextureAlphaMod(p, 0);
+            SDL_RenderCopy(renderer_, p, nullptr, &pixel);
+        }
+        SDL_RenderFlush(renderer_);
     }
-    if (target != nullptr) {
-        SDL_DestroyTexture(target);
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    for (SDL_Texture* p : pictures) {
+        SDL_DestroyTexture(p);
+    }
+    if (backdrop != nullptr) {
+        SDL_DestroyTexture(backdrop);
     }
 }
 

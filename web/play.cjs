@@ -620,6 +620,29 @@ async function main() {
     const saidPlaying = await page.waitForFunction(() => (Module.orbivaleSaid || []).includes('Playing'),
       null, { timeout: 5000 }).then(() => true, () => false);
     check(saidPlaying, 'the live region says the level is being played');
+    // What the mixer sends the speakers while the level opens: its clips were converted for
+    // the device a piece a frame, and a clip lost on the way would be silence here.
+    const loudest = await page.evaluate(() => new Promise((done) => {
+      const out = Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode;
+      if (!out) { done({ peak: 0, rate: 0 }); return; }
+      const context = Module.SDL2.audioContext;
+      const meter = context.createAnalyser();
+      meter.fftSize = 2048;
+      out.connect(meter);
+      const samples = new Float32Array(meter.fftSize);
+      let peak = 0;
+      let looks = 0;
+      const look = setInterval(() => {
+        meter.getFloatTimeDomainData(samples);
+        for (const v of samples) peak = Math.max(peak, Math.abs(v));
+        if (++looks >= 20 || peak > 0.05) {
+          clearInterval(look);
+          out.disconnect(meter);
+          done({ peak, rate: context.sampleRate });
+        }
+      }, 50);
+    }));
+    check(loudest.peak > 0.05, `the level's sound reaches the output (peak ${loudest.peak.toFixed(2)} at ${loudest.rate} Hz)`);
     await colourCounts(page, path.join(shots, '3-ready.png'));
     // Steer until something is eaten; turning through every direction finds an open way.
     const keys = ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown'];

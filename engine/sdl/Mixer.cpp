@@ -46,7 +46,8 @@ Loaded Open() {
     find("Mix_CloseAudio", m.CloseAudio);
     find("Mix_AllocateChannels", m.AllocateChannels);
     find("Mix_ReserveChannels", m.ReserveChannels);
-    find("Mix_LoadWAV_RW", m.LoadWAV_RW);
+    find("Mix_QuerySpec", m.QuerySpec);
+    find("Mix_QuickLoad_RAW", m.QuickLoad_RAW);
     find("Mix_FreeChunk", m.FreeChunk);
     find("Mix_PlayChannelTimed", m.PlayChannelTimed);
     find("Mix_HaltChannel", m.HaltChannel);
@@ -62,10 +63,19 @@ Loaded Open() {
 
 const Mixer* Mixer::Load(std::string& error) {
 #ifdef __EMSCRIPTEN__
-    static const Mixer linked{
-        &Mix_OpenAudio,      &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_ReserveChannels,
-        &Mix_LoadWAV_RW,     &Mix_FreeChunk,  &Mix_PlayChannelTimed, &Mix_HaltChannel,
-        &Mix_FadeOutChannel, &Mix_Pause,      &Mix_Playing,          &Mix_Volume};
+    static const Mixer linked{&Mix_OpenAudio,
+                              &Mix_CloseAudio,
+                              &Mix_AllocateChannels,
+                              &Mix_ReserveChannels,
+                              &Mix_QuerySpec,
+                              &Mix_QuickLoad_RAW,
+                              &Mix_FreeChunk,
+                              &Mix_PlayChannelTimed,
+                              &Mix_HaltChannel,
+                              &Mix_FadeOutChannel,
+                              &Mix_Pause,
+                              &Mix_Playing,
+                              &Mix_Volume};
     error.clear();
     return &linked;
 #else

@@ -15,7 +15,8 @@ struct Mixer {
     void (*CloseAudio)();
     int (*AllocateChannels)(int count);
     int (*ReserveChannels)(int count);
-    Mix_Chunk* (*LoadWAV_RW)(SDL_RWops* from, int freeSource);
+    int (*QuerySpec)(int* frequency, Uint16* format, int* channels);
+    Mix_Chunk* (*QuickLoad_RAW)(Uint8* samples, Uint32 bytes);
     void (*FreeChunk)(Mix_Chunk* chunk);
     int (*PlayChannelTimed)(int channel, Mix_Chunk* chunk, int loops, int ticks);
     int (*HaltChannel)(int channel);

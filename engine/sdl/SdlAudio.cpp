@@ -12,6 +12,34 @@
 
 namespace engine::sdl {
 
+namespace {
+
+// The bytes of a clip as made that one LoadClip converts: well under a millisecond in a page,
+// where the music's conversion in one go took some 20.
+constexpr Uint32 kPieceBytes = 64 * 1024;
+
+}  // namespace
+
+// Converted as the mixer's own loader converts a whole clip, and to the same bytes: a change of
+// format or of channels works on each sample frame alone, so it is done a piece at a time; a
+// change of rate looks at the neighbours, and is done whole.
+struct SdlAudio::Conversion {
+    std::string name;
+    Uint8* wav{nullptr};  // the clip's samples as made
+    Uint32 length{0};     // bytes, whole sample frames
+    Uint32 at{0};         // bytes converted so far
+    Uint32 piece{0};      // bytes a step
+    SDL_AudioCVT cvt{};
+    std::vector<Uint8> out;  // in the device's format
+
+    Conversion() = default;
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+    ~Conversion() { SDL_FreeWAV(wav); }
+};
+
+SdlAudio::SdlAudio() = default;
+
 SdlAudio::~SdlAudio() {
     Close();
 }
@@ -58,24 +86,87 @@ bool SdlAudio::OpenDevice(const Clips& bank, const Report& report) {
         return fail(std::string("no sound device (") + SDL_GetError() + ")");
     }
     open_ = true;
+    int rate = 0;
+    int channels = 0;
+    mixer_->QuerySpec(&rate, &device_.format, &channels);
+    device_.freq = rate;
+    device_.channels = static_cast<Uint8>(channels);
     mixer_->AllocateChannels(kChannels);
     mixer_->ReserveChannels(kSourceChannels);
     clipsLoaded_ = 0;
     return true;
 }
 
+// A clip that cannot be read or converted is left out: it plays as silence.
+void SdlAudio::StartClip(const Clips& bank, const std::string& name) {
+    const auto* file = bank.Wav(name);
+    if (file == nullptr) {
+        return;
+    }
+    auto c = std::make_unique<Conversion>();
+    c->name = name;
+    SDL_AudioSpec from{};
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())), 1, &from,
+                       &c->wav, &c->length) == nullptr ||
+        SDL_BuildAudioCVT(&c->cvt, from.format, from.channels, from.freq, device_.format,
+                          device_.channels, device_.freq) < 0) {
+        return;
+    }
+    const Uint32 frame = SDL_AUDIO_BITSIZE(from.format) / 8 * from.channels;
+    c->length -= c->length % frame;
+    c->piece = from.freq == device_.freq ? kPieceBytes - kPieceBytes % frame : c->length;
+    // Room for the whole clip converted, and for the working space of its last piece.
+    c->out.reserve(static_cast<std::size_t>(c->length * c->cvt.len_ratio) +
+                   static_cast<std::size_t>(c->piece) *
+                       static_cast<std::size_t>(std::max(1, c->cvt.len_mult)));
+    converting_ = std::move(c);
+}
+
+bool SdlAudio::ConvertPiece() {
+    Conversion& c = *converting_;
+    const Uint32 n = std::min(c.piece, c.length - c.at);
+    const std::size_t done = c.out.size();
+    c.out.resize(done + static_cast<std::size_t>(n) *
+                            static_cast<std::size_t>(std::max(1, c.cvt.len_mult)));
+    std::copy_n(c.wav + c.at, n, c.out.data() + done);
+    c.at += n;
+    c.cvt.buf = c.out.data() + done;
+    c.cvt.len = static_cast<int>(n);
+    bool ok = true;
+    if (c.cvt.needed != 0) {
+        ok = SDL_ConvertAudio(&c.cvt) == 0;
+        c.out.resize(done + static_cast<std::size_t>(ok ? c.cvt.len_cvt : 0));
+    } else {
+        c.out.resize(done + n);
+    }
+    if (ok && c.at < c.length) {
+        return true;
+    }
+    if (ok && !c.out.empty()) {
+        std::vector<Uint8>& kept = samples_[c.name] = std::move(c.out);
+        Mix_Chunk* chunk = mixer_->QuickLoad_RAW(kept.data(), static_cast<Uint32>(kept.size()));
+        if (chunk != nullptr) {
+            chunks_[c.name] = chunk;
+        }
+    }
+    converting_.reset();
+    return false;
+}
+
 bool SdlAudio::LoadClip(const Clips& bank) {
-    if (!open_ || clipsLoaded_ >= bank.names().size()) {
+    const auto& names = bank.names();
+    if (!open_ || (!converting_ && clipsLoaded_ >= names.size())) {
         return false;
     }
-    const std::string& name = bank.names()[clipsLoaded_++];
-    const auto* wav = bank.Wav(name);
-    Mix_Chunk* chunk =
-        mixer_->LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
-    if (chunk != nullptr) {
-        chunks_[name] = chunk;
+    if (!converting_) {
+        StartClip(bank, names[clipsLoaded_]);
+    } else if (ConvertPiece()) {
+        return true;
     }
-    return clipsLoaded_ < bank.names().size();
+    if (!converting_) {
+        ++clipsLoaded_;
+    }
+    return converting_ || clipsLoaded_ < names.size();
 }
 
 void SdlAudio::Close() {
@@ -87,7 +178,9 @@ void SdlAudio::Close() {
         mixer_->CloseAudio();
         open_ = false;
     }
+    converting_.reset();
     chunks_.clear();
+    samples_.clear();
     channels_.clear();
     std::fill(taken_.begin(), taken_.end(), false);
     if (audioStarted_) {
@@ -105,6 +198,11 @@ Mix_Chunk* SdlAudio::Chunk(AudioClip clip) const {
         return nullptr;
     }
     const auto it = chunks_.find(std::string(clip.Name()));
+    return it == chunks_.end() ? nullptr : it->second;
+}
+
+const Mix_Chunk* SdlAudio::Loaded(std::string_view name) const {
+    const auto it = chunks_.find(std::string(name));
     return it == chunks_.end() ? nullptr : it->second;
 }
 

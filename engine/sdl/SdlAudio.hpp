@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,7 +31,7 @@ class SdlAudio {
   public:
     using Report = std::function<void(std::string_view)>;
 
-    SdlAudio() = default;
+    SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
     ~SdlAudio();
@@ -39,11 +40,14 @@ class SdlAudio {
     // through `report`, returns false and goes on silently: every later call is harmless.
     bool Open(const Clips& bank, const Report& report);
     // The same in steps, for a page with one thread: OpenDevice opens the device (false as
-    // Open gives it), then each LoadClip loads one more clip, false once all are loaded.
+    // Open gives it), then each LoadClip converts one more piece of a clip to the device's
+    // format (a long clip, the music, takes many), false once every clip is loaded.
     bool OpenDevice(const Clips& bank, const Report& report);
     bool LoadClip(const Clips& bank);
     void Close();
     [[nodiscard]] bool silent() const noexcept { return !open_; }
+    // What the mixer plays for clip `name`; null while it is not loaded, or with no device.
+    [[nodiscard]] const Mix_Chunk* Loaded(std::string_view name) const;
 
     // The sound events of one frame, in order. Events with no source come from a scene the
     // frame unloaded, whose sounds have ended: they play nothing.
@@ -88,7 +92,17 @@ class SdlAudio {
         return MixVolume(volume * (music ? levels_.music : levels_.sound));
     }
 
+    // The clip under conversion: read whole, converted a piece a call.
+    struct Conversion;
+    void StartClip(const Clips& bank, const std::string& name);
+    // False once the clip is converted (and loaded) or dropped.
+    bool ConvertPiece();
+
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    // What each chunk plays, in the device's format: the mixer only points at it.
+    std::unordered_map<std::string, std::vector<Uint8>> samples_;
+    std::unique_ptr<Conversion> converting_;
+    SDL_AudioSpec device_{};  // as the device opened: its rate, format and channels
     std::unordered_map<std::string, double> lengths_;  // seconds
     std::unordered_set<std::string> loops_;            // the clips made to repeat
     std::unordered_map<const SoundSource*, Channel> channels_;

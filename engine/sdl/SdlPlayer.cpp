@@ -276,15 +276,16 @@ void SdlPlayer::UseSound(OpenedSound opened) {
 void SdlPlayer::AdvanceSound() {
 #ifdef __EMSCRIPTEN__
     // The pictures first: a page asked for soon matters more than sound a moment sooner.
-    if ((!making_ && !loading_) || renderer_->preparing()) {
+    if ((!making_ && !made_ && !loading_) || renderer_->preparing()) {
         return;
     }
     // A few milliseconds of the frame: it is drawn in time, and the sound comes a second or
     // two after the page, the music last.
     const double until = std::min(Now() + kPreparingSeconds, workFrom_ + kFrameShareSeconds);
     if (loading_) {
-        // The clips converted to the device's format one at a time, and the sound used once
-        // all are there, so that nothing started meanwhile goes unheard.
+        // The clips converted to the device's format a piece at a time (the music alone is
+        // some 20 ms of it), and the sound used once all are there, so that nothing started
+        // meanwhile goes unheard.
         bool more = true;
         while (more && Now() < until) {
             more = loading_->audio->LoadClip(*loading_->bank);
@@ -296,15 +297,12 @@ void SdlPlayer::AdvanceSound() {
         }
         return;
     }
-    bool more = true;
-    while (more && Now() < until) {
-        more = making_->Step();
-    }
-    if (!more) {
+    if (made_) {
+        // The device in a frame of its own, not in the one that made the last clip: it takes
+        // a millisecond or two where the page made its sound output ahead, some 40 where not.
         OpenedSound o;
         o.audio = std::make_unique<SdlAudio>();
-        o.bank = making_->Take();
-        making_.reset();
+        o.bank = std::move(made_);
         if (o.audio->OpenDevice(*o.bank,
                                 [&o](std::string_view line) { o.reports.emplace_back(line); })) {
             loading_ = std::move(o);  // the clips from the next frame on
@@ -312,6 +310,15 @@ void SdlPlayer::AdvanceSound() {
             o.bank.reset();  // silent play needs only the lengths, which the mixer keeps
             UseSound(std::move(o));
         }
+        return;
+    }
+    bool more = true;
+    while (more && Now() < until) {
+        more = making_->Step();
+    }
+    if (!more) {
+        made_ = making_->Take();
+        making_.reset();
     }
 #else
     MakeAndOpenAside();
@@ -362,7 +369,7 @@ bool SdlPlayer::painting() const noexcept {
 }
 
 bool SdlPlayer::soundSettled() const noexcept {
-    return !clipsDue_ && !clips_.valid() && !opening_.valid() && !making_ && !loading_;
+    return !clipsDue_ && !clips_.valid() && !opening_.valid() && !making_ && !made_ && !loading_;
 }
 
 void SdlPlayer::Pace() {
@@ -396,6 +403,7 @@ void SdlPlayer::Close() {
     clips_ = {};
     clipsDue_ = false;
     making_.reset();
+    made_.reset();
     loading_.reset();
     sheet_.reset();
     input_.reset();

@@ -212,6 +212,7 @@ class SdlPlayer {
     // Waits for the thread that opened the sound, if any.
     void EndOpening();
     std::unique_ptr<ClipMaking> making_;  // made a step at a time (in a page)
+    std::unique_ptr<const Clips> made_;   // made, the device to open in the next frame
     std::optional<OpenedSound> loading_;  // its device open, its clips loaded a few a frame
     bool presentedOnce_{false};
     long framesShown_{0};

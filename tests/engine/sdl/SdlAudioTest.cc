@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,74 @@ const game::look::SoundBank& Bank() {
     static const game::look::SoundBank bank;
     return bank;
 }
+
+// Made-up clips in other forms a WAV file may take than the game's own: another rate, two
+// channels, 8-bit samples. Each is longer than a piece of the conversion, and of a length no
+// piece size divides.
+class OtherForms final : public engine::Clips {
+  public:
+    struct Form {
+        const char* name;
+        int rate;
+        int channels;
+        int bits;
+        std::uint32_t frames;
+    };
+    explicit OtherForms(const std::vector<Form>& forms) {
+        for (const Form& f : forms) {
+            names_.emplace_back(f.name);
+            wavs_.push_back(Wav(f));
+        }
+    }
+    [[nodiscard]] const std::vector<std::string>& names() const noexcept override { return names_; }
+    [[nodiscard]] const std::vector<std::uint8_t>* Wav(std::string_view name) const override {
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (names_[i] == name) {
+                return &wavs_[i];
+            }
+        }
+        return nullptr;
+    }
+    [[nodiscard]] double Seconds(std::string_view /*name*/) const override { return 1.0; }
+    [[nodiscard]] int sampleRate() const noexcept override { return 44100; }
+    [[nodiscard]] bool Loops(std::string_view /*name*/) const override { return false; }
+
+  private:
+    // A falling saw, so that every sample differs from its neighbours.
+    static std::vector<std::uint8_t> Wav(const Form& f) {
+        const std::uint32_t bytes = f.frames * static_cast<std::uint32_t>(f.channels * f.bits / 8);
+        std::vector<std::uint8_t> out;
+        const auto put = [&out](std::uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) {
+                out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+            }
+        };
+        const auto tag = [&out](const char* t) {
+            for (int i = 0; i < 4; ++i) {
+                out.push_back(static_cast<std::uint8_t>(t[i]));
+            }
+        };
+        tag("RIFF");
+        put(36 + bytes, 4);
+        tag("WAVE");
+        tag("fmt ");
+        put(16, 4);
+        put(1, 2);
+        put(static_cast<std::uint32_t>(f.channels), 2);
+        put(static_cast<std::uint32_t>(f.rate), 4);
+        put(static_cast<std::uint32_t>(f.rate * f.channels * f.bits / 8), 4);
+        put(static_cast<std::uint32_t>(f.channels * f.bits / 8), 2);
+        put(static_cast<std::uint32_t>(f.bits), 2);
+        tag("data");
+        put(bytes, 4);
+        for (std::uint32_t i = 0; i < f.frames * static_cast<std::uint32_t>(f.channels); ++i) {
+            put(f.bits == 8 ? i * 7 % 256 : i * 263 % 65536, f.bits / 8);
+        }
+        return out;
+    }
+    std::vector<std::string> names_;
+    std::vector<std::vector<std::uint8_t>> wavs_;
+};
 
 class SdlAudioTest : public ::testing::Test {
   protected:
@@ -152,6 +221,36 @@ TEST_F(SdlAudioTest, TheLevelsScaleSoundAndMusicApart) {
     audio.SetLevels({0.0f, 1.0f});
     EXPECT_EQ(Mix_Volume(0, -1), 0);
     EXPECT_EQ(Mix_Volume(1, -1), MIX_MAX_VOLUME / 2);
+}
+
+// The clips are converted to the device's format a piece at a time, so that a page converts
+// its music over several frames: what plays is what the mixer's own loader makes of the whole.
+TEST_F(SdlAudioTest, AClipConvertedInPiecesIsTheClipTheMixerLoadsWhole) {
+    const OtherForms others({{"slower", 22050, 1, 16, 70001},
+                             {"stereo", 44100, 2, 16, 50003},
+                             {"eightBit", 11025, 1, 8, 90001},
+                             {"tiny", 44100, 1, 16, 3}});
+    for (const engine::Clips* bank :
+         {static_cast<const engine::Clips*>(&Bank()), static_cast<const engine::Clips*>(&others)}) {
+        SdlAudio audio;
+        audio.Open(*bank, nullptr);
+        if (audio.silent()) {
+            GTEST_SKIP() << "no sound device";
+        }
+        for (const std::string& name : bank->names()) {
+            SCOPED_TRACE(name);
+            const auto* wav = bank->Wav(name);
+            Mix_Chunk* whole =
+                Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
+            ASSERT_NE(whole, nullptr) << Mix_GetError();
+            const Mix_Chunk* pieces = audio.Loaded(name);
+            ASSERT_NE(pieces, nullptr);
+            EXPECT_EQ(pieces->alen, whole->alen);
+            EXPECT_TRUE(std::equal(pieces->abuf, pieces->abuf + std::min(pieces->alen, whole->alen),
+                                   whole->abuf));
+            Mix_FreeChunk(whole);
+        }
+    }
 }
 
 }  // namespace

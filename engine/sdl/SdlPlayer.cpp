@@ -111,13 +111,14 @@ void SdlPlayer::StartOpening(const SdlPlayerOptions& options) {
 }
 
 SdlPlayer::Opening SdlPlayer::OpenStep(std::string& error) {
-    // In a page each is some 5-9 ms, a frame's share: SDL and the window; the renderer, which
-    // takes up the page's WebGL and compiles its shaders, and the label font; the rest; the
-    // renderer's programs linked. Every step more is a frame more before the first scene.
+    // In a page each is some 2-10 ms, within a frame's share: SDL and the window; the renderer,
+    // which takes up the page's WebGL and compiles its shaders, and the label font; the
+    // renderer's programs for drawing onto the window; the rest, and the programs for drawing
+    // into a backdrop. Every step more is a frame more before the first scene.
     using Step = bool (SdlPlayer::*)(std::string&);
     static constexpr std::array<Step, 4> kSteps{&SdlPlayer::OpenWindow, &SdlPlayer::OpenRenderer,
-                                                &SdlPlayer::OpenTheRest,
-                                                &SdlPlayer::WarmUpRenderer};
+                                                &SdlPlayer::WarmUpForWindow,
+                                                &SdlPlayer::OpenTheRest};
     if (openStep_ < 0 || openStep_ >= static_cast<int>(kSteps.size())) {
         error = "the player is not being opened";
         return Opening::Failed;
@@ -190,6 +191,16 @@ bool SdlPlayer::OpenRenderer(std::string& error) {
     return renderer_->Open(error);
 }
 
+// In a page, WebGL links the renderer's programs at their first use, 1-3 ms each and more
+// under load: linked while opening, the first frame shown need not. The desktop opens as it
+// did.
+bool SdlPlayer::WarmUpForWindow(std::string& /*error*/) {
+#ifdef __EMSCRIPTEN__
+    renderer_->WarmUp(false);
+#endif
+    return true;
+}
+
 bool SdlPlayer::OpenTheRest(std::string& /*error*/) {
     audio_ = std::make_unique<SdlAudio>();  // silent until the clips are made
     // Gamepads are a nicety: without the controller layer the game plays on as before.
@@ -200,14 +211,8 @@ bool SdlPlayer::OpenTheRest(std::string& /*error*/) {
     input_->SetInPlay(options_.inPlay);
     sheet_ = std::make_unique<ShareSheet>();
     SetPace(options_);
-    return true;
-}
-
-// In a page, WebGL links the renderer's programs at their first use, 1-3 ms each: linked here,
-// the first frame shown need not. The desktop opens as it did.
-bool SdlPlayer::WarmUpRenderer(std::string& /*error*/) {
 #ifdef __EMSCRIPTEN__
-    renderer_->WarmUp();
+    renderer_->WarmUp(true);  // as WarmUpForWindow
 #endif
     return true;
 }

@@ -160,8 +160,8 @@ class SdlPlayer {
     // Open's steps, each false with the reason in `error`.
     bool OpenWindow(std::string& error);
     bool OpenRenderer(std::string& error);
+    bool WarmUpForWindow(std::string& error);
     bool OpenTheRest(std::string& error);
-    bool WarmUpRenderer(std::string& error);
     int openStep_{-1};                             // the next of Open's steps; -1: none under way
     std::future<std::string> fontLookup_;          // the label font being looked up
     std::string fontError_;                        // why it was not found

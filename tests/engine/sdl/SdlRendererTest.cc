@@ -140,7 +140,8 @@ TEST_F(SdlRendererTest, AWarmUpLeavesTheFramesDrawnAfterItAsTheyWere) {
         return sdltest::ReadPng(sdltest::ReadFile(path));
     };
     SDL_SetRenderDrawColor(window.renderer(), 10, 20, 30, 40);
-    renderer->WarmUp();
+    renderer->WarmUp(false);
+    renderer->WarmUp(true);
     EXPECT_EQ(SDL_GetRenderTarget(window.renderer()), nullptr);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRenderDrawColor(window.renderer(), &r, &g, &b, &a);
@@ -152,7 +153,8 @@ TEST_F(SdlRendererTest, AWarmUpLeavesTheFramesDrawnAfterItAsTheyWere) {
     const std::uint8_t* middle = first.At(270, 480);
     EXPECT_NEAR(middle[0], 128, 2) << "half the red over the blue";
     EXPECT_NEAR(middle[2], 127, 2);
-    renderer->WarmUp();
+    renderer->WarmUp(true);
+    renderer->WarmUp(false);
     renderer->RepaintAll();
     const sdltest::Picture again = frame("again");
     EXPECT_TRUE(again.rgba == first.rgba);

@@ -515,9 +515,20 @@ void SdlPlayer::BuildAhead(Engine& engine) {
         Share(kPreparingSeconds) < kPreparingSeconds) {
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page a piece at a time (a file parsed, a part of the scene made) while the frame has
+    // time to spare: built whole, the first level made a frame of some 20 ms.
+    do {
+        if (!engine.scenes().PrepareMoreStep()) {
+            builtAheadFor_ = loads;
+            return;
+        }
+    } while (Share(kPreparingSeconds) >= kPreparingSeconds);
+#else
     if (!engine.scenes().PrepareMore()) {
         builtAheadFor_ = loads;
     }
+#endif
 }
 
 bool SdlPlayer::Show() {

@@ -7,6 +7,45 @@
 
 namespace engine {
 
+namespace {
+
+// A source's Build as the one step of a build.
+class WholeBuild final : public SceneBuild {
+  public:
+    WholeBuild(SceneSource& source, std::string_view name, int buildIndex, Engine& engine)
+        : source_(source), name_(name), buildIndex_(buildIndex), engine_(engine) {}
+    bool Step() override {
+        if (!built_) {
+            built_ = true;
+            scene_ = source_.Build(name_, buildIndex_, engine_, error_);
+        }
+        return false;
+    }
+    std::unique_ptr<Scene> Take(std::string& error) override {
+        Step();
+        if (!scene_) {
+            error = error_;
+        }
+        return std::move(scene_);
+    }
+
+  private:
+    SceneSource& source_;
+    std::string name_;
+    int buildIndex_;
+    Engine& engine_;
+    bool built_{false};
+    std::unique_ptr<Scene> scene_;
+    std::string error_;
+};
+
+}  // namespace
+
+std::unique_ptr<SceneBuild> SceneSource::StartBuild(std::string_view name, int buildIndex,
+                                                    Engine& engine) {
+    return std::make_unique<WholeBuild>(*this, name, buildIndex, engine);
+}
+
 SceneManager::SceneManager(Engine& engine) : engine_(&engine) {}
 SceneManager::~SceneManager() = default;
 
@@ -38,6 +77,7 @@ bool SceneManager::LoadNow(std::string_view name, std::string& error) {
     }
     prepared_.clear();  // built for the scene that goes now
     triedAhead_.clear();
+    building_.reset();
     if (!scene) {
         scene = source_->Build(name, BuildIndexOf(name), *engine_, error);
     }
@@ -67,18 +107,73 @@ void SceneManager::PrepareAhead() {
 }
 
 bool SceneManager::PrepareMore() {
+    if (building_) {
+        // Begun a step at a time: finished at once.
+        while (building_) {
+            StepBuilding();
+        }
+        return true;
+    }
     if (source_ == nullptr || !source_->BuildsAhead() || active_ == nullptr) {
         return false;
     }
     for (const std::string& name : source_->NextOf(*active_)) {
-        if (std::find(triedAhead_.begin(), triedAhead_.end(), name) == triedAhead_.end() &&
-            !Prepared(name)) {
+        if (!Tried(name) && !Prepared(name)) {
             triedAhead_.push_back(name);  // once: one that fails is not built again and again
             BuildAhead(name);
             return true;
         }
     }
     return false;
+}
+
+bool SceneManager::PrepareMoreStep() {
+    if (!building_) {
+        if (source_ == nullptr || !source_->BuildsAhead() || active_ == nullptr) {
+            return false;
+        }
+        const std::vector<std::string> next = source_->NextOf(*active_);
+        const auto name = std::find_if(next.begin(), next.end(), [this](const std::string& n) {
+            return !Tried(n) && !Prepared(n);
+        });
+        if (name == next.end()) {
+            return false;
+        }
+        StartBuilding(*name);
+    }
+    StepBuilding();
+    return true;
+}
+
+bool SceneManager::PrepareStep(std::string_view name) {
+    if (!building_ || building_->name != name) {
+        if (source_ == nullptr || !source_->BuildsAhead() || Tried(name) || Prepared(name)) {
+            return false;
+        }
+        StartBuilding(std::string(name));
+    }
+    StepBuilding();
+    return building_.has_value();
+}
+
+void SceneManager::StartBuilding(const std::string& name) {
+    triedAhead_.push_back(name);  // once, as a scene built whole
+    building_.emplace(Building{name, source_->StartBuild(name, BuildIndexOf(name), *engine_)});
+}
+
+void SceneManager::StepBuilding() {
+    if (building_->build->Step()) {
+        return;
+    }
+    std::string error;  // a scene that fails is told of when it is loaded, as ever
+    if (auto scene = building_->build->Take(error)) {
+        prepared_.push_back(std::move(scene));
+    }
+    building_.reset();
+}
+
+bool SceneManager::Tried(std::string_view name) const {
+    return std::find(triedAhead_.begin(), triedAhead_.end(), name) != triedAhead_.end();
 }
 
 bool SceneManager::Prepared(std::string_view name) const {

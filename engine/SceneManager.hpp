@@ -12,6 +12,18 @@ namespace engine {
 class Engine;
 class Scene;
 
+// A scene being built a little at a time, for a program whose frames must stay short: each
+// step is a piece of the build (a file parsed, a part of the scene made).
+class SceneBuild {
+  public:
+    virtual ~SceneBuild() = default;
+    // Does the next piece; false once the build is done.
+    virtual bool Step() = 0;
+    // The scene built, what is left of the build done first; or nullptr with "FILE:LINE: what
+    // is wrong" in `error`, as Build says it.
+    virtual std::unique_ptr<Scene> Take(std::string& error) = 0;
+};
+
 // Builds scenes by name; the game supplies it (its scene files).
 class SceneSource {
   public:
@@ -33,6 +45,9 @@ class SceneSource {
         (void)active;
         return {};
     }
+    // The same build as Build's, a step at a time; by default the whole build is its one step.
+    virtual std::unique_ptr<SceneBuild> StartBuild(std::string_view name, int buildIndex,
+                                                   Engine& engine);
 };
 
 // The build order of the scenes and the one active scene. A load asked for during a frame takes
@@ -44,7 +59,10 @@ class SceneManager {
     SceneManager& operator=(const SceneManager&) = delete;
     ~SceneManager();
 
-    void SetSource(SceneSource* source) noexcept { source_ = source; }
+    void SetSource(SceneSource* source) noexcept {
+        building_.reset();  // the old source's
+        source_ = source;
+    }
     void SetBuildOrder(std::vector<std::string> names) { buildOrder_ = std::move(names); }
     [[nodiscard]] const std::vector<std::string>& buildOrder() const noexcept {
         return buildOrder_;
@@ -70,6 +88,13 @@ class SceneManager {
     // Builds ahead one more of the scenes the source says may follow the active one (NextOf),
     // for a frame with time to spare; false once there is none left to build.
     bool PrepareMore();
+    // The same a step a call (a file parsed, a part of a scene made), for a frame that must stay
+    // short; false once there is nothing left to do.
+    bool PrepareMoreStep();
+    // Builds `name` ahead a step a call, whether or not a scene is active: a program that must
+    // keep its frames short builds its first scene so before it loads it. False once the build
+    // is over (a build that fails is not started again until the next load).
+    bool PrepareStep(std::string_view name);
 
     [[nodiscard]] Scene* active() const noexcept { return active_.get(); }
     void Quit() noexcept { quitRequested_ = true; }
@@ -83,8 +108,17 @@ class SceneManager {
     std::unique_ptr<Scene> active_;
     std::vector<std::unique_ptr<Scene>> prepared_;  // built ahead for the active scene's next
     std::vector<std::string> triedAhead_;           // by PrepareMore, for the active scene
+    // The scene being built ahead a step at a time, if any.
+    struct Building {
+        std::string name;
+        std::unique_ptr<SceneBuild> build;
+    };
+    std::optional<Building> building_;
     [[nodiscard]] bool Prepared(std::string_view name) const;
+    [[nodiscard]] bool Tried(std::string_view name) const;
     void BuildAhead(const std::string& name);
+    void StartBuilding(const std::string& name);
+    void StepBuilding();
     std::optional<std::variant<std::string, int>> pending_;
     bool quitRequested_{false};
     int loadCount_{0};

@@ -29,6 +29,21 @@ Session::~Session() {
 }
 
 bool Session::Start(std::string& error) {
+    if (!game_) {
+        Begin();
+    }
+    return engine_->scenes().LoadNow(options_.scene, error);
+}
+
+bool Session::PrepareStart() {
+    if (!game_) {
+        Begin();
+        return true;
+    }
+    return engine_->scenes().PrepareStep(options_.scene);
+}
+
+void Session::Begin() {
     // A fresh game, as at a launch, however many sessions a program runs.
     game_.emplace(*engine_, files_);
     game::GameState& state = game_->state();
@@ -52,7 +67,6 @@ bool Session::Start(std::string& error) {
         state.isOnePlayerGame = false;
         state.BeginTurns();
     }
-    return engine_->scenes().LoadNow(options_.scene, error);
 }
 
 }  // namespace common

@@ -56,11 +56,17 @@ class Session {
     // Boots the game, sets the mode flags and loads the first scene; false with `error` set
     // when that scene does not load.
     [[nodiscard]] bool Start(std::string& error);
+    // What Start does but its load, a piece a call, for a program whose frames must stay short
+    // (a page): the game made, then its first scene built a step at a time (a file parsed, a
+    // part of the scene made), which Start then takes built. False once nothing is left but
+    // Start.
+    bool PrepareStart();
 
     [[nodiscard]] engine::Engine& engine() noexcept { return *engine_; }
     [[nodiscard]] engine::SettingsStore& store() noexcept { return *store_; }
 
   private:
+    void Begin();
     // The pending log's guard, built in place: it can be neither copied nor moved.
     struct Attached {
         Attached(engine::PendingLog& p, engine::DebugLog& l) : guard(p.Attach(l)) {}

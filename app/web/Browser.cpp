@@ -62,6 +62,8 @@ struct App {
     int mirroredLoads{-1};
     bool opening{false};  // the player being opened, a step a frame
     bool opened{false};
+    bool prepared{false};  // the session's first scene built
+    bool running{false};   // the session started
     bool failed{false};
 };
 
@@ -244,9 +246,8 @@ void OpenPlayer(App& app) {
     }
 }
 
-// The game, its stored settings and its first scene, in the frame after the player is open.
-bool StartSession(App& app) {
-    std::string error;
+// The game and its stored settings, once the player is open.
+void MakeSession(App& app) {
     common::SessionOptions session;
     session.data = kScenes;
     session.services = app.driver.services();
@@ -261,6 +262,29 @@ bool StartSession(App& app) {
             app.store = store.get();
             return store;
         });
+}
+
+// Then the first scene, built a few milliseconds a frame (a file parsed, a part of the scene
+// made), and loaded once built: built in one frame, the home page's files made a frame of some
+// 40 ms. True once the session has started; its first frame is the next.
+bool StartSession(App& app, double frameFrom) {
+    // A step may take some 7 ms (the home page's largest file parsed), so one more starts only
+    // early in the frame.
+    constexpr double kStepsMs = 5.0;
+    if (!app.session) {
+        MakeSession(app);
+    }
+    const auto early = [frameFrom] { return emscripten_get_now() - frameFrom < kStepsMs; };
+    bool stepped = false;
+    while (!app.prepared && (!stepped || early())) {
+        app.prepared = !app.session->PrepareStart();
+        stepped = true;
+    }
+    // The load takes the scene built and is short; the game's first frame is the next.
+    if (!app.prepared || emscripten_get_now() - frameFrom >= 2 * kStepsMs) {
+        return false;
+    }
+    std::string error;
     if (!app.session->Start(error)) {
         Fail(app, error);
         return false;
@@ -452,15 +476,17 @@ void RunFrame(App& app) {
     if (app.failed) {
         return;
     }
+    const double frameFrom = emscripten_get_now();
     if (!app.opened) {
         OpenPlayer(app);
         return;
     }
-    if (!app.session) {
+    if (!app.running) {
         // The stored settings come in from IndexedDB asynchronously; play waits for them.
-        if (EM_ASM_INT({ return Module.orbivaleStoreReady ? 1 : 0; }) == 0 || !StartSession(app)) {
-            return;
+        if (EM_ASM_INT({ return Module.orbivaleStoreReady ? 1 : 0; }) != 0) {
+            app.running = StartSession(app, frameFrom);
         }
+        return;
     }
     if (auto& asked = game::State(app.session->engine()).watch; asked && !app.watch) {
         const game::replay::Replay r = std::move(*asked);

@@ -240,16 +240,18 @@ namespace {
 constexpr double kPreparingSeconds = 0.004;
 // And a frame that draws nothing, holding a new scene back until its pictures are there: on
 // the desktop it only makes textures of what threads painted, in a page it paints them itself.
-// In a page that is nearly all of the frame: nothing else is done in it.
+// In a page that is most of the frame, nothing else being done in it, yet well short of its
+// 16.7 ms: at 15 ms the held frames took 15 to 16 ms on a calm machine and past 20 on a busy
+// one. The price is a few more of them (Level1 after the press: 14 rather than 10).
 #ifdef __EMSCRIPTEN__
-constexpr double kHoldingSeconds = 0.015;
+constexpr double kHoldingSeconds = 0.011;
 #else
 constexpr double kHoldingSeconds = 0.005;
 #endif
 #ifdef __EMSCRIPTEN__
 // In a page, the work of a whole frame that either comes out of: a frame that already did much
 // (a scene load, the first drawing of a scene) paints a band and no more.
-constexpr double kFrameShareSeconds = 0.012;
+constexpr double kFrameShareSeconds = 0.011;
 #endif
 
 template <class T>
@@ -527,9 +529,20 @@ void SdlPlayer::BuildAhead(Engine& engine) {
         Share(kPreparingSeconds) < kPreparingSeconds) {
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page a piece at a time (a file parsed, a part of the scene made) while the frame has
+    // time to spare: built whole, the first level made a frame of some 20 ms.
+    do {
+        if (!engine.scenes().PrepareMoreStep()) {
+            builtAheadFor_ = loads;
+            return;
+        }
+    } while (Share(kPreparingSeconds) >= kPreparingSeconds);
+#else
     if (!engine.scenes().PrepareMore()) {
         builtAheadFor_ = loads;
     }
+#endif
 }
 
 bool SdlPlayer::Show() {

@@ -6,6 +6,7 @@
 
 #include <toml++/toml.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,14 +57,37 @@ struct ParsedFiles {
     std::map<std::string, Parsed, std::less<>> files;
 };
 
+// For a load made a piece at a time: a reading of the scene's files parses none the session has
+// not parsed yet, but for those parsed (or tried) by an earlier piece; it notes the others, with
+// their sizes, and stops short, and one of them is parsed in a piece of its own.
+struct ParseBudget {
+    std::set<std::string, std::less<>> tried;
+    std::vector<std::pair<std::string, std::size_t>> waiting;  // by the last reading
+};
+
 class Loader {
   public:
-    // Reads through `fs`; keeps what it parses in `parsed`, if given.
+    // Reads through `fs`; keeps what it parses in `parsed`, if given, and parses only what
+    // `budget` allows, if given.
     Loader(std::vector<std::string> searchPath, engine::Engine& engine, engine::FileSystem& fs,
-           ParsedFiles* parsed)
-        : searchPath_(std::move(searchPath)), engine_(engine), fs_(fs), parsed_(parsed) {}
+           ParsedFiles* parsed, ParseBudget* budget = nullptr)
+        : searchPath_(std::move(searchPath)),
+          engine_(engine),
+          fs_(fs),
+          parsed_(parsed),
+          budget_(budget) {}
 
+    // Begin, every Step, then Finish.
     LoadResult Load(const std::string& path, std::string name, int buildIndex);
+    // Reads the scene's file and what it includes; false when the budget stopped the reading
+    // (this loader then has nothing more to do).
+    bool Begin(const std::string& path, std::string name, int buildIndex);
+    // Parses one file into `parsed`, as a reading would.
+    void Parse(const std::string& path) { static_cast<void>(ParseFile(path)); }
+    // Makes the next part of the scene; false once it is made (or found to have faults).
+    bool Step();
+    // The scene made, or the faults found.
+    LoadResult Finish();
 
     // A scene file is a few kilobytes; one past this is refused before it is read.
     static constexpr std::size_t kMostSceneBytes = std::size_t{1} << 20;
@@ -71,6 +95,17 @@ class Loader {
   private:
     using Files = std::vector<std::pair<const toml::table*, std::string>>;
     class Part;  // reads the settings of one engine part
+
+    // What Step makes next: the objects, then the declarations applied a few at a time in three
+    // rounds (see ApplySome), then the buttons bound.
+    enum class Stage : std::uint8_t { Objects, Declarations, Components, Fields, Buttons, Done };
+    static constexpr std::size_t kDeclarationsAStep = 32;
+    Stage stage_{Stage::Done};
+    std::size_t nextDeclaration_{0};
+    Files files_;
+    std::string path_;
+    bool deferred_{false};  // the budget stopped the reading
+    void ApplySome();
 
     static constexpr std::size_t kMaxIncludeDepth = 8;
     void ReadIncludes(const toml::table& doc, const std::string& file, Files& files);
@@ -94,7 +129,6 @@ class Loader {
     void CreateObjects();
     void SetParents();
     void SetParent(engine::SceneObject& o, const Layer& layer);
-    void ApplyDeclarations();
     void BindButtons();
     Declaration& DeclarationFor(const std::string& name, const SourceLine& origin);
     void CollectObjects(const toml::table& root, const std::string& file);
@@ -124,6 +158,7 @@ class Loader {
     engine::Engine& engine_;
     engine::FileSystem& fs_;
     ParsedFiles* parsed_;
+    ParseBudget* budget_;
     LoadResult result_;
     std::vector<std::shared_ptr<const toml::table>> documents_;
     std::vector<Declaration> declarations_;

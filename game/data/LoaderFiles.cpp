@@ -62,6 +62,11 @@ std::shared_ptr<const toml::table> Loader::ParseFile(const std::string& path) {
             return it->second.table;
         }
     }
+    if (budget_ != nullptr && !budget_->tried.contains(path)) {
+        budget_->waiting.emplace_back(path, text.size());
+        deferred_ = true;
+        return nullptr;
+    }
     if (const std::size_t deep = engine::TooDeepLine(text); deep != 0) {
         result_.errors.push_back(path + ':' + std::to_string(deep) +
                                  ": keys or tables nest more than " +

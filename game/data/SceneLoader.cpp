@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "engine/Engine.hpp"
 #include "engine/FileSystem.hpp"
@@ -325,24 +327,28 @@ void Loader::SetParents() {
     }
 }
 
-void Loader::ApplyDeclarations() {
+// Every declaration's own settings first, then the components of every object, then their
+// fields: a field may name a component of any object. A few declarations a step.
+void Loader::ApplySome() {
     engine::Scene& scene = *result_.scene;
-    for (const Declaration& s : declarations_) {
+    const std::size_t end = std::min(nextDeclaration_ + kDeclarationsAStep, declarations_.size());
+    for (; nextDeclaration_ < end; ++nextDeclaration_) {
+        const Declaration& s = declarations_[nextDeclaration_];
         engine::SceneObject* o = scene.FindAny(s.name);
         currentLine_ = s.origin.line;
         for (const Layer& layer : s.layers) {
-            Apply(*o, layer);
-        }
-    }
-    // Components first, fields after: a field may name a component of any object.
-    for (const bool fields : {false, true}) {
-        for (const Declaration& s : declarations_) {
-            engine::SceneObject* o = scene.FindAny(s.name);
-            currentLine_ = s.origin.line;
-            for (const Layer& layer : s.layers) {
-                ApplyComponents(*o, layer, fields);
+            if (stage_ == Stage::Declarations) {
+                Apply(*o, layer);
+            } else {
+                ApplyComponents(*o, layer, stage_ == Stage::Fields);
             }
         }
+    }
+    if (nextDeclaration_ == declarations_.size()) {
+        nextDeclaration_ = 0;
+        stage_ = stage_ == Stage::Declarations ? Stage::Components
+                 : stage_ == Stage::Components ? Stage::Fields
+                                               : Stage::Buttons;
     }
 }
 
@@ -360,23 +366,59 @@ void Loader::BindButtons() {
 }
 
 LoadResult Loader::Load(const std::string& path, std::string name, int buildIndex) {
+    if (Begin(path, std::move(name), buildIndex)) {
+        while (Step()) {
+        }
+    }
+    return Finish();
+}
+
+bool Loader::Begin(const std::string& path, std::string name, int buildIndex) {
+    path_ = path;
     result_.info.file = path;
     result_.scene = std::make_unique<engine::Scene>(std::move(name), buildIndex, engine_);
-    Files files;
-    if (!ReadFiles(path, files)) {
-        result_.scene.reset();
-        return std::move(result_);
+    const bool read = ReadFiles(path, files_);
+    if (deferred_) {
+        stage_ = Stage::Done;
+        return false;
     }
-    ReadSections(files, path);
-    if (!result_.errors.empty()) {
+    stage_ = read ? Stage::Objects : Stage::Done;
+    if (!read) {
         result_.scene.reset();
-        return std::move(result_);
     }
-    CreateObjects();
-    SetParents();
-    LinkMaze();
-    ApplyDeclarations();
-    BindButtons();
+    return true;
+}
+
+bool Loader::Step() {
+    switch (stage_) {
+        case Stage::Objects:
+            ReadSections(files_, path_);
+            if (!result_.errors.empty()) {
+                result_.scene.reset();
+                stage_ = Stage::Done;
+                return false;
+            }
+            CreateObjects();
+            SetParents();
+            LinkMaze();
+            stage_ = Stage::Declarations;
+            return true;
+        case Stage::Declarations:
+        case Stage::Components:
+        case Stage::Fields:
+            ApplySome();
+            return true;
+        case Stage::Buttons:
+            BindButtons();
+            stage_ = Stage::Done;
+            return false;
+        case Stage::Done:
+            break;
+    }
+    return false;
+}
+
+LoadResult Loader::Finish() {
     if (!result_.errors.empty()) {
         result_.scene.reset();
     }
@@ -450,24 +492,107 @@ LoadResult LoadScene(const std::string& dataDir, std::string_view name, int buil
     return SceneFiles(dataDir, false, gameScenes).Load(name, buildIndex, engine);
 }
 
+// A scene of the data folder built as Build builds it, a piece a step when asked to.
+class SceneFiles::Building final : public engine::SceneBuild {
+  public:
+    Building(SceneFiles& files, std::string_view name, int buildIndex, engine::Engine& engine,
+             bool inPieces)
+        : files_(files), name_(name), buildIndex_(buildIndex), engine_(engine) {
+        if (inPieces) {
+            budget_.emplace();
+        }
+    }
+
+    bool Step() override {
+        if (result_) {
+            if (!checked_) {
+                checked_ = true;
+                Check();
+            }
+            return false;
+        }
+        if (loader_) {
+            if (!loader_->Step()) {
+                result_ = loader_->Finish();
+                loader_.reset();
+            }
+            return true;
+        }
+        if (!loader::SafeSceneName(name_)) {
+            result_ = files_.Load(name_, buildIndex_, engine_);  // refused, with the reason
+            return true;
+        }
+        // Read from the start again while a file is still unparsed: each file parsed is kept,
+        // so the last reading reads them all as one reading of them all would.
+        if (budget_) {
+            budget_->waiting.clear();
+        }
+        auto loader = MakeLoader();
+        if (loader->Begin(files_.dataDir_ + "/" + name_ + ".toml", name_, buildIndex_)) {
+            loader_ = std::move(loader);
+            return true;
+        }
+        // The smallest first: in a page the parser's first runs are its slowest (its code not
+        // yet compiled for speed), and the large files are better left until it is warm.
+        const auto& waiting = budget_->waiting;
+        const std::string next =
+            std::min_element(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            })->first;
+        budget_->tried.insert(next);
+        MakeLoader()->Parse(next);
+        return true;
+    }
+
+    std::unique_ptr<engine::Scene> Take(std::string& error) override {
+        while (Step()) {
+        }
+        LoadResult& r = *result_;
+        if (!r.scene) {
+            error = r.errors.empty() ? name_ + ": cannot be loaded" : r.errors.front();
+            if (r.errors.size() > 1) {
+                error += " (and " + std::to_string(r.errors.size() - 1) + " more)";
+            }
+            return nullptr;
+        }
+        r.scene->builtFrom = std::move(r.info.sources);
+        return std::move(r.scene);
+    }
+
+  private:
+    std::unique_ptr<Loader> MakeLoader() {
+        return std::make_unique<Loader>(SearchPath(files_.fs_, files_.dataDir_, files_.gameScenes_),
+                                        engine_, files_.fs_, files_.parsed_.get(),
+                                        budget_ ? &*budget_ : nullptr);
+    }
+    void Check() {
+        LoadResult& r = *result_;
+        if (r.scene && files_.check_) {
+            r.errors = CheckScene(*r.scene, r.info);
+            if (!r.errors.empty()) {
+                r.scene.reset();
+            }
+        }
+    }
+
+    SceneFiles& files_;
+    std::string name_;
+    int buildIndex_;
+    engine::Engine& engine_;
+    std::optional<loader::ParseBudget> budget_;  // none: every file read in one reading
+    std::unique_ptr<Loader> loader_;             // reading and making the scene
+    std::optional<LoadResult> result_;           // once made
+    bool checked_{false};
+};
+
 std::unique_ptr<engine::Scene> SceneFiles::Build(std::string_view name, int buildIndex,
                                                  engine::Engine& engine, std::string& error) {
-    LoadResult r = Load(name, buildIndex, engine);
-    if (r.scene && check_) {
-        r.errors = CheckScene(*r.scene, r.info);
-        if (!r.errors.empty()) {
-            r.scene.reset();
-        }
-    }
-    if (!r.scene) {
-        error = r.errors.empty() ? std::string(name) + ": cannot be loaded" : r.errors.front();
-        if (r.errors.size() > 1) {
-            error += " (and " + std::to_string(r.errors.size() - 1) + " more)";
-        }
-        return nullptr;
-    }
-    r.scene->builtFrom = std::move(r.info.sources);
-    return std::move(r.scene);
+    return Building(*this, name, buildIndex, engine, /*inPieces=*/false).Take(error);
+}
+
+std::unique_ptr<engine::SceneBuild> SceneFiles::StartBuild(std::string_view name, int buildIndex,
+                                                           engine::Engine& engine) {
+    return std::make_unique<Building>(*this, name, buildIndex, engine, /*inPieces=*/true);
 }
 
 bool SceneFiles::StillCurrent(const engine::Scene& scene) {

@@ -77,6 +77,10 @@ class SceneFiles final : public engine::SceneSource {
 
     std::unique_ptr<engine::Scene> Build(std::string_view name, int buildIndex,
                                          engine::Engine& engine, std::string& error) override;
+    // A step reads the scene's files, parsing no more than one the session has not parsed yet,
+    // or makes a part of the scene, or checks it.
+    std::unique_ptr<engine::SceneBuild> StartBuild(std::string_view name, int buildIndex,
+                                                   engine::Engine& engine) override;
     // Its scenes are made from their files alone; one made ahead is current while every file
     // it was built from reads as it did.
     [[nodiscard]] bool BuildsAhead() const override { return true; }
@@ -91,6 +95,7 @@ class SceneFiles final : public engine::SceneSource {
     [[nodiscard]] const std::string& dataDir() const noexcept { return dataDir_; }
 
   private:
+    class Building;
     std::string dataDir_;
     std::string gameScenes_;
     bool check_;

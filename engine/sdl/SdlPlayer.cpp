@@ -11,6 +11,7 @@
 #include <future>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #ifndef __EMSCRIPTEN__
 #include <unistd.h>
@@ -110,11 +111,13 @@ void SdlPlayer::StartOpening(const SdlPlayerOptions& options) {
 }
 
 SdlPlayer::Opening SdlPlayer::OpenStep(std::string& error) {
-    // In a page each is a few milliseconds, about a third of the whole: the window; the
-    // renderer, which takes up the page's WebGL and compiles its shaders; the label font and
-    // the rest.
+    // In a page each is some 2-10 ms, within a frame's share: SDL and the window; the renderer,
+    // which takes up the page's WebGL and compiles its shaders, and the label font; the
+    // renderer's programs for drawing onto the window; the rest, and the programs for drawing
+    // into a backdrop. Every step more is a frame more before the first scene.
     using Step = bool (SdlPlayer::*)(std::string&);
-    static constexpr std::array<Step, 3> kSteps{&SdlPlayer::OpenWindow, &SdlPlayer::OpenRenderer,
+    static constexpr std::array<Step, 4> kSteps{&SdlPlayer::OpenWindow, &SdlPlayer::OpenRenderer,
+                                                &SdlPlayer::WarmUpForWindow,
                                                 &SdlPlayer::OpenTheRest};
     if (openStep_ < 0 || openStep_ >= static_cast<int>(kSteps.size())) {
         error = "the player is not being opened";
@@ -170,7 +173,7 @@ bool SdlPlayer::OpenWindow(std::string& error) {
     return window_->OpenWindow(WindowOptionsOf(options_), error);
 }
 
-// The window's renderer, its icon, and the label font's file.
+// The window's renderer, its icon, and the label font.
 bool SdlPlayer::OpenRenderer(std::string& error) {
     if (!window_->OpenRenderer(error)) {
         return false;
@@ -178,19 +181,27 @@ bool SdlPlayer::OpenRenderer(std::string& error) {
     if (icon_.valid()) {
         window_->SetIcon(icon_.get(), kIconSide);
     }
-    fontPath_ = fontLookup_.get();
-    if (fontPath_.empty()) {
+    std::string fontFile = fontLookup_.get();
+    if (fontFile.empty()) {
         error = fontError_;
         return false;
     }
+    renderer_ =
+        std::make_unique<SdlRenderer>(*window_, std::move(fontFile), options_.look->pictures());
+    return renderer_->Open(error);
+}
+
+// In a page, WebGL links the renderer's programs at their first use, 1-3 ms each and more
+// under load: linked while opening, the first frame shown need not. The desktop opens as it
+// did.
+bool SdlPlayer::WarmUpForWindow(std::string& /*error*/) {
+#ifdef __EMSCRIPTEN__
+    renderer_->WarmUp(false);
+#endif
     return true;
 }
 
-bool SdlPlayer::OpenTheRest(std::string& error) {
-    renderer_ = std::make_unique<SdlRenderer>(*window_, fontPath_, options_.look->pictures());
-    if (!renderer_->Open(error)) {
-        return false;
-    }
+bool SdlPlayer::OpenTheRest(std::string& /*error*/) {
     audio_ = std::make_unique<SdlAudio>();  // silent until the clips are made
     // Gamepads are a nicety: without the controller layer the game plays on as before.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -200,6 +211,9 @@ bool SdlPlayer::OpenTheRest(std::string& error) {
     input_->SetInPlay(options_.inPlay);
     sheet_ = std::make_unique<ShareSheet>();
     SetPace(options_);
+#ifdef __EMSCRIPTEN__
+    renderer_->WarmUp(true);  // as WarmUpForWindow
+#endif
     return true;
 }
 
@@ -226,16 +240,18 @@ namespace {
 constexpr double kPreparingSeconds = 0.004;
 // And a frame that draws nothing, holding a new scene back until its pictures are there: on
 // the desktop it only makes textures of what threads painted, in a page it paints them itself.
-// In a page that is nearly all of the frame: nothing else is done in it.
+// In a page that is most of the frame, nothing else being done in it, yet well short of its
+// 16.7 ms: at 15 ms the held frames took 15 to 16 ms on a calm machine and past 20 on a busy
+// one. The price is a few more of them (Level1 after the press: 14 rather than 10).
 #ifdef __EMSCRIPTEN__
-constexpr double kHoldingSeconds = 0.015;
+constexpr double kHoldingSeconds = 0.011;
 #else
 constexpr double kHoldingSeconds = 0.005;
 #endif
 #ifdef __EMSCRIPTEN__
 // In a page, the work of a whole frame that either comes out of: a frame that already did much
 // (a scene load, the first drawing of a scene) paints a band and no more.
-constexpr double kFrameShareSeconds = 0.012;
+constexpr double kFrameShareSeconds = 0.011;
 #endif
 
 template <class T>

@@ -160,11 +160,11 @@ class SdlPlayer {
     // Open's steps, each false with the reason in `error`.
     bool OpenWindow(std::string& error);
     bool OpenRenderer(std::string& error);
+    bool WarmUpForWindow(std::string& error);
     bool OpenTheRest(std::string& error);
     int openStep_{-1};                             // the next of Open's steps; -1: none under way
     std::future<std::string> fontLookup_;          // the label font being looked up
     std::string fontError_;                        // why it was not found
-    std::string fontPath_;                         // the label font's file
     std::future<std::vector<std::uint8_t>> icon_;  // the window's icon being painted
     // Holds frames to the display's rate where the renderer may not wait for it.
     void SetPace(const SdlPlayerOptions& options);

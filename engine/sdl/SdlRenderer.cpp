@@ -113,6 +113,58 @@ bool SdlRenderer::Open(std::string& error) {
     return labels_->Open(error);
 }
 
+void SdlRenderer::WarmUp(bool backdrop) {
+    // The drawings the frames make: fills, the art book's and the labels' ARGB pictures, and
+    // the still layer's backdrops in the window's own format. A program is had for each
+    // pairing of a picture's format and the target's.
+    Uint32 own = SDL_GetWindowPixelFormat(window_->window());
+    if (own == SDL_PIXELFORMAT_UNKNOWN) {
+        own = SDL_PIXELFORMAT_ARGB8888;
+    }
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_Texture* target =
+        backdrop ? SDL_CreateTexture(renderer_, own, SDL_TEXTUREACCESS_TARGET, 1, 1) : nullptr;
+    if (backdrop && (target == nullptr || SDL_SetRenderTarget(renderer_, target) != 0)) {
+        if (target != nullptr) {
+            SDL_DestroyTexture(target);
+        }
+        return;
+    }
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer_, &blend);
+    // Wholly transparent and blended: not a pixel of the window changes.
+    const SDL_Rect pixel{0, 0, 1, 1};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &pixel);
+    std::vector<SDL_Texture*> pictures;
+    for (const Uint32 format : {static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), own}) {
+        if (!pictures.empty() && format == SDL_PIXELFORMAT_ARGB8888) {
+            break;  // the window's own is ARGB too
+        }
+        if (SDL_Texture* p = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+            const Uint32 white = 0xffffffff;
+            SDL_UpdateTexture(p, nullptr, &white, 4);
+            SDL_SetTextureBlendMode(p, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(p, 0);
+            SDL_RenderCopy(renderer_, p, nullptr, &pixel);
+            pictures.push_back(p);
+        }
+    }
+    SDL_RenderFlush(renderer_);
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    for (SDL_Texture* p : pictures) {
+        SDL_DestroyTexture(p);
+    }
+    if (target != nullptr) {
+        SDL_DestroyTexture(target);
+    }
+}
+
 // Draws `texture` (its own pixel size) centred on `centre`, posed; an unturned picture lands on
 // whole pixels so it stays as sharp as it was painted.
 void SdlRenderer::Blit(SDL_Texture* texture, SDL_FPoint centre, float w, float h,

@@ -49,6 +49,12 @@ class SdlRenderer {
 
     // Checks the font; false with the reason in `error`.
     bool Open(std::string& error);
+    // Makes each kind of drawing the frames make once, wholly transparent, onto the window or
+    // with `backdrop` into a picture of the window's format, and lets go of what it drew with:
+    // a renderer that makes its program for a kind of drawing at its first use (WebGL links it,
+    // a few milliseconds) makes them now rather than in the first frame shown. Not a pixel of
+    // the window changes; the renderer's target, colour and blending stay as they were.
+    void WarmUp(bool backdrop);
 
     // Draws every active object with an enabled sprite renderer (by sorting order, then in
     // listing order), then the enabled images and labels of active objects in listing order.

@@ -188,25 +188,37 @@ constexpr float kCoreHalf = 0.055f;  // cells
 constexpr float kGlowFall = 0.11f;   // cells
 constexpr float kReach = 0.45f;      // cells: the glow fades out before this
 
-// One pixel of one look, from its distance to the outline and to the door (cells).
-void Shade(Raster& out, int px, int py, float sd, float door, float ppc, const Palette& p) {
+// One pixel of both looks, from its distance to the outline and to the door (cells). The looks
+// differ only in colour: what covers the pixel is worked out once, and each look takes its
+// blends in the same order as if shaded alone.
+void Shade(MazeArt::Looks& out, int px, int py, float sd, float door, float ppc) {
     const float ad = std::abs(sd);
     if (sd < 0.0f) {
         const float depth = std::clamp(-sd / 0.35f, 0.0f, 1.0f);
-        out.Blend(px, py, Mix(p.fillEdge, p.fillDeep, depth),
-                  std::clamp(0.5f - sd * ppc, 0.0f, 1.0f));
+        const float cover = std::clamp(0.5f - sd * ppc, 0.0f, 1.0f);
+        out.blue.Blend(px, py, Mix(kBlue.fillEdge, kBlue.fillDeep, depth), cover);
+        out.white.Blend(px, py, Mix(kWhite.fillEdge, kWhite.fillDeep, depth), cover);
     }
     if (ad < kReach) {
-        out.Blend(px, py, p.glow, 0.6f * std::exp(-ad / kGlowFall));
+        const float glow = 0.6f * std::exp(-ad / kGlowFall);
         const float coreCover = std::clamp(0.5f - (ad - kCoreHalf) * ppc, 0.0f, 1.0f);
+        const float hot = std::clamp(ad / kCoreHalf, 0.0f, 1.0f);
+        out.blue.Blend(px, py, kBlue.glow, glow);
         if (coreCover > 0.0f) {
-            out.Blend(px, py, Mix(p.hot, p.core, std::clamp(ad / kCoreHalf, 0.0f, 1.0f)),
-                      coreCover);
+            out.blue.Blend(px, py, Mix(kBlue.hot, kBlue.core, hot), coreCover);
+        }
+        out.white.Blend(px, py, kWhite.glow, glow);
+        if (coreCover > 0.0f) {
+            out.white.Blend(px, py, Mix(kWhite.hot, kWhite.core, hot), coreCover);
         }
     }
     if (door < kReach) {
-        out.Blend(px, py, kDoorGlow, 0.5f * std::exp(-std::max(door, 0.0f) / kGlowFall));
-        out.Blend(px, py, p.door, std::clamp(0.5f - door * ppc, 0.0f, 1.0f));
+        const float doorGlow = 0.5f * std::exp(-std::max(door, 0.0f) / kGlowFall);
+        const float doorCover = std::clamp(0.5f - door * ppc, 0.0f, 1.0f);
+        out.blue.Blend(px, py, kDoorGlow, doorGlow);
+        out.blue.Blend(px, py, kBlue.door, doorCover);
+        out.white.Blend(px, py, kDoorGlow, doorGlow);
+        out.white.Blend(px, py, kWhite.door, doorCover);
     }
 }
 
@@ -256,8 +268,7 @@ void MazeArt::PaintRows(Looks& out, int y0, int y1, const Sampling& s) const {
                 sd = OutlineDistance(x, y, kReach);
                 door = DoorDistance(x, y);
             }
-            Shade(out.blue, px, py, sd, door, s.ppc, kBlue);
-            Shade(out.white, px, py, sd, door, s.ppc, kWhite);
+            Shade(out, px, py, sd, door, s.ppc);
         }
     }
 }

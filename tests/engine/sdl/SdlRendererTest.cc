@@ -118,6 +118,48 @@ TEST_F(SdlRendererTest, APictureWithNoSpriteIsAPlainPanelAndScreenshotsAreTheCan
     }
 }
 
+// The warm-up a page does before its first frame draws off the window and leaves it, and the
+// renderer's state, as they were: the frames drawn after it, before or between others, are
+// the same pixels.
+TEST_F(SdlRendererTest, AWarmUpLeavesTheFramesDrawnAfterItAsTheyWere) {
+    Open();
+    sdltest::World w([](engine::Scene& s) {
+        auto& panel = s.CreateObject("Panel").AddComponent<engine::Image>();
+        panel.rect = engine::UiRect{{0, 0}, {1, 1}, {0, 0}};
+        panel.colour = {0.0f, 0.0f, 1.0f, 1.0f};
+        auto& glass = s.CreateObject("Glass").AddComponent<engine::Image>();
+        glass.rect = engine::UiRect{{0.25f, 0.25f}, {0.75f, 0.75f}, {0, 0}};
+        glass.colour = {1.0f, 0.0f, 0.0f, 0.5f};
+    });
+    const auto frame = [&](const char* name) {
+        renderer->Draw(w.scene());
+        const std::string path = ::testing::TempDir() + "/" + name + ".png";
+        std::string error;
+        EXPECT_TRUE(renderer->SaveCanvas(path, error)) << error;
+        renderer->Present();
+        return sdltest::ReadPng(sdltest::ReadFile(path));
+    };
+    SDL_SetRenderDrawColor(window.renderer(), 10, 20, 30, 40);
+    renderer->WarmUp(false);
+    renderer->WarmUp(true);
+    EXPECT_EQ(SDL_GetRenderTarget(window.renderer()), nullptr);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(window.renderer(), &r, &g, &b, &a);
+    EXPECT_EQ((std::array<int, 4>{r, g, b, a}), (std::array<int, 4>{10, 20, 30, 40}));
+    const sdltest::Picture first = frame("first");
+    ASSERT_EQ(first.width, 540);
+    const std::uint8_t* edge = first.At(10, 10);
+    EXPECT_EQ((std::array<int, 3>{edge[0], edge[1], edge[2]}), (std::array<int, 3>{0, 0, 255}));
+    const std::uint8_t* middle = first.At(270, 480);
+    EXPECT_NEAR(middle[0], 128, 2) << "half the red over the blue";
+    EXPECT_NEAR(middle[2], 127, 2);
+    renderer->WarmUp(true);
+    renderer->WarmUp(false);
+    renderer->RepaintAll();
+    const sdltest::Picture again = frame("again");
+    EXPECT_TRUE(again.rgba == first.rgba);
+}
+
 TEST_F(SdlRendererTest, TheCanvasIsLetterboxedIntoAWideWindow) {
     Open(1000, 960);
     sdltest::World w([](engine::Scene& s) {

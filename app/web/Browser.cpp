@@ -65,6 +65,7 @@ struct App {
     bool prepared{false};  // the session's first scene built
     bool running{false};   // the session started
     bool failed{false};
+    bool quick{false};  // the start's frames run as tasks, not the display's frames
 };
 
 // Shows a reason on the page, since a browser has no terminal to print it to.
@@ -274,7 +275,7 @@ void MakeSession(App& app) {
 bool StartSession(App& app, double frameFrom) {
     // A step may take some 7 ms (the home page's largest file parsed), so one more starts only
     // early in the frame.
-    constexpr double kStepsMs = 5.0;
+    constexpr double kStepsMs = 7.0;
     if (!app.session) {
         MakeSession(app);
     }
@@ -525,13 +526,37 @@ void RunFrame(App& app) {
 }
 
 // An exception that escapes a frame would leave the page frozen without a word; it is shown.
+// Until the first frame is shown nothing is drawn, so once the player is open (its programs
+// linked, which the display's frames wait on) the start's steps need not wait for the display:
+// they run as tasks one after another, each within the share a frame would give it, with the
+// page's own work between them. Tied to the display's frames they made the first frame wait
+// some ten frames of idle time. The display's frames take over with the first frame shown. Each
+// such task's milliseconds are kept in Module.orbivaleStartTasks for the benches.
+void PaceTheStart(App& app, double from) {
+    const bool starting = app.opened && !app.failed && app.player.framesShown() == 0;
+    if (app.quick) {
+        EM_ASM({ (Module.orbivaleStartTasks = Module.orbivaleStartTasks || []).push($0); },
+               emscripten_get_now() - from);
+    }
+    if (starting != app.quick) {
+        app.quick = starting;
+        if (starting) {
+            emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+        } else {
+            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        }
+    }
+}
+
 void Frame(void* arg) {
     App& app = *static_cast<App*>(arg);
+    const double from = emscripten_get_now();
     try {
         RunFrame(app);
     } catch (const std::exception& e) {
         Fail(app, std::string("stopped by an error: ") + e.what());
     }
+    PaceTheStart(app, from);
 }
 
 }  // namespace

@@ -240,11 +240,11 @@ namespace {
 constexpr double kPreparingSeconds = 0.004;
 // And a frame that draws nothing, holding a new scene back until its pictures are there: on
 // the desktop it only makes textures of what threads painted, in a page it paints them itself.
-// In a page that is most of the frame, nothing else being done in it, yet well short of its
-// 16.7 ms: at 15 ms the held frames took 15 to 16 ms on a calm machine and past 20 on a busy
-// one. The price is a few more of them (Level1 after the press: 14 rather than 10).
+// In a page that is most of the frame, nothing else being done in it, yet short of its 16.7 ms:
+// at 15 ms the held frames took 15 to 16 ms on a calm machine and past 20 on a busy one; at 11
+// the first page and Level1 waited one to four held frames longer than at 15.
 #ifdef __EMSCRIPTEN__
-constexpr double kHoldingSeconds = 0.011;
+constexpr double kHoldingSeconds = 0.013;
 #else
 constexpr double kHoldingSeconds = 0.005;
 #endif

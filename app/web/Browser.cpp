@@ -274,7 +274,7 @@ void MakeSession(App& app) {
 // 40 ms. True once the session has started; its first frame is the next.
 bool StartSession(App& app, double frameFrom) {
     // A step may take some 7 ms (the home page's largest file parsed), so one more starts only
-    // early in the frame.
+    // in the first half of a frame's share.
     constexpr double kStepsMs = 7.0;
     if (!app.session) {
         MakeSession(app);
@@ -525,7 +525,6 @@ void RunFrame(App& app) {
     CopyShared(app);
 }
 
-// An exception that escapes a frame would leave the page frozen without a word; it is shown.
 // Until the first frame is shown nothing is drawn, so once the player is open (its programs
 // linked, which the display's frames wait on) the start's steps need not wait for the display:
 // they run as tasks one after another, each within the share a frame would give it, with the
@@ -548,6 +547,7 @@ void PaceTheStart(App& app, double from) {
     }
 }
 
+// An exception that escapes a frame would leave the page frozen without a word; it is shown.
 void Frame(void* arg) {
     App& app = *static_cast<App*>(arg);
     const double from = emscripten_get_now();
